@@ -1,0 +1,141 @@
+#include "engine/core/value.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+const Value kNull = nullptr;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+bool truthy(const Value& v) {
+    if (v.is_null()) return false;
+    if (v.is_boolean()) return v.get<bool>();
+    return true;
+}
+
+std::optional<double> readsAsNumber(std::string_view text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && isBlank(text[begin])) ++begin;
+    while (end > begin && isBlank(text[end - 1])) --end;
+    std::string_view s = text.substr(begin, end - begin);
+    if (s.empty()) return std::nullopt;
+
+    // Validate the shape ourselves so that from_chars' extensions (inf, nan, hex) never apply.
+    size_t i = 0;
+    if (s[i] == '+' || s[i] == '-') ++i;
+    size_t intDigits = 0, fracDigits = 0;
+    while (i < s.size() && isDigit(s[i])) ++i, ++intDigits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) ++i, ++fracDigits;
+    }
+    if (intDigits + fracDigits == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t expDigits = 0;
+        while (i < s.size() && isDigit(s[i])) ++i, ++expDigits;
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+
+    std::string_view digits = s;
+    if (digits.front() == '+') digits.remove_prefix(1);
+    double out = 0.0;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    if (ec == std::errc::result_out_of_range) {
+        // Overflow reads as infinity in the platform; keep it finite and signed instead of failing.
+        return digits.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    }
+    if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
+    return out;
+}
+
+std::optional<double> toNumber(const Value& v) {
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) return readsAsNumber(v.get_ref<const std::string&>());
+    return std::nullopt;
+}
+
+std::string numberToText(double n) {
+    if (std::isnan(n)) return "nan";
+    if (std::isinf(n)) return n < 0 ? "-inf" : "inf";
+    std::array<char, 64> buf{};
+    if (n == std::floor(n) && std::fabs(n) < 1e15) {
+        auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), static_cast<long long>(n));
+        (void)ec;
+        return std::string(buf.data(), ptr);
+    }
+    auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), n, std::chars_format::general, 14);
+    (void)ec;
+    return std::string(buf.data(), ptr);
+}
+
+std::string toText(const Value& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+    if (v.is_number_integer()) return std::to_string(v.get<long long>());
+    if (v.is_number_unsigned()) return std::to_string(v.get<unsigned long long>());
+    if (v.is_number()) return numberToText(v.get<double>());
+    if (v.is_null()) return "";
+    return encodeJson(v);
+}
+
+const Value& getField(const Value& obj, std::string_view key) {
+    if (!obj.is_object()) return kNull;
+    auto it = obj.find(key);
+    return it == obj.end() ? kNull : *it;
+}
+
+double getNumber(const Value& obj, std::string_view key, double fallback) {
+    const Value& f = getField(obj, key);
+    return f.is_number() ? f.get<double>() : fallback;
+}
+
+int getInt(const Value& obj, std::string_view key, int fallback) {
+    const Value& f = getField(obj, key);
+    if (!f.is_number()) return fallback;
+    double d = f.get<double>();
+    if (!(d >= -2147483648.0 && d <= 2147483647.0)) return fallback;
+    return static_cast<int>(d);
+}
+
+bool getBool(const Value& obj, std::string_view key, bool fallback) {
+    const Value& f = getField(obj, key);
+    return f.is_boolean() ? f.get<bool>() : fallback;
+}
+
+std::string getString(const Value& obj, std::string_view key, std::string_view fallback) {
+    const Value& f = getField(obj, key);
+    return f.is_string() ? f.get<std::string>() : std::string(fallback);
+}
+
+bool isTrue(const Value& obj, std::string_view key) {
+    const Value& f = getField(obj, key);
+    return f.is_boolean() && f.get<bool>();
+}
+
+bool isFalse(const Value& obj, std::string_view key) {
+    const Value& f = getField(obj, key);
+    return f.is_boolean() && !f.get<bool>();
+}
+
+std::optional<Value> decodeJson(std::string_view text) {
+    Value v = Value::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (v.is_discarded()) return std::nullopt;
+    return v;
+}
+
+std::string encodeJson(const Value& v) {
+    // nlohmann's object type is an ordered std::map, so keys come out sorted.
+    return v.dump(-1, ' ', false, Value::error_handler_t::replace);
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// engine::Value is the dynamic record the game passes around (settings, saved tables, event fields,
+// answers of web services). It is nlohmann::json; the helpers below are the conversions the game relies
+// on, and none of them throws.
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+using Value = nlohmann::json;
+
+// Absent (null) and false are false; everything else is true, including 0 and "".
+bool truthy(const Value& v);
+
+// Parses a decimal number with optional sign, fraction and exponent, allowing surrounding blanks.
+// Rejects "", hex, "nan", "inf" and trailing garbage. Locale-free.
+std::optional<double> readsAsNumber(std::string_view text);
+
+// The number a value stands for: numbers as they are, texts that read as a number, nothing otherwise.
+std::optional<double> toNumber(const Value& v);
+
+// Formats a number as text: integral values without ".0", others with up to 14 significant digits.
+std::string numberToText(double n);
+
+// The text form of a value: strings as they are, numbers via numberToText, booleans "true"/"false",
+// null as empty text, arrays and objects as compact JSON.
+std::string toText(const Value& v);
+
+// Typed reads of a field of an object value with a default for absent or mistyped fields.
+double getNumber(const Value& obj, std::string_view key, double fallback = 0.0);
+int getInt(const Value& obj, std::string_view key, int fallback = 0);
+bool getBool(const Value& obj, std::string_view key, bool fallback = false);
+std::string getString(const Value& obj, std::string_view key, std::string_view fallback = "");
+// The field itself, or null when obj is not an object or lacks the key.
+const Value& getField(const Value& obj, std::string_view key);
+
+// True when the field is exactly the boolean true (or exactly false for isFalse).
+bool isTrue(const Value& obj, std::string_view key);
+bool isFalse(const Value& obj, std::string_view key);
+
+// Decodes JSON text; nullopt on any syntax error.
+std::optional<Value> decodeJson(std::string_view text);
+// Encodes compactly with object keys sorted; never throws (invalid UTF-8 is replaced).
+std::string encodeJson(const Value& v);
+
+}  // namespace engine

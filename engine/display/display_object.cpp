@@ -1,0 +1,245 @@
+#include "engine/display/display_object.h"
+
+#include <algorithm>
+
+namespace engine {
+
+const char* touchPhaseName(TouchPhase phase) {
+    switch (phase) {
+        case TouchPhase::Began: return "began";
+        case TouchPhase::Moved: return "moved";
+        case TouchPhase::Ended: return "ended";
+        case TouchPhase::Cancelled: return "cancelled";
+    }
+    return "began";
+}
+
+BlendMode blendModeFromName(std::string_view name) {
+    if (name == "add") return BlendMode::Add;
+    if (name == "multiply") return BlendMode::Multiply;
+    if (name == "screen") return BlendMode::Screen;
+    return BlendMode::Normal;
+}
+
+Point anchorOf(ReferencePoint point) {
+    switch (point) {
+        case ReferencePoint::TopLeft: return {0, 0};
+        case ReferencePoint::TopCenter: return {0.5, 0};
+        case ReferencePoint::TopRight: return {1, 0};
+        case ReferencePoint::CenterLeft: return {0, 0.5};
+        case ReferencePoint::Center: return {0.5, 0.5};
+        case ReferencePoint::CenterRight: return {1, 0.5};
+        case ReferencePoint::BottomLeft: return {0, 1};
+        case ReferencePoint::BottomCenter: return {0.5, 1};
+        case ReferencePoint::BottomRight: return {1, 1};
+    }
+    return {0.5, 0.5};
+}
+
+DisplayObject::~DisplayObject() = default;
+
+Bounds DisplayObject::localBounds() const {
+    double w = width(), h = height();
+    return Bounds::box(-anchorX * w, -anchorY * h, (1 - anchorX) * w, (1 - anchorY) * h);
+}
+
+void DisplayObject::setReferencePoint(ReferencePoint point) {
+    Point a = anchorOf(point);
+    anchorX = a.x;
+    anchorY = a.y;
+}
+
+double DisplayObject::get(Property p) const {
+    switch (p) {
+        case Property::X: return x;
+        case Property::Y: return y;
+        case Property::XScale: return xScale;
+        case Property::YScale: return yScale;
+        case Property::Alpha: return alpha;
+        case Property::Rotation: return rotation;
+        case Property::Width: return width();
+        case Property::Height: return height();
+        case Property::MaskX: return mask ? mask->x : 0;
+        case Property::MaskY: return mask ? mask->y : 0;
+        case Property::MaskScaleX: return mask ? mask->xScale : 1;
+        case Property::MaskScaleY: return mask ? mask->yScale : 1;
+    }
+    return 0;
+}
+
+void DisplayObject::set(Property p, double value) {
+    switch (p) {
+        case Property::X: x = value; break;
+        case Property::Y: y = value; break;
+        case Property::XScale: xScale = value; break;
+        case Property::YScale: yScale = value; break;
+        case Property::Alpha: alpha = value; break;
+        case Property::Rotation: rotation = value; break;
+        case Property::Width: setWidth(value); break;
+        case Property::Height: setHeight(value); break;
+        case Property::MaskX: if (mask) mask->x = value; break;
+        case Property::MaskY: if (mask) mask->y = value; break;
+        case Property::MaskScaleX: if (mask) mask->xScale = value; break;
+        case Property::MaskScaleY: if (mask) mask->yScale = value; break;
+    }
+}
+
+Affine DisplayObject::localTransform() const {
+    return Affine::translate(x, y) * Affine::rotateDegrees(rotation) * Affine::scale(xScale, yScale);
+}
+
+Affine DisplayObject::contentTransform() const {
+    Affine m = localTransform();
+    for (const Group* p = parent_; p; p = p->parent()) {
+        Point off = p->childOffset();
+        m = p->localTransform() * Affine::translate(off.x, off.y) * m;
+    }
+    return m;
+}
+
+Bounds DisplayObject::contentBounds() const {
+    if (kind_ == Kind::Group || kind_ == Kind::Stage) {
+        Bounds out;
+        for (const auto& child : static_cast<const Group*>(this)->children()) out.add(child->contentBounds());
+        if (out.empty()) {
+            Point p = localToContent({0, 0});
+            return Bounds::box(p.x, p.y, p.x, p.y);
+        }
+        return out;
+    }
+    return contentTransform().applyToBox(localBounds());
+}
+
+bool DisplayObject::isOnDisplay() const {
+    if (removed_) return false;
+    const DisplayObject* node = this;
+    while (node->parent_) node = node->parent_;
+    return node->kind_ == Kind::Stage;
+}
+
+void DisplayObject::removeSelf() {
+    if (removed_) return;
+    auto self = shared_from_this();
+    DisplayObject* root = this;
+    while (root->parent_) root = root->parent_;
+    if (root != this && root->kind_ == Kind::Stage) static_cast<Stage*>(root)->removedThisFrame_.push_back(self);
+    if (parent_) parent_->detach(*this);
+    markRemoved();
+}
+
+void DisplayObject::markRemoved() {
+    removed_ = true;
+    touchListeners_.clear();  // drops listeners that may hold the object itself
+}
+
+void DisplayObject::toFront() {
+    if (!parent_) return;
+    auto self = shared_from_this();
+    Group* p = parent_;
+    p->detach(*this);
+    p->insert(self);
+}
+
+void DisplayObject::toBack() {
+    if (!parent_) return;
+    auto self = shared_from_this();
+    Group* p = parent_;
+    p->detach(*this);
+    p->insert(0, self);
+}
+
+int DisplayObject::addTouchListener(TouchListener listener) {
+    if (removed_) return 0;
+    int id = nextListenerId_++;
+    touchListeners_.emplace_back(id, std::make_shared<TouchListener>(std::move(listener)));
+    return id;
+}
+
+bool DisplayObject::removeTouchListener(int id) {
+    auto it = std::find_if(touchListeners_.begin(), touchListeners_.end(), [id](auto& e) { return e.first == id; });
+    if (it == touchListeners_.end()) return false;
+    touchListeners_.erase(it);
+    return true;
+}
+
+bool DisplayObject::hasListenerId(int id) const {
+    return std::any_of(touchListeners_.begin(), touchListeners_.end(), [id](auto& e) { return e.first == id; });
+}
+
+// --- Group
+
+Group::~Group() {
+    for (auto& child : children_) child->parent_ = nullptr;
+}
+
+void Group::insert(const ObjectPtr& child) { insert(children_.size(), child); }
+
+void Group::insert(size_t index, const ObjectPtr& child) {
+    if (!child || child.get() == this || child->isRemoved() || isRemoved()) return;
+    for (const Group* p = this; p; p = p->parent())
+        if (p == child.get()) return;  // never make a cycle
+    ObjectPtr keep = child;
+    if (child->parent_) child->parent_->detach(*child);
+    index = std::min(index, children_.size());
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), keep);
+    keep->parent_ = this;
+}
+
+std::optional<size_t> Group::indexOf(const DisplayObject& child) const {
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i].get() == &child) return i;
+    return std::nullopt;
+}
+
+void Group::detach(DisplayObject& child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [&](const ObjectPtr& c) { return c.get() == &child; });
+    if (it == children_.end()) return;
+    child.parent_ = nullptr;
+    children_.erase(it);
+}
+
+void Group::markRemoved() {
+    DisplayObject::markRemoved();
+    for (auto& child : children_) child->markRemoved();
+}
+
+Bounds Group::contentBox() const {
+    Bounds out;
+    for (const auto& child : children_) out.add(child->localTransform().applyToBox(child->localBounds()));
+    return out;
+}
+
+Point Group::childOffset() const {
+    if (!anchorChildren) return {0, 0};
+    Bounds box = contentBox();
+    if (box.empty()) return {0, 0};
+    return {-(box.xMin + anchorX * box.width()), -(box.yMin + anchorY * box.height())};
+}
+
+Bounds Group::localBounds() const {
+    Bounds box = contentBox();
+    if (box.empty()) return box;
+    Point off = childOffset();
+    return Bounds::box(box.xMin + off.x, box.yMin + off.y, box.xMax + off.x, box.yMax + off.y);
+}
+
+void Group::setReferencePoint(ReferencePoint point) {
+    DisplayObject::setReferencePoint(point);
+    anchorChildren = true;
+}
+
+// --- Container
+
+Bounds Container::localBounds() const { return clipBox(); }
+
+Point Container::childOffset() const { return {(0.5 - anchorX) * width_, (0.5 - anchorY) * height_}; }
+
+// --- Line
+
+Bounds Line::localBounds() const {
+    Bounds out;
+    for (const auto& p : points) out.add(p);
+    return out;
+}
+
+}  // namespace engine

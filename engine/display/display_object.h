@@ -1,0 +1,276 @@
+#pragma once
+// The display tree: objects with the platform's properties, and the kinds the game draws.
+// Objects are shared_ptr; a group owns its children. removeSelf() detaches an object's subtree for good:
+// tweens, timers with it as owner, touch focus and physics bodies notice and drop it.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/value.h"
+#include "engine/display/geometry.h"
+#include "engine/display/touch_event.h"
+
+namespace engine {
+
+class Group;
+class Stage;
+
+enum class BlendMode { Normal, Add, Multiply, Screen };
+// "add", "multiply", "screen", "normal"; anything else is normal.
+BlendMode blendModeFromName(std::string_view name);
+
+enum class ReferencePoint {
+    TopLeft, TopCenter, TopRight, CenterLeft, Center, CenterRight, BottomLeft, BottomCenter, BottomRight
+};
+// The anchor fractions of a named reference point.
+Point anchorOf(ReferencePoint point);
+
+// A bitmap mask: white shows the object, black hides it, and everything outside the mask image is hidden.
+// Centred on the object's anchor point, moved by (x, y) and scaled by its own scale.
+struct Mask {
+    std::string file;
+    double width = 0, height = 0;  // the mask image's size in content units
+    double x = 0, y = 0;
+    double xScale = 1, yScale = 1;
+};
+
+// Properties a tween can drive.
+enum class Property { X, Y, XScale, YScale, Alpha, Rotation, Width, Height, MaskX, MaskY, MaskScaleX, MaskScaleY };
+
+using TouchListener = std::function<bool(TouchEvent&)>;
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+public:
+    enum class Kind { Group, Container, Stage, Image, Rect, Circle, Line, Text, Sprite, Emitter };
+
+    explicit DisplayObject(Kind kind) : kind_(kind) {}
+    virtual ~DisplayObject();
+    DisplayObject(const DisplayObject&) = delete;
+    DisplayObject& operator=(const DisplayObject&) = delete;
+
+    Kind kind() const { return kind_; }
+    bool isGroupKind() const { return kind_ == Kind::Group || kind_ == Kind::Container || kind_ == Kind::Stage; }
+
+    // --- placement (plain data, read every frame by the renderer)
+    double x = 0, y = 0;
+    double xScale = 1, yScale = 1;  // negative mirrors
+    double rotation = 0;            // degrees, never wrapped
+    double alpha = 1;
+    bool isVisible = true;
+    bool isHitTestable = false;  // receive touches while invisible or at alpha 0
+    double anchorX = 0.5, anchorY = 0.5;
+    BlendMode blendMode = BlendMode::Normal;
+    std::optional<Color> fill;  // tint of images and sprites, fill of shapes and text colour
+    std::optional<Mask> mask;
+    std::string name;  // for debugging and lookups
+
+    // --- what the game hangs on any object
+    Value props = Value::object();                   // copied params and other open fields
+    std::map<std::string, TweenHandle> tweenSlots;   // "transition", "bounce", "shake", ...
+    std::map<std::string, TimerHandle> timerSlots;   // "timer", "<name>_timer", ...
+    std::optional<int> soundChannel;
+    bool ignorePause = false;
+
+    // --- size: the drawn size of leaves, the content size of groups (before this object's scale)
+    virtual double width() const { return 0; }
+    virtual double height() const { return 0; }
+    virtual void setWidth(double) {}
+    virtual void setHeight(double) {}
+
+    // The object's own box in local coordinates (the anchor point is the origin); empty for empty groups.
+    virtual Bounds localBounds() const;
+    // Sets the anchor from a named point; groups are then placed by that point of their content box.
+    virtual void setReferencePoint(ReferencePoint point);
+
+    double get(Property p) const;
+    void set(Property p, double value);
+
+    // --- transforms
+    Affine localTransform() const;    // this object's space to its parent's
+    Affine contentTransform() const;  // this object's space to content (stage) space
+    Point localToContent(Point p) const { return contentTransform().apply(p); }
+    Point contentToLocal(Point p) const { return contentTransform().inverse().apply(p); }
+    // Axis-aligned box in content coordinates; children of groups count even when hidden.
+    Bounds contentBounds() const;
+
+    // --- tree
+    Group* parent() const { return parent_; }
+    bool isRemoved() const { return removed_; }
+    // Attached under the stage and not removed.
+    bool isOnDisplay() const;
+    // Detaches this object and marks its subtree removed. Idempotent; safe inside its own listener.
+    void removeSelf();
+    void toFront();
+    void toBack();
+
+    // --- touch listeners (several per object, called newest last)
+    int addTouchListener(TouchListener listener);
+    bool removeTouchListener(int id);
+    void removeAllTouchListeners() { touchListeners_.clear(); }
+    bool hasTouchListeners() const { return !touchListeners_.empty(); }
+    // Runs the listeners in order until one returns true. The object stays alive during the calls.
+    template <typename Call>
+    bool runTouchListeners(Call&& call) {
+        auto keepAlive = shared_from_this();
+        auto snapshot = touchListeners_;
+        for (auto& [id, fn] : snapshot) {
+            if (removed_) break;
+            if (!hasListenerId(id)) continue;
+            if (call(*fn)) return true;
+        }
+        return false;
+    }
+
+protected:
+    friend class Group;
+    virtual void markRemoved();
+    bool hasListenerId(int id) const;
+
+private:
+    Kind kind_;
+    Group* parent_ = nullptr;
+    bool removed_ = false;
+    int nextListenerId_ = 1;
+    std::vector<std::pair<int, std::shared_ptr<TouchListener>>> touchListeners_;
+};
+
+using ObjectPtr = std::shared_ptr<DisplayObject>;
+
+class Group : public DisplayObject {
+public:
+    Group() : DisplayObject(Kind::Group) {}
+    ~Group() override;
+
+    // Inserts on top (or at a 0-based index, clamped), taking the child from its old parent.
+    // A removed object is never inserted again.
+    void insert(const ObjectPtr& child);
+    void insert(size_t index, const ObjectPtr& child);
+    size_t numChildren() const { return children_.size(); }
+    const ObjectPtr& child(size_t i) const { return children_.at(i); }
+    const std::vector<ObjectPtr>& children() const { return children_; }
+    std::optional<size_t> indexOf(const DisplayObject& child) const;
+
+    // When true, the group is placed by the anchor point of its content box (set by setReferencePoint).
+    bool anchorChildren = false;
+
+    double width() const override { return contentBox().width(); }
+    double height() const override { return contentBox().height(); }
+    Bounds localBounds() const override;
+    void setReferencePoint(ReferencePoint point) override;
+
+    // The union of the children's boxes in this group's child space.
+    Bounds contentBox() const;
+    // Where the children's space sits in the group's local space.
+    virtual Point childOffset() const;
+
+protected:
+    explicit Group(Kind kind) : DisplayObject(kind) {}
+    void markRemoved() override;
+
+private:
+    friend class DisplayObject;
+    void detach(DisplayObject& child);
+    std::vector<ObjectPtr> children_;
+};
+
+// A group that clips its children to a width x height box; child (0, 0) is the box's centre.
+class Container : public Group {
+public:
+    Container(double w, double h) : Group(Kind::Container), width_(w), height_(h) {}
+    double width() const override { return width_; }
+    double height() const override { return height_; }
+    void setWidth(double w) override { width_ = w; }
+    void setHeight(double h) override { height_ = h; }
+    Bounds localBounds() const override;
+    Point childOffset() const override;
+    // The clip box in local coordinates.
+    Bounds clipBox() const { return DisplayObject::localBounds(); }
+
+private:
+    double width_, height_;
+};
+
+// The root of the tree. Objects removed while attached stay alive until the end of the frame.
+class Stage : public Group {
+public:
+    Stage() : Group(Kind::Stage) {}
+    // Frees the objects removed since the last call.
+    void collectRemoved() { removedThisFrame_.clear(); }
+    size_t removedPending() const { return removedThisFrame_.size(); }
+
+private:
+    friend class DisplayObject;
+    std::vector<ObjectPtr> removedThisFrame_;
+};
+
+// Base of leaves with a plain width and height.
+class SizedObject : public DisplayObject {
+public:
+    SizedObject(Kind kind, double w, double h) : DisplayObject(kind), width_(w), height_(h) {}
+    double width() const override { return width_; }
+    double height() const override { return height_; }
+    void setWidth(double w) override { width_ = w; }
+    void setHeight(double h) override { height_ = h; }
+
+private:
+    double width_, height_;
+};
+
+class ImageRect : public SizedObject {
+public:
+    // file: the name the game asked for; source: the file actually drawn (its "-hd" variant when chosen).
+    ImageRect(std::string file, std::string source, double w, double h)
+        : SizedObject(Kind::Image, w, h), file(std::move(file)), source(std::move(source)) {}
+    std::string file;
+    std::string source;
+};
+
+// A repeating image fill of a rectangle.
+struct ImageFill {
+    std::string source;
+    double tileWidth = 0, tileHeight = 0;  // drawn size of one tile in content units
+    double x = 0, y = 0;                   // offset of the pattern as a fraction of a tile
+};
+
+class Rect : public SizedObject {
+public:
+    Rect(double w, double h) : SizedObject(Kind::Rect, w, h) { fill = Color{1, 1, 1, 1}; }
+    std::optional<ImageFill> imageFill;
+    double strokeWidth = 0;
+    Color strokeColor{0, 0, 0, 1};
+    // A fill effect name the game set ("filter.blurGaussian", ...); drawn approximately.
+    std::string fillEffect;
+};
+
+class Circle : public DisplayObject {
+public:
+    explicit Circle(double radius) : DisplayObject(Kind::Circle), radius(radius) { fill = Color{1, 1, 1, 1}; }
+    double radius;
+    double strokeWidth = 0;
+    Color strokeColor{0, 0, 0, 1};
+    double width() const override { return 2 * radius; }
+    double height() const override { return 2 * radius; }
+    void setWidth(double w) override { radius = w / 2; }
+    void setHeight(double h) override { radius = h / 2; }
+};
+
+// A polyline; its points are relative to the object's position (the first point is usually (0, 0)).
+class Line : public DisplayObject {
+public:
+    explicit Line(std::vector<Point> points) : DisplayObject(Kind::Line), points(std::move(points)) {
+        fill = Color{1, 1, 1, 1};
+    }
+    std::vector<Point> points;
+    double strokeWidth = 1;
+    double width() const override { return localBounds().width(); }
+    double height() const override { return localBounds().height(); }
+    Bounds localBounds() const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// Text objects and the font library that measures them.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/display_object.h"
+
+struct _TTF_Font;
+
+namespace engine {
+
+enum class TextAlign { Left, Center, Right };
+
+// A font by name: "" is the system font, "bold" the bold system font, anything else a TTF file in the
+// resource directory ("FredokaOne-Regular" finds "FredokaOne-Regular.ttf"), falling back to the system font.
+struct FontSpec {
+    std::string name;
+    static FontSpec system() { return {""}; }
+    static FontSpec bold() { return {"bold"}; }
+};
+
+struct TextLayout {
+    std::vector<std::string> lines;
+    double width = 0, height = 0;  // content units
+    double lineHeight = 0;
+};
+
+// Opens TTF fonts (SDL2_ttf) once per name and pixel size and lays text out in lines.
+class FontLibrary {
+public:
+    explicit FontLibrary(std::string resourceDir);
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // The font to draw with; never null unless no font file exists at all.
+    _TTF_Font* open(const FontSpec& font, int pixelSize);
+    // Breaks at spaces to fit wrapWidth (0: only at newlines) and measures each line.
+    TextLayout layout(const std::string& text, const FontSpec& font, double size, double wrapWidth);
+    std::string pathFor(const FontSpec& font) const;
+
+private:
+    std::string resourceDir_;
+    struct Entry;
+    std::vector<std::unique_ptr<Entry>> fonts_;
+    bool ttfReady_ = false;
+};
+
+class Text : public DisplayObject {
+public:
+    Text(std::shared_ptr<FontLibrary> fonts, std::string text, FontSpec font, double size, double wrapWidth = 0,
+         TextAlign align = TextAlign::Left);
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const FontSpec& font() const { return font_; }
+    void setFont(FontSpec font);
+    double size() const { return size_; }
+    void setSize(double size);
+    double wrapWidth() const { return wrapWidth_; }
+    void setWrapWidth(double w);
+    TextAlign align = TextAlign::Left;
+
+    double width() const override { return layout().width; }
+    double height() const override { return layout().height; }
+    const TextLayout& layout() const;
+    FontLibrary* fonts() const { return fonts_.get(); }
+
+private:
+    std::shared_ptr<FontLibrary> fonts_;
+    std::string text_;
+    FontSpec font_;
+    double size_;
+    double wrapWidth_;
+    mutable std::optional<TextLayout> layout_;
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "engine/files/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Files::Files(Roots roots) : roots_(std::move(roots)) {}
+
+const fs::path& Files::root(BaseDir dir) const {
+    switch (dir) {
+        case BaseDir::Documents: return roots_.documents;
+        case BaseDir::Resource: return roots_.resource;
+        case BaseDir::Caches: return roots_.caches;
+        case BaseDir::Temporary: return roots_.temporary;
+    }
+    return roots_.documents;
+}
+
+void Files::setRoot(BaseDir dir, fs::path path) {
+    switch (dir) {
+        case BaseDir::Documents: roots_.documents = std::move(path); break;
+        case BaseDir::Resource: roots_.resource = std::move(path); break;
+        case BaseDir::Caches: roots_.caches = std::move(path); break;
+        case BaseDir::Temporary: roots_.temporary = std::move(path); break;
+    }
+}
+
+std::optional<fs::path> Files::pathForFile(std::string_view name, BaseDir dir) const {
+    fs::path relative{std::string(name)};
+    if (relative.is_absolute() || relative.has_root_name()) return std::nullopt;
+    for (const auto& part : relative)
+        if (part == "..") return std::nullopt;
+    return root(dir) / relative;
+}
+
+bool Files::exists(std::string_view name, BaseDir dir) const {
+    auto p = pathForFile(name, dir);
+    std::error_code ec;
+    return p && fs::is_regular_file(*p, ec);
+}
+
+std::optional<std::string> Files::read(std::string_view name, BaseDir dir) const {
+    auto p = pathForFile(name, dir);
+    if (!p) return std::nullopt;
+    return readPath(*p);
+}
+
+bool Files::write(std::string_view name, std::string_view data, BaseDir dir) const {
+    if (dir == BaseDir::Resource) return false;  // the resource directory is read-only
+    auto p = pathForFile(name, dir);
+    if (!p) return false;
+    return writePathAtomic(*p, data);
+}
+
+bool Files::remove(std::string_view name, BaseDir dir) const {
+    auto p = pathForFile(name, dir);
+    if (!p) return false;
+    std::error_code ec;
+    return fs::remove(*p, ec);
+}
+
+bool Files::makeDirectory(std::string_view name, BaseDir dir) const {
+    auto p = pathForFile(name, dir);
+    if (!p) return false;
+    std::error_code ec;
+    fs::create_directories(*p, ec);
+    return !ec && fs::is_directory(*p, ec);
+}
+
+std::optional<std::string> Files::readPath(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(out).str();
+}
+
+bool Files::writePathAtomic(const fs::path& path, std::string_view data) {
+    std::error_code ec;
+    fs::path dir = path.parent_path();
+    if (!dir.empty() && !fs::is_directory(dir, ec)) return false;
+    if (fs::is_directory(path, ec)) return false;
+
+    std::random_device rd;
+    fs::path temp = path;
+    temp += ".tmp-" + std::to_string(rd());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+
+    bool ok = true;
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) fs::remove(temp, ec);
+    return ok;
+}
+
+bool isSafeFileName(std::string_view name, size_t maxLength) {
+    if (name.empty() || name.size() > maxLength) return false;
+    if (name == "." || name == "..") return false;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f) return false;
+        if (c == '/' || c == '\\' || c == ':') return false;
+    }
+    return true;
+}
+
+}  // namespace engine

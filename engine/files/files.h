@@ -1,0 +1,51 @@
+#pragma once
+// Files in the app's base directories. Every write is atomic: the data goes to a temporary file in the
+// same directory, is flushed, and is renamed over the old file; on any failure the old file is untouched
+// and the call reports false.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class BaseDir { Documents, Resource, Caches, Temporary };
+
+class Files {
+public:
+    struct Roots {
+        std::filesystem::path documents;
+        std::filesystem::path resource;
+        std::filesystem::path caches;
+        std::filesystem::path temporary;
+    };
+
+    explicit Files(Roots roots);
+
+    const std::filesystem::path& root(BaseDir dir) const;
+    void setRoot(BaseDir dir, std::filesystem::path path);
+
+    // The full path of a name under a base directory. The name may contain sub-folders ("xpcache/a.png");
+    // names that climb out of the base directory ("..", absolute paths) give nullopt.
+    std::optional<std::filesystem::path> pathForFile(std::string_view name, BaseDir dir = BaseDir::Documents) const;
+
+    bool exists(std::string_view name, BaseDir dir = BaseDir::Documents) const;
+    std::optional<std::string> read(std::string_view name, BaseDir dir = BaseDir::Documents) const;
+    bool write(std::string_view name, std::string_view data, BaseDir dir = BaseDir::Documents) const;
+    bool remove(std::string_view name, BaseDir dir = BaseDir::Documents) const;
+    bool makeDirectory(std::string_view name, BaseDir dir = BaseDir::Documents) const;
+
+    // Whole-file helpers on full paths.
+    static std::optional<std::string> readPath(const std::filesystem::path& path);
+    static bool writePathAtomic(const std::filesystem::path& path, std::string_view data);
+
+private:
+    Roots roots_;
+};
+
+// True for a plain file name from outside input: not empty, at most maxLength bytes, no path separators,
+// not "." or "..", and no control characters.
+bool isSafeFileName(std::string_view name, size_t maxLength = 128);
+
+}  // namespace engine
