@@ -17,7 +17,9 @@ long long localUtcOffset() {
 }
 }  // namespace
 
-RealClock::RealClock() : start_(std::chrono::steady_clock::now()) { utcOffset_ = localUtcOffset(); }
+RealClock::RealClock() : start_(std::chrono::steady_clock::now()) {
+    utcOffset_ = localUtcOffset();
+}
 
 double RealClock::beginFrame() {
     double previous = nowMs_;

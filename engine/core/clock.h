@@ -12,7 +12,7 @@ inline constexpr double kFramesPerSecond = 60.0;
 inline constexpr double kFrameMs = 1000.0 / kFramesPerSecond;
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds since the runtime started; constant within a frame.
     virtual double nowMs() const = 0;
@@ -24,13 +24,14 @@ public:
     virtual long long utcOffsetSeconds() const { return utcOffset_; }
     void setUtcOffsetSeconds(long long s) { utcOffset_ = s; }
 
-protected:
+  protected:
     long long utcOffset_ = 0;
 };
 
 class VirtualClock final : public Clock {
-public:
-    explicit VirtualClock(double wallStartSeconds = 1767225600.0 /* 2026-01-01 */) : wallStart_(wallStartSeconds) {}
+  public:
+    explicit VirtualClock(double wallStartSeconds = 1767225600.0 /* 2026-01-01 */)
+        : wallStart_(wallStartSeconds) {}
 
     double nowMs() const override { return nowMs_; }
     double beginFrame() override {
@@ -44,20 +45,20 @@ public:
     // Jumps the wall clock (hours, weeks) without running frames.
     void advanceWallSeconds(double seconds) { wallShift_ += seconds; }
 
-private:
+  private:
     double nowMs_ = 0.0;
     double wallStart_;
     double wallShift_ = 0.0;
 };
 
 class RealClock final : public Clock {
-public:
+  public:
     RealClock();
     double nowMs() const override { return nowMs_; }
     double beginFrame() override;
     double wallSeconds() const override;
 
-private:
+  private:
     std::chrono::steady_clock::time_point start_;
     double nowMs_ = 0.0;
 };

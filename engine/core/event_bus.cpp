@@ -27,7 +27,9 @@ size_t EventBus::listenerCount(const std::string& name) const {
     return it == byName_.end() ? 0 : it->second.size();
 }
 
-bool EventBus::dispatch(const std::string& name, Value fields) { return run(name, std::move(fields), false); }
+bool EventBus::dispatch(const std::string& name, Value fields) {
+    return run(name, std::move(fields), false);
+}
 
 bool EventBus::dispatchNewestFirst(const std::string& name, Value fields) {
     return run(name, std::move(fields), true);
@@ -48,7 +50,8 @@ bool EventBus::run(const std::string& name, Value fields, bool newestFirst) {
         const Entry* entry = listeners_.get(h);
         if (!entry) continue;
         std::shared_ptr<Listener> keepAlive = entry->listener;  // survives self-removal
-        bool result = guard_.call(name.c_str(), [&] { return (*keepAlive)(fields); }, false);
+        bool result = guard_.call(
+            name.c_str(), [&] { return (*keepAlive)(fields); }, false);
         if (result) {
             handled = true;
             if (newestFirst) break;

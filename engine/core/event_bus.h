@@ -16,7 +16,7 @@
 namespace engine {
 
 class EventBus {
-public:
+  public:
     // Receives the event record (its "name" field holds the event name); returns true when handled.
     using Listener = std::function<bool(const Value& event)>;
 
@@ -33,7 +33,7 @@ public:
     // Calls the newest listener first and stops at the first that reports handled (key events).
     bool dispatchNewestFirst(const std::string& name, Value fields = Value::object());
 
-private:
+  private:
     struct Entry {
         std::string name;
         std::shared_ptr<Listener> listener;

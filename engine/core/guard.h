@@ -17,7 +17,7 @@ struct UnhandledError {
 };
 
 class Guard {
-public:
+  public:
     // Returns true when the error was handled; unhandled errors are printed.
     using Listener = std::function<bool(const UnhandledError&)>;
 
@@ -40,7 +40,7 @@ public:
     }
 
     template <typename Fn>
-        requires std::is_void_v<std::invoke_result_t<Fn>>
+    requires std::is_void_v<std::invoke_result_t<Fn>>
     void call(const char* where, Fn&& fn) {
         try {
             std::forward<Fn>(fn)();
@@ -53,7 +53,7 @@ public:
 
     void report(const char* where, const std::string& message);
 
-private:
+  private:
     Log& log_;
     Listener listener_;
     int errorCount_ = 0;

@@ -29,7 +29,7 @@ using ListenerHandle = Handle<ListenerTag>;
 // Storage for objects named by handles. Slots are reused; each reuse bumps the generation.
 template <typename T, typename Tag>
 class SlotPool {
-public:
+  public:
     using Id = Handle<Tag>;
 
     Id insert(T value) {
@@ -81,7 +81,7 @@ public:
             if (slots_[i].value) fn(Id{i, slots_[i].generation}, *slots_[i].value);
     }
 
-private:
+  private:
     struct Slot {
         uint32_t generation = 0;
         std::optional<T> value;

@@ -11,14 +11,18 @@ Log::Log()
           std::fflush(stdout);
       }) {}
 
-void Log::setSink(Sink sink) { sink_ = std::move(sink); }
+void Log::setSink(Sink sink) {
+    sink_ = std::move(sink);
+}
 
 void Log::print(std::string_view line) {
     if (capturing_) captured_.emplace_back(line);
     if (sink_) sink_(line);
 }
 
-void Log::startCapture() { capturing_ = true; }
+void Log::startCapture() {
+    capturing_ = true;
+}
 
 bool Log::capturedContains(std::string_view fragment) const {
     for (const auto& line : captured_)

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(std::string_view line)>;
 
     Log();  // prints to stdout
@@ -23,7 +23,7 @@ public:
     bool capturedContains(std::string_view fragment) const;
     void clearCaptured() { captured_.clear(); }
 
-private:
+  private:
     Sink sink_;
     bool capturing_ = false;
     std::vector<std::string> captured_;

@@ -71,8 +71,8 @@ std::shared_ptr<Line> Display::newLine(std::vector<Point> points, Group* parent)
     return line;
 }
 
-std::shared_ptr<Text> Display::newText(const std::string& text, double x, double y, FontSpec font, double size,
-                                       Group* parent, double wrapWidth, TextAlign align) {
+std::shared_ptr<Text> Display::newText(const std::string& text, double x, double y, FontSpec font,
+                                       double size, Group* parent, double wrapWidth, TextAlign align) {
     auto t = std::make_shared<Text>(fonts_, text, std::move(font), size, wrapWidth, align);
     t->x = x;
     t->y = y;

@@ -16,7 +16,7 @@
 namespace engine {
 
 class Display {
-public:
+  public:
     explicit Display(std::filesystem::path resourceDir);
 
     Stage& stage() { return *stage_; }
@@ -33,16 +33,18 @@ public:
 
     std::shared_ptr<Group> newGroup(Group* parent = nullptr);
     std::shared_ptr<Container> newContainer(double w, double h, Group* parent = nullptr);
-    std::shared_ptr<ImageRect> newImageRect(const std::string& file, double w, double h, Group* parent = nullptr);
+    std::shared_ptr<ImageRect> newImageRect(const std::string& file, double w, double h,
+                                            Group* parent = nullptr);
     std::shared_ptr<Rect> newRect(double x, double y, double w, double h, Group* parent = nullptr);
     std::shared_ptr<Circle> newCircle(double x, double y, double radius, Group* parent = nullptr);
     std::shared_ptr<Line> newLine(std::vector<Point> points, Group* parent = nullptr);
     std::shared_ptr<Text> newText(const std::string& text, double x, double y, FontSpec font, double size,
-                                  Group* parent = nullptr, double wrapWidth = 0, TextAlign align = TextAlign::Left);
+                                  Group* parent = nullptr, double wrapWidth = 0,
+                                  TextAlign align = TextAlign::Left);
     std::shared_ptr<ImageSheet> newImageSheet(const std::string& file, std::vector<SheetFrame> frames,
                                               double sheetContentWidth = 0, double sheetContentHeight = 0);
-    std::shared_ptr<Sprite> newSprite(std::shared_ptr<const ImageSheet> sheet, std::vector<SpriteSequence> sequences,
-                                      Group* parent = nullptr);
+    std::shared_ptr<Sprite> newSprite(std::shared_ptr<const ImageSheet> sheet,
+                                      std::vector<SpriteSequence> sequences, Group* parent = nullptr);
 
     // Inserts into parent, or onto the stage.
     void place(const ObjectPtr& object, Group* parent);
@@ -53,7 +55,7 @@ public:
     void endFrame() { stage_->collectRemoved(); }
     size_t liveSprites() const { return sprites_.size(); }
 
-private:
+  private:
     std::filesystem::path resourceDir_;
     std::shared_ptr<Stage> stage_;
     ScreenMetrics screen_;

@@ -6,10 +6,14 @@ namespace engine {
 
 const char* touchPhaseName(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return "began";
-        case TouchPhase::Moved: return "moved";
-        case TouchPhase::Ended: return "ended";
-        case TouchPhase::Cancelled: return "cancelled";
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Cancelled:
+            return "cancelled";
     }
     return "began";
 }
@@ -23,15 +27,24 @@ BlendMode blendModeFromName(std::string_view name) {
 
 Point anchorOf(ReferencePoint point) {
     switch (point) {
-        case ReferencePoint::TopLeft: return {0, 0};
-        case ReferencePoint::TopCenter: return {0.5, 0};
-        case ReferencePoint::TopRight: return {1, 0};
-        case ReferencePoint::CenterLeft: return {0, 0.5};
-        case ReferencePoint::Center: return {0.5, 0.5};
-        case ReferencePoint::CenterRight: return {1, 0.5};
-        case ReferencePoint::BottomLeft: return {0, 1};
-        case ReferencePoint::BottomCenter: return {0.5, 1};
-        case ReferencePoint::BottomRight: return {1, 1};
+        case ReferencePoint::TopLeft:
+            return {0, 0};
+        case ReferencePoint::TopCenter:
+            return {0.5, 0};
+        case ReferencePoint::TopRight:
+            return {1, 0};
+        case ReferencePoint::CenterLeft:
+            return {0, 0.5};
+        case ReferencePoint::Center:
+            return {0.5, 0.5};
+        case ReferencePoint::CenterRight:
+            return {1, 0.5};
+        case ReferencePoint::BottomLeft:
+            return {0, 1};
+        case ReferencePoint::BottomCenter:
+            return {0.5, 1};
+        case ReferencePoint::BottomRight:
+            return {1, 1};
     }
     return {0.5, 0.5};
 }
@@ -51,36 +64,72 @@ void DisplayObject::setReferencePoint(ReferencePoint point) {
 
 double DisplayObject::get(Property p) const {
     switch (p) {
-        case Property::X: return x;
-        case Property::Y: return y;
-        case Property::XScale: return xScale;
-        case Property::YScale: return yScale;
-        case Property::Alpha: return alpha;
-        case Property::Rotation: return rotation;
-        case Property::Width: return width();
-        case Property::Height: return height();
-        case Property::MaskX: return mask ? mask->x : 0;
-        case Property::MaskY: return mask ? mask->y : 0;
-        case Property::MaskScaleX: return mask ? mask->xScale : 1;
-        case Property::MaskScaleY: return mask ? mask->yScale : 1;
+        case Property::X:
+            return x;
+        case Property::Y:
+            return y;
+        case Property::XScale:
+            return xScale;
+        case Property::YScale:
+            return yScale;
+        case Property::Alpha:
+            return alpha;
+        case Property::Rotation:
+            return rotation;
+        case Property::Width:
+            return width();
+        case Property::Height:
+            return height();
+        case Property::MaskX:
+            return mask ? mask->x : 0;
+        case Property::MaskY:
+            return mask ? mask->y : 0;
+        case Property::MaskScaleX:
+            return mask ? mask->xScale : 1;
+        case Property::MaskScaleY:
+            return mask ? mask->yScale : 1;
     }
     return 0;
 }
 
 void DisplayObject::set(Property p, double value) {
     switch (p) {
-        case Property::X: x = value; break;
-        case Property::Y: y = value; break;
-        case Property::XScale: xScale = value; break;
-        case Property::YScale: yScale = value; break;
-        case Property::Alpha: alpha = value; break;
-        case Property::Rotation: rotation = value; break;
-        case Property::Width: setWidth(value); break;
-        case Property::Height: setHeight(value); break;
-        case Property::MaskX: if (mask) mask->x = value; break;
-        case Property::MaskY: if (mask) mask->y = value; break;
-        case Property::MaskScaleX: if (mask) mask->xScale = value; break;
-        case Property::MaskScaleY: if (mask) mask->yScale = value; break;
+        case Property::X:
+            x = value;
+            break;
+        case Property::Y:
+            y = value;
+            break;
+        case Property::XScale:
+            xScale = value;
+            break;
+        case Property::YScale:
+            yScale = value;
+            break;
+        case Property::Alpha:
+            alpha = value;
+            break;
+        case Property::Rotation:
+            rotation = value;
+            break;
+        case Property::Width:
+            setWidth(value);
+            break;
+        case Property::Height:
+            setHeight(value);
+            break;
+        case Property::MaskX:
+            if (mask) mask->x = value;
+            break;
+        case Property::MaskY:
+            if (mask) mask->y = value;
+            break;
+        case Property::MaskScaleX:
+            if (mask) mask->xScale = value;
+            break;
+        case Property::MaskScaleY:
+            if (mask) mask->yScale = value;
+            break;
     }
 }
 
@@ -122,7 +171,8 @@ void DisplayObject::removeSelf() {
     auto self = shared_from_this();
     DisplayObject* root = this;
     while (root->parent_) root = root->parent_;
-    if (root != this && root->kind_ == Kind::Stage) static_cast<Stage*>(root)->removedThisFrame_.push_back(self);
+    if (root != this && root->kind_ == Kind::Stage)
+        static_cast<Stage*>(root)->removedThisFrame_.push_back(self);
     if (parent_) parent_->detach(*this);
     markRemoved();
 }
@@ -156,14 +206,16 @@ int DisplayObject::addTouchListener(TouchListener listener) {
 }
 
 bool DisplayObject::removeTouchListener(int id) {
-    auto it = std::find_if(touchListeners_.begin(), touchListeners_.end(), [id](auto& e) { return e.first == id; });
+    auto it =
+        std::find_if(touchListeners_.begin(), touchListeners_.end(), [id](auto& e) { return e.first == id; });
     if (it == touchListeners_.end()) return false;
     touchListeners_.erase(it);
     return true;
 }
 
 bool DisplayObject::hasListenerId(int id) const {
-    return std::any_of(touchListeners_.begin(), touchListeners_.end(), [id](auto& e) { return e.first == id; });
+    return std::any_of(touchListeners_.begin(), touchListeners_.end(),
+                       [id](auto& e) { return e.first == id; });
 }
 
 // --- Group
@@ -172,7 +224,9 @@ Group::~Group() {
     for (auto& child : children_) child->parent_ = nullptr;
 }
 
-void Group::insert(const ObjectPtr& child) { insert(children_.size(), child); }
+void Group::insert(const ObjectPtr& child) {
+    insert(children_.size(), child);
+}
 
 void Group::insert(size_t index, const ObjectPtr& child) {
     if (!child || child.get() == this || child->isRemoved() || isRemoved()) return;
@@ -192,7 +246,8 @@ std::optional<size_t> Group::indexOf(const DisplayObject& child) const {
 }
 
 void Group::detach(DisplayObject& child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const ObjectPtr& c) { return c.get() == &child; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const ObjectPtr& c) { return c.get() == &child; });
     if (it == children_.end()) return;
     child.parent_ = nullptr;
     children_.erase(it);
@@ -230,9 +285,13 @@ void Group::setReferencePoint(ReferencePoint point) {
 
 // --- Container
 
-Bounds Container::localBounds() const { return clipBox(); }
+Bounds Container::localBounds() const {
+    return clipBox();
+}
 
-Point Container::childOffset() const { return {(0.5 - anchorX) * width_, (0.5 - anchorY) * height_}; }
+Point Container::childOffset() const {
+    return {(0.5 - anchorX) * width_, (0.5 - anchorY) * height_};
+}
 
 // --- Line
 

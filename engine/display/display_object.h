@@ -26,7 +26,15 @@ enum class BlendMode { Normal, Add, Multiply, Screen };
 BlendMode blendModeFromName(std::string_view name);
 
 enum class ReferencePoint {
-    TopLeft, TopCenter, TopRight, CenterLeft, Center, CenterRight, BottomLeft, BottomCenter, BottomRight
+    TopLeft,
+    TopCenter,
+    TopRight,
+    CenterLeft,
+    Center,
+    CenterRight,
+    BottomLeft,
+    BottomCenter,
+    BottomRight
 };
 // The anchor fractions of a named reference point.
 Point anchorOf(ReferencePoint point);
@@ -41,12 +49,25 @@ struct Mask {
 };
 
 // Properties a tween can drive.
-enum class Property { X, Y, XScale, YScale, Alpha, Rotation, Width, Height, MaskX, MaskY, MaskScaleX, MaskScaleY };
+enum class Property {
+    X,
+    Y,
+    XScale,
+    YScale,
+    Alpha,
+    Rotation,
+    Width,
+    Height,
+    MaskX,
+    MaskY,
+    MaskScaleX,
+    MaskScaleY
+};
 
 using TouchListener = std::function<bool(TouchEvent&)>;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
-public:
+  public:
     enum class Kind { Group, Container, Stage, Image, Rect, Circle, Line, Text, Sprite, Emitter };
 
     explicit DisplayObject(Kind kind) : kind_(kind) {}
@@ -55,7 +76,9 @@ public:
     DisplayObject& operator=(const DisplayObject&) = delete;
 
     Kind kind() const { return kind_; }
-    bool isGroupKind() const { return kind_ == Kind::Group || kind_ == Kind::Container || kind_ == Kind::Stage; }
+    bool isGroupKind() const {
+        return kind_ == Kind::Group || kind_ == Kind::Container || kind_ == Kind::Stage;
+    }
 
     // --- placement (plain data, read every frame by the renderer)
     double x = 0, y = 0;
@@ -71,9 +94,9 @@ public:
     std::string name;  // for debugging and lookups
 
     // --- what the game hangs on any object
-    Value props = Value::object();                   // copied params and other open fields
-    std::map<std::string, TweenHandle> tweenSlots;   // "transition", "bounce", "shake", ...
-    std::map<std::string, TimerHandle> timerSlots;   // "timer", "<name>_timer", ...
+    Value props = Value::object();                  // copied params and other open fields
+    std::map<std::string, TweenHandle> tweenSlots;  // "transition", "bounce", "shake", ...
+    std::map<std::string, TimerHandle> timerSlots;  // "timer", "<name>_timer", ...
     std::optional<int> soundChannel;
     bool ignorePause = false;
 
@@ -127,12 +150,12 @@ public:
         return false;
     }
 
-protected:
+  protected:
     friend class Group;
     virtual void markRemoved();
     bool hasListenerId(int id) const;
 
-private:
+  private:
     Kind kind_;
     Group* parent_ = nullptr;
     bool removed_ = false;
@@ -143,7 +166,7 @@ private:
 using ObjectPtr = std::shared_ptr<DisplayObject>;
 
 class Group : public DisplayObject {
-public:
+  public:
     Group() : DisplayObject(Kind::Group) {}
     ~Group() override;
 
@@ -169,11 +192,11 @@ public:
     // Where the children's space sits in the group's local space.
     virtual Point childOffset() const;
 
-protected:
+  protected:
     explicit Group(Kind kind) : DisplayObject(kind) {}
     void markRemoved() override;
 
-private:
+  private:
     friend class DisplayObject;
     void detach(DisplayObject& child);
     std::vector<ObjectPtr> children_;
@@ -181,7 +204,7 @@ private:
 
 // A group that clips its children to a width x height box; child (0, 0) is the box's centre.
 class Container : public Group {
-public:
+  public:
     Container(double w, double h) : Group(Kind::Container), width_(w), height_(h) {}
     double width() const override { return width_; }
     double height() const override { return height_; }
@@ -192,38 +215,38 @@ public:
     // The clip box in local coordinates.
     Bounds clipBox() const { return DisplayObject::localBounds(); }
 
-private:
+  private:
     double width_, height_;
 };
 
 // The root of the tree. Objects removed while attached stay alive until the end of the frame.
 class Stage : public Group {
-public:
+  public:
     Stage() : Group(Kind::Stage) {}
     // Frees the objects removed since the last call.
     void collectRemoved() { removedThisFrame_.clear(); }
     size_t removedPending() const { return removedThisFrame_.size(); }
 
-private:
+  private:
     friend class DisplayObject;
     std::vector<ObjectPtr> removedThisFrame_;
 };
 
 // Base of leaves with a plain width and height.
 class SizedObject : public DisplayObject {
-public:
+  public:
     SizedObject(Kind kind, double w, double h) : DisplayObject(kind), width_(w), height_(h) {}
     double width() const override { return width_; }
     double height() const override { return height_; }
     void setWidth(double w) override { width_ = w; }
     void setHeight(double h) override { height_ = h; }
 
-private:
+  private:
     double width_, height_;
 };
 
 class ImageRect : public SizedObject {
-public:
+  public:
     // file: the name the game asked for; source: the file actually drawn (its "-hd" variant when chosen).
     ImageRect(std::string file, std::string source, double w, double h)
         : SizedObject(Kind::Image, w, h), file(std::move(file)), source(std::move(source)) {}
@@ -239,7 +262,7 @@ struct ImageFill {
 };
 
 class Rect : public SizedObject {
-public:
+  public:
     Rect(double w, double h) : SizedObject(Kind::Rect, w, h) { fill = Color{1, 1, 1, 1}; }
     std::optional<ImageFill> imageFill;
     double strokeWidth = 0;
@@ -249,7 +272,7 @@ public:
 };
 
 class Circle : public DisplayObject {
-public:
+  public:
     explicit Circle(double radius) : DisplayObject(Kind::Circle), radius(radius) { fill = Color{1, 1, 1, 1}; }
     double radius;
     double strokeWidth = 0;
@@ -262,7 +285,7 @@ public:
 
 // A polyline; its points are relative to the object's position (the first point is usually (0, 0)).
 class Line : public DisplayObject {
-public:
+  public:
     explicit Line(std::vector<Point> points) : DisplayObject(Kind::Line), points(std::move(points)) {
         fill = Color{1, 1, 1, 1};
     }

@@ -55,7 +55,7 @@ struct Affine {
 
     // this ∘ o: applies o first, then this.
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
 
@@ -83,7 +83,9 @@ struct Affine {
 // Colour channels as fractions 0..1.
 struct Color {
     double r = 1, g = 1, b = 1, a = 1;
-    static Color rgb255(double r, double g, double b, double a = 255) { return {r / 255, g / 255, b / 255, a / 255}; }
+    static Color rgb255(double r, double g, double b, double a = 255) {
+        return {r / 255, g / 255, b / 255, a / 255};
+    }
     friend bool operator==(const Color&, const Color&) = default;
 };
 

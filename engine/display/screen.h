@@ -10,7 +10,7 @@ struct SafeArea {
 };
 
 class ScreenMetrics {
-public:
+  public:
     static constexpr double kContentWidth = 320;
     static constexpr double kContentHeight = 480;
 
@@ -48,7 +48,7 @@ public:
     double toContentX(double pixelX) const { return pixelX / scale_ + actualOriginX(); }
     double toContentY(double pixelY) const { return pixelY / scale_ + actualOriginY(); }
 
-private:
+  private:
     double pixelWidth_ = 640, pixelHeight_ = 960;
     double scale_ = 2;
     std::optional<double> reportedOriginX_, reportedOriginY_;

@@ -26,9 +26,13 @@ Sprite::Sprite(std::shared_ptr<const ImageSheet> sheet, std::vector<SpriteSequen
     }
 }
 
-const SpriteSequence* Sprite::current() const { return &sequences_[sequenceIndex_]; }
+const SpriteSequence* Sprite::current() const {
+    return &sequences_[sequenceIndex_];
+}
 
-const std::string& Sprite::sequence() const { return current()->name; }
+const std::string& Sprite::sequence() const {
+    return current()->name;
+}
 
 bool Sprite::setSequence(const std::string& name) {
     for (size_t i = 0; i < sequences_.size(); ++i) {
@@ -55,7 +59,9 @@ void Sprite::play() {
     playing_ = true;
 }
 
-void Sprite::pause() { playing_ = false; }
+void Sprite::pause() {
+    playing_ = false;
+}
 
 void Sprite::setFrame(int frame) {
     frame_ = std::clamp(frame, 1, std::max(1, current()->length()));

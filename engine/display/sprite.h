@@ -34,11 +34,13 @@ struct SpriteSequence {
     int loopCount = 0;        // passes before stopping on the last frame; 0 plays without end
 
     int length() const { return frames.empty() ? count : static_cast<int>(frames.size()); }
-    int sheetFrame(int i) const { return frames.empty() ? start + i - 1 : frames[static_cast<size_t>(i - 1)]; }
+    int sheetFrame(int i) const {
+        return frames.empty() ? start + i - 1 : frames[static_cast<size_t>(i - 1)];
+    }
 };
 
 class Sprite : public DisplayObject {
-public:
+  public:
     Sprite(std::shared_ptr<const ImageSheet> sheet, std::vector<SpriteSequence> sequences);
 
     const ImageSheet& sheet() const { return *sheet_; }
@@ -61,7 +63,7 @@ public:
     // Advances the animation by dtMs of playing time.
     void advance(double dtMs);
 
-private:
+  private:
     const SpriteSequence* current() const;
     std::shared_ptr<const ImageSheet> sheet_;
     std::vector<SpriteSequence> sequences_;

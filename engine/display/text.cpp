@@ -146,7 +146,8 @@ const TextLayout& Text::layout() const {
         if (fonts_) {
             layout_ = fonts_->layout(text_, font_, size_, wrapWidth_);
         } else {
-            layout_ = TextLayout{{text_}, 0.6 * size_ * static_cast<double>(text_.size()), size_ * 1.2, size_ * 1.2};
+            layout_ = TextLayout{
+                {text_}, 0.6 * size_ * static_cast<double>(text_.size()), size_ * 1.2, size_ * 1.2};
         }
     }
     return *layout_;

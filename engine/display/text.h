@@ -29,7 +29,7 @@ struct TextLayout {
 
 // Opens TTF fonts (SDL2_ttf) once per name and pixel size and lays text out in lines.
 class FontLibrary {
-public:
+  public:
     explicit FontLibrary(std::string resourceDir);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
@@ -41,7 +41,7 @@ public:
     TextLayout layout(const std::string& text, const FontSpec& font, double size, double wrapWidth);
     std::string pathFor(const FontSpec& font) const;
 
-private:
+  private:
     std::string resourceDir_;
     struct Entry;
     std::vector<std::unique_ptr<Entry>> fonts_;
@@ -49,9 +49,9 @@ private:
 };
 
 class Text : public DisplayObject {
-public:
-    Text(std::shared_ptr<FontLibrary> fonts, std::string text, FontSpec font, double size, double wrapWidth = 0,
-         TextAlign align = TextAlign::Left);
+  public:
+    Text(std::shared_ptr<FontLibrary> fonts, std::string text, FontSpec font, double size,
+         double wrapWidth = 0, TextAlign align = TextAlign::Left);
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
@@ -68,7 +68,7 @@ public:
     const TextLayout& layout() const;
     FontLibrary* fonts() const { return fonts_.get(); }
 
-private:
+  private:
     std::shared_ptr<FontLibrary> fonts_;
     std::string text_;
     FontSpec font_;

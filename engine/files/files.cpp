@@ -18,20 +18,32 @@ Files::Files(Roots roots) : roots_(std::move(roots)) {}
 
 const fs::path& Files::root(BaseDir dir) const {
     switch (dir) {
-        case BaseDir::Documents: return roots_.documents;
-        case BaseDir::Resource: return roots_.resource;
-        case BaseDir::Caches: return roots_.caches;
-        case BaseDir::Temporary: return roots_.temporary;
+        case BaseDir::Documents:
+            return roots_.documents;
+        case BaseDir::Resource:
+            return roots_.resource;
+        case BaseDir::Caches:
+            return roots_.caches;
+        case BaseDir::Temporary:
+            return roots_.temporary;
     }
     return roots_.documents;
 }
 
 void Files::setRoot(BaseDir dir, fs::path path) {
     switch (dir) {
-        case BaseDir::Documents: roots_.documents = std::move(path); break;
-        case BaseDir::Resource: roots_.resource = std::move(path); break;
-        case BaseDir::Caches: roots_.caches = std::move(path); break;
-        case BaseDir::Temporary: roots_.temporary = std::move(path); break;
+        case BaseDir::Documents:
+            roots_.documents = std::move(path);
+            break;
+        case BaseDir::Resource:
+            roots_.resource = std::move(path);
+            break;
+        case BaseDir::Caches:
+            roots_.caches = std::move(path);
+            break;
+        case BaseDir::Temporary:
+            roots_.temporary = std::move(path);
+            break;
     }
 }
 

@@ -13,7 +13,7 @@ namespace engine {
 enum class BaseDir { Documents, Resource, Caches, Temporary };
 
 class Files {
-public:
+  public:
     struct Roots {
         std::filesystem::path documents;
         std::filesystem::path resource;
@@ -28,7 +28,8 @@ public:
 
     // The full path of a name under a base directory. The name may contain sub-folders ("xpcache/a.png");
     // names that climb out of the base directory ("..", absolute paths) give nullopt.
-    std::optional<std::filesystem::path> pathForFile(std::string_view name, BaseDir dir = BaseDir::Documents) const;
+    std::optional<std::filesystem::path> pathForFile(std::string_view name,
+                                                     BaseDir dir = BaseDir::Documents) const;
 
     bool exists(std::string_view name, BaseDir dir = BaseDir::Documents) const;
     std::optional<std::string> read(std::string_view name, BaseDir dir = BaseDir::Documents) const;
@@ -40,7 +41,7 @@ public:
     static std::optional<std::string> readPath(const std::filesystem::path& path);
     static bool writePathAtomic(const std::filesystem::path& path, std::string_view data);
 
-private:
+  private:
     Roots roots_;
 };
 

@@ -120,10 +120,14 @@ TEST(Guard, UnhandledErrorIsPrinted) {
     Guard guard(log);
     guard.call("timer", [] { throw std::runtime_error("bad"); });
     EXPECT_TRUE(log.capturedContains("Runtime error in timer: bad"));
-    EXPECT_EQ(guard.call("x", []() -> int { throw 1; }, 42), 42);
+    EXPECT_EQ(guard.call(
+                  "x", []() -> int { throw 1; }, 42),
+              42);
 }
 
-TEST(DebugLine, Format) { EXPECT_EQ(formatDebugLine("PLAYROOM", 12, "hello"), "PLAYROOM (12): hello"); }
+TEST(DebugLine, Format) {
+    EXPECT_EQ(formatDebugLine("PLAYROOM", 12, "hello"), "PLAYROOM (12): hello");
+}
 
 }  // namespace
 }  // namespace engine

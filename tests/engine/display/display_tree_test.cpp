@@ -64,8 +64,8 @@ TEST_F(DisplayFixture, RotatedAndMirroredBounds) {
 
 TEST_F(DisplayFixture, GroupPlacedByAPointOfItsContent) {
     auto g = display.newGroup();
-    display.newRect(0, 0, 10, 10, g.get());    // box -5..5
-    display.newRect(20, 0, 10, 10, g.get());   // box 15..25
+    display.newRect(0, 0, 10, 10, g.get());   // box -5..5
+    display.newRect(20, 0, 10, 10, g.get());  // box 15..25
     EXPECT_DOUBLE_EQ(g->width(), 30);
     EXPECT_DOUBLE_EQ(g->height(), 10);
     g->x = 100;
@@ -114,7 +114,7 @@ TEST_F(DisplayFixture, InsertOrderToFrontAndReparent) {
     b->insert(r2);
     EXPECT_EQ(a->numChildren(), 2u);
     EXPECT_EQ(r2->parent(), b.get());
-    a->insert(a);            // no cycles
+    a->insert(a);  // no cycles
     b->insert(display.stagePtr());
     EXPECT_EQ(a->numChildren(), 2u);
     (void)r3;

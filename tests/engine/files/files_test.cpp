@@ -73,9 +73,17 @@ TEST(SafeFileName, Table) {
         std::string name;
         bool ok;
     };
-    const Case cases[] = {{"icon_1.png", true}, {"", false},          {".", false},         {"..", false},
-                          {"a/b", false},       {"a\\b", false},       {"a\nb", false},      {"c:x", false},
-                          {".hidden", true},    {std::string(129, 'a'), false}, {std::string(128, 'a'), true}};
+    const Case cases[] = {{"icon_1.png", true},
+                          {"", false},
+                          {".", false},
+                          {"..", false},
+                          {"a/b", false},
+                          {"a\\b", false},
+                          {"a\nb", false},
+                          {"c:x", false},
+                          {".hidden", true},
+                          {std::string(129, 'a'), false},
+                          {std::string(128, 'a'), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(isSafeFileName(c.name), c.ok);

@@ -1,0 +1,77 @@
+#pragma once
+// The app's shared state: what the modules of the game reach as globals lives here, built once by start-up.
+// Every module takes an App& ; tests build a fresh one per case.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/service_config.h"
+#include "engine/core/value.h"
+#include "engine/runtime.h"
+
+namespace wendlow {
+
+// One place of the playroom: the baby standing there, its request (activity 1..7) and how many visits
+// started at other places since this record was made.
+struct Place {
+    int baby_id = 1;
+    std::optional<int> game_id;
+    int old_count = 0;
+};
+
+struct HubState {
+    std::vector<Place> states_array;  // empty until the hub first builds it
+    std::optional<int> current_done;
+    std::optional<int> selected_baby_id;
+    std::optional<int> isOld;
+    std::vector<int> minigame_choose_array;
+};
+
+class Utils;
+
+struct App {
+    App(engine::Runtime& runtime, ServiceConfig services);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    engine::Runtime& rt;
+    ServiceConfig config;
+
+    engine::Value tamiro_settings = engine::Value::object();
+    engine::Value session = engine::Value::object();
+    // Five records (index 0 is baby 1): {"dress": {...}, "outside_dress": {...}}; memory only.
+    engine::Value character_data = engine::Value::array();
+    HubState hub;
+
+    // Scene-change globals.
+    std::string effect_next = "crossFade";
+    std::string effect_back = "crossFade";
+    double effect_time = 100;
+    std::string suffix;
+    double sizeMultiply = 1;
+    double scale = 1;
+    int customer_cnt = 0;
+    bool KEY_EVENT_BLOCKED = false;
+    std::string last_button_pressed;
+
+    std::unique_ptr<Utils> utils;
+
+    bool debug() const { return engine::isTrue(tamiro_settings, "debug"); }
+    const engine::Value& setting(std::string_view key) const {
+        return engine::getField(tamiro_settings, key);
+    }
+    // TAG " (" seconds "): " message, printed only in a debug build.
+    void debugLine(std::string_view tag, std::string_view message);
+    long long nowSeconds() const;
+    // The URL scheme put before every service host.
+    std::string serviceScheme() const;
+    // The app's version text as the platform reports it, and the engine's build text.
+    std::string platformVersionText() const;
+    std::string engineBuildText() const;
+};
+
+}  // namespace wendlow

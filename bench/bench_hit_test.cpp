@@ -1,0 +1,76 @@
+// Hit test: a tree of 10,000 objects in nested groups, some rotated, every leaf listening to touches;
+// the cost of one "began" dispatched at a random point.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/guard.h"
+#include "engine/core/log.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
+
+namespace {
+
+constexpr int kObjects = 10000;
+constexpr int kFanOut = 10;  // groups per group, three levels deep
+constexpr int kLevels = 3;
+
+struct Scene {
+    engine::Log log;
+    engine::Guard guard{log};
+    engine::VirtualClock clock;
+    engine::Display display{"."};
+    engine::TouchSystem touch{display.stage(), guard, clock};
+    std::mt19937 rng{20260101};
+    long long touched = 0;
+
+    Scene() {
+        std::vector<engine::Group*> level{&display.stage()};
+        int made = 0;
+        std::uniform_real_distribution<double> shift(-40, 40), angle(-180, 180);
+        for (int depth = 0; depth < kLevels; ++depth) {
+            std::vector<engine::Group*> next;
+            for (auto* parent : level)
+                for (int i = 0; i < kFanOut; ++i) {
+                    auto g = display.newGroup(parent);
+                    g->x = depth == 0 ? 160 + shift(rng) : shift(rng);
+                    g->y = depth == 0 ? 240 + shift(rng) * 3 : shift(rng);
+                    if (made % 4 == 0) g->rotation = angle(rng);
+                    next.push_back(g.get());
+                    ++made;
+                }
+            level = std::move(next);
+        }
+        std::uniform_real_distribution<double> pos(-60, 60), size(8, 30);
+        for (int i = 0; made < kObjects; ++i, ++made) {
+            auto leaf = display.newRect(pos(rng), pos(rng), size(rng), size(rng), level[i % level.size()]);
+            if (made % 4 == 0) leaf->rotation = angle(rng);
+            leaf->addTouchListener([this](engine::TouchEvent&) {
+                ++touched;
+                return true;
+            });
+        }
+    }
+};
+
+void BM_TouchBeganInTenThousandObjects(benchmark::State& state) {
+    Scene scene;
+    std::uniform_real_distribution<double> px(0, 320), py(0, 480);
+    std::vector<engine::Point> points(4096);
+    for (auto& p : points) p = {px(scene.rng), py(scene.rng)};
+    size_t n = 0;
+    for (auto _ : state) {
+        const auto& p = points[n++ % points.size()];
+        benchmark::DoNotOptimize(scene.touch.dispatch(engine::TouchPhase::Began, p.x, p.y));
+    }
+    state.counters["handled"] =
+        benchmark::Counter(static_cast<double>(scene.touched) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_TouchBeganInTenThousandObjects)->Unit(benchmark::kMicrosecond)->Repetitions(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

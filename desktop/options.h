@@ -1,0 +1,38 @@
+#pragma once
+// The command line of the wendlow executable.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct LaunchOptions {
+    bool help = false;
+    bool headless = false;
+    std::optional<long long> frames;  // stop after this many frames
+    std::string target = "play";      // the store target
+    std::string profile = "android-simulator";
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<uint64_t> seed;
+    std::optional<std::filesystem::path> screenshotDir;
+    long long screenshotEvery = 0;  // 0: only the one at exit
+    bool debug = false;
+    bool autoplay = false;
+};
+
+struct ParseResult {
+    LaunchOptions options;
+    std::string error;  // empty when the command line was good
+    bool ok() const { return error.empty(); }
+};
+
+// args without the program name. Flags take their value as the next word or after '='.
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+
+extern const char* const kStoreTargets[5];
+
+}  // namespace desktop

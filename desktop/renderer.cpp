@@ -1,0 +1,532 @@
+#include "desktop/renderer.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+#include "desktop/draw_batch.h"
+#include "desktop/text_cache.h"
+#include "engine/display/sprite.h"
+#include "engine/display/text.h"
+#include "engine/particles/emitter.h"
+
+namespace desktop {
+
+using engine::Affine;
+using engine::Bounds;
+using engine::DisplayObject;
+using engine::Point;
+using Kind = engine::DisplayObject::Kind;
+
+namespace {
+
+constexpr const char* kLabelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kMaxMaskDepth = 4;
+constexpr int kMaxTiles = 20000;
+
+Uint8 channel(double v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
+
+// Pixels per local unit of a transform (its mean scale).
+double pixelScale(const Affine& m) {
+    return std::sqrt(std::fabs(m.determinant()));
+}
+
+SDL_Vertex vertex(const Affine& m, double x, double y, SDL_Color c, double u = 0, double v = 0) {
+    Point p = m.apply({x, y});
+    return SDL_Vertex{SDL_FPoint{static_cast<float>(p.x), static_cast<float>(p.y)}, c,
+                      SDL_FPoint{static_cast<float>(u), static_cast<float>(v)}};
+}
+
+std::optional<SDL_Rect> intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out;
+    if (!SDL_IntersectRect(&a, &b, &out)) return std::nullopt;
+    return out;
+}
+
+SDL_Rect pixelRect(const Bounds& b) {
+    int x0 = static_cast<int>(std::lround(b.xMin)), y0 = static_cast<int>(std::lround(b.yMin));
+    int x1 = static_cast<int>(std::lround(b.xMax)), y1 = static_cast<int>(std::lround(b.yMax));
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+struct SizedTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    Impl(SDL_Renderer* r, std::filesystem::path resourceDir, engine::Log& l)
+        : sdl(r), log(l), textures(r, std::move(resourceDir), l), texts(r), batch(r) {
+        screenMode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ONE,
+                                                SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                                SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+        SDL_BlendMode old;
+        SDL_GetRenderDrawBlendMode(sdl, &old);
+        screenExact = SDL_SetRenderDrawBlendMode(sdl, screenMode) == 0;
+        SDL_SetRenderDrawBlendMode(sdl, old);
+        if (TTF_WasInit() > 0 || TTF_Init() == 0) labelFont = TTF_OpenFont(kLabelFont, 20);
+    }
+
+    ~Impl() {
+        for (auto* list : {&targets, &uploads})
+            for (auto& t : *list) SDL_DestroyTexture(t.texture);
+        if (labelFont) TTF_CloseFont(labelFont);
+    }
+
+    SDL_Renderer* sdl;
+    engine::Log& log;
+    TextureCache textures;
+    TextCache texts;
+    DrawBatch batch;
+    SDL_BlendMode screenMode;
+    bool screenExact = false;
+    TTF_Font* labelFont = nullptr;
+    SDL_Rect output{0, 0, 0, 0};
+    std::vector<SizedTexture> targets, uploads;  // per mask depth
+    int maskDepth = 0;
+
+    SDL_BlendMode blendFor(engine::BlendMode mode) const {
+        switch (mode) {
+            case engine::BlendMode::Add:
+                return SDL_BLENDMODE_ADD;
+            case engine::BlendMode::Multiply:
+                return SDL_BLENDMODE_MUL;
+            case engine::BlendMode::Screen:
+                return screenExact ? screenMode : SDL_BLENDMODE_ADD;
+            case engine::BlendMode::Normal:
+                break;
+        }
+        return SDL_BLENDMODE_BLEND;
+    }
+
+    // The custom "screen" factor does not weigh the source by its alpha, so the colour carries it.
+    SDL_Color colour(const engine::Color& c, double alpha, engine::BlendMode mode) const {
+        double a = c.a * alpha;
+        double k = (mode == engine::BlendMode::Screen && screenExact) ? a : 1.0;
+        return SDL_Color{channel(c.r * k), channel(c.g * k), channel(c.b * k), channel(a)};
+    }
+
+    void quad(SDL_Texture* texture, SDL_BlendMode blend, const Affine& m, const Bounds& b, SDL_Color c,
+              double u0 = 0, double v0 = 0, double u1 = 1, double v1 = 1) {
+        const SDL_Vertex corners[4] = {
+            vertex(m, b.xMin, b.yMin, c, u0, v0), vertex(m, b.xMax, b.yMin, c, u1, v0),
+            vertex(m, b.xMax, b.yMax, c, u1, v1), vertex(m, b.xMin, b.yMax, c, u0, v1)};
+        batch.addQuad(texture, blend, corners);
+    }
+
+    // A frame of width w centred on the edges of box b.
+    void strokeBox(const Affine& m, const Bounds& b, double w, SDL_Color c, SDL_BlendMode blend) {
+        double h = w / 2;
+        Bounds outer = Bounds::box(b.xMin - h, b.yMin - h, b.xMax + h, b.yMax + h);
+        Bounds inner = Bounds::box(b.xMin + h, b.yMin + h, b.xMax - h, b.yMax - h);
+        quad(nullptr, blend, m, Bounds::box(outer.xMin, outer.yMin, outer.xMax, inner.yMin), c);
+        quad(nullptr, blend, m, Bounds::box(outer.xMin, inner.yMax, outer.xMax, outer.yMax), c);
+        quad(nullptr, blend, m, Bounds::box(outer.xMin, inner.yMin, inner.xMin, inner.yMax), c);
+        quad(nullptr, blend, m, Bounds::box(inner.xMax, inner.yMin, outer.xMax, inner.yMax), c);
+    }
+
+    void draw(const DisplayObject& o, const Affine& parent, double parentAlpha, bool skipMask = false) {
+        if (!o.isVisible) return;
+        double alpha = parentAlpha * o.alpha;
+        if (alpha <= 0) return;
+        if (o.mask && !skipMask && maskDepth < kMaxMaskDepth) {
+            drawMasked(o, parent, parentAlpha);
+            return;
+        }
+        Affine m = parent * o.localTransform();
+        switch (o.kind()) {
+            case Kind::Group:
+            case Kind::Stage:
+                drawChildren(static_cast<const engine::Group&>(o), m, alpha);
+                break;
+            case Kind::Container:
+                drawContainer(static_cast<const engine::Container&>(o), m, alpha);
+                break;
+            case Kind::Image:
+                drawImage(static_cast<const engine::ImageRect&>(o), m, alpha);
+                break;
+            case Kind::Rect:
+                drawRect(static_cast<const engine::Rect&>(o), m, alpha);
+                break;
+            case Kind::Circle:
+                drawCircle(static_cast<const engine::Circle&>(o), m, alpha);
+                break;
+            case Kind::Line:
+                drawLine(static_cast<const engine::Line&>(o), m, alpha);
+                break;
+            case Kind::Text:
+                drawText(static_cast<const engine::Text&>(o), m, alpha);
+                break;
+            case Kind::Sprite:
+                drawSprite(static_cast<const engine::Sprite&>(o), m, alpha);
+                break;
+            case Kind::Emitter:
+                drawEmitter(static_cast<const engine::ParticleEmitter&>(o), parent, m, alpha);
+                break;
+        }
+    }
+
+    void drawChildren(const engine::Group& g, const Affine& m, double alpha) {
+        Point off = g.childOffset();
+        Affine cm = m * Affine::translate(off.x, off.y);
+        for (const auto& child : g.children()) draw(*child, cm, alpha);
+    }
+
+    void drawContainer(const engine::Container& c, const Affine& m, double alpha) {
+        SDL_Rect box = pixelRect(m.applyToBox(c.clipBox()));
+        std::optional<SDL_Rect> saved = batch.clip();
+        auto clip = intersect(box, saved.value_or(output));
+        if (!clip) return;
+        batch.setClip(clip);
+        drawChildren(c, m, alpha);
+        batch.setClip(saved);
+    }
+
+    void drawImage(const engine::ImageRect& img, const Affine& m, double alpha) {
+        Bounds b = img.localBounds();
+        const ImageTexture* t = textures.image(img.source);
+        if (!t) {
+            drawPlaceholder(m, b, alpha, img.file.empty() ? img.source : img.file);
+            return;
+        }
+        quad(t->texture, blendFor(img.blendMode), m, b,
+             colour(img.fill.value_or(engine::Color{}), alpha, img.blendMode));
+    }
+
+    void drawPlaceholder(const Affine& m, const Bounds& b, double alpha, const std::string& name) {
+        quad(nullptr, SDL_BLENDMODE_BLEND, m, b, SDL_Color{235, 80, 200, channel(0.75 * alpha)});
+        double s = pixelScale(m);
+        if (s <= 0) return;
+        strokeBox(m, b, 1.0 / s, SDL_Color{90, 20, 80, channel(alpha)}, SDL_BLENDMODE_BLEND);
+        const TextTexture* label = texts.line(labelFont, "placeholder", 20, name);
+        if (!label) return;
+        // The name at a readable size, shrunk to fit the box.
+        double fit = std::min(
+            {12.0 / 20.0, b.width() * s * 0.95 / label->width, b.height() * s * 0.9 / label->height});
+        double w = label->width * fit / s, h = label->height * fit / s;
+        double cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
+        quad(label->texture, SDL_BLENDMODE_BLEND, m,
+             Bounds::box(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2),
+             SDL_Color{40, 0, 40, channel(alpha)});
+    }
+
+    void drawRect(const engine::Rect& r, const Affine& m, double alpha) {
+        Bounds b = r.localBounds();
+        SDL_BlendMode blend = blendFor(r.blendMode);
+        if (r.imageFill) {
+            drawTiles(r, *r.imageFill, m, b, alpha);
+        } else if (r.fill && r.fill->a > 0) {
+            quad(nullptr, blend, m, b, colour(*r.fill, alpha, r.blendMode));
+        }
+        if (r.strokeWidth > 0)
+            strokeBox(m, b, r.strokeWidth, colour(r.strokeColor, alpha, r.blendMode), blend);
+    }
+
+    // A repeating image: tiles of the fill's size, their pattern centred on the rectangle and shifted by
+    // the fill's offset (a fraction of a tile), cut at the rectangle's edges.
+    void drawTiles(const engine::Rect& r, const engine::ImageFill& fill, const Affine& m, const Bounds& b,
+                   double alpha) {
+        const ImageTexture* t = textures.image(fill.source);
+        if (!t) {
+            drawPlaceholder(m, b, alpha, fill.source);
+            return;
+        }
+        double tw = fill.tileWidth > 0 ? fill.tileWidth : t->width;
+        double th = fill.tileHeight > 0 ? fill.tileHeight : t->height;
+        double cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
+        double ox = cx - tw / 2 + fill.x * tw, oy = cy - th / 2 + fill.y * th;
+        double x0 = ox - std::ceil((ox - b.xMin) / tw) * tw;
+        double y0 = oy - std::ceil((oy - b.yMin) / th) * th;
+        if ((b.width() / tw + 1) * (b.height() / th + 1) > kMaxTiles) return;
+        SDL_Color c = colour(r.fill.value_or(engine::Color{}), alpha, r.blendMode);
+        SDL_BlendMode blend = blendFor(r.blendMode);
+        for (double ty = y0; ty < b.yMax - 1e-9; ty += th) {
+            double qy0 = std::max(ty, b.yMin), qy1 = std::min(ty + th, b.yMax);
+            if (qy1 <= qy0) continue;
+            for (double tx = x0; tx < b.xMax - 1e-9; tx += tw) {
+                double qx0 = std::max(tx, b.xMin), qx1 = std::min(tx + tw, b.xMax);
+                if (qx1 <= qx0) continue;
+                quad(t->texture, blend, m, Bounds::box(qx0, qy0, qx1, qy1), c, (qx0 - tx) / tw,
+                     (qy0 - ty) / th, (qx1 - tx) / tw, (qy1 - ty) / th);
+            }
+        }
+    }
+
+    void drawCircle(const engine::Circle& c, const Affine& m, double alpha) {
+        Bounds b = c.localBounds();
+        Point centre{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+        double s = pixelScale(m);
+        double outer = c.radius + (c.strokeWidth > 0 ? c.strokeWidth / 2 : 0);
+        int segments = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi * outer * s / 3)), 16, 256);
+        SDL_BlendMode blend = blendFor(c.blendMode);
+        auto at = [&](double r, int i) {
+            double a = 2 * std::numbers::pi * i / segments;
+            return Point{centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
+        };
+        std::vector<SDL_Vertex> v;
+        std::vector<int> idx;
+        if (c.fill && c.fill->a > 0 && c.radius > 0) {
+            SDL_Color col = colour(*c.fill, alpha, c.blendMode);
+            v.push_back(vertex(m, centre.x, centre.y, col));
+            for (int i = 0; i < segments; ++i) {
+                Point p = at(c.radius, i);
+                v.push_back(vertex(m, p.x, p.y, col));
+                idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % segments});
+            }
+            batch.addTriangles(nullptr, blend, v, idx);
+        }
+        if (c.strokeWidth > 0) {
+            v.clear();
+            idx.clear();
+            SDL_Color col = colour(c.strokeColor, alpha, c.blendMode);
+            double rIn = std::max(0.0, c.radius - c.strokeWidth / 2), rOut = c.radius + c.strokeWidth / 2;
+            for (int i = 0; i < segments; ++i) {
+                Point pi = at(rIn, i), po = at(rOut, i);
+                v.push_back(vertex(m, pi.x, pi.y, col));
+                v.push_back(vertex(m, po.x, po.y, col));
+                int a = 2 * i, n = 2 * ((i + 1) % segments);
+                idx.insert(idx.end(), {a, a + 1, n + 1, a, n + 1, n});
+            }
+            batch.addTriangles(nullptr, blend, v, idx);
+        }
+    }
+
+    // Each segment a band of the stroke's width (at least one pixel), built in pixel space.
+    void drawLine(const engine::Line& line, const Affine& m, double alpha) {
+        if (line.points.size() < 2) return;
+        SDL_Color col = colour(line.fill.value_or(engine::Color{}), alpha, line.blendMode);
+        double half = std::max(1.0, line.strokeWidth * pixelScale(m)) / 2;
+        std::vector<SDL_Vertex> v;
+        std::vector<int> idx;
+        for (size_t i = 0; i + 1 < line.points.size(); ++i) {
+            Point a = m.apply(line.points[i]), b = m.apply(line.points[i + 1]);
+            double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+            if (len <= 0) continue;
+            double nx = -dy / len * half, ny = dx / len * half;
+            // Extending each band by half the width closes the joints between segments.
+            double ex = dx / len * half, ey = dy / len * half;
+            int base = static_cast<int>(v.size());
+            for (auto [px, py] :
+                 {std::pair{a.x - ex + nx, a.y - ey + ny}, std::pair{b.x + ex + nx, b.y + ey + ny},
+                  std::pair{b.x + ex - nx, b.y + ey - ny}, std::pair{a.x - ex - nx, a.y - ey - ny}})
+                v.push_back(SDL_Vertex{SDL_FPoint{static_cast<float>(px), static_cast<float>(py)}, col,
+                                       SDL_FPoint{0, 0}});
+            idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        batch.addTriangles(nullptr, blendFor(line.blendMode), v, idx);
+    }
+
+    // Lines are rendered at the pixel size they are shown at, so text stays sharp under scaling.
+    void drawText(const engine::Text& t, const Affine& m, double alpha) {
+        engine::FontLibrary* fonts = t.fonts();
+        double s = pixelScale(m);
+        if (!fonts || s <= 0) return;
+        const engine::TextLayout& layout = t.layout();
+        Bounds b = t.localBounds();
+        int px = std::clamp(static_cast<int>(std::lround(t.size() * s)), 1, 512);
+        TTF_Font* font = fonts->open(t.font(), px);
+        std::string key = fonts->pathFor(t.font());
+        SDL_Color col = colour(t.fill.value_or(engine::Color{}), alpha, t.blendMode);
+        SDL_BlendMode blend = blendFor(t.blendMode);
+        for (size_t i = 0; i < layout.lines.size(); ++i) {
+            const TextTexture* line = texts.line(font, key, px, layout.lines[i]);
+            if (!line) continue;
+            double w = line->width / s, h = line->height / s;
+            double x0 = b.xMin;
+            if (t.align == engine::TextAlign::Center) x0 = b.xMin + (b.width() - w) / 2;
+            if (t.align == engine::TextAlign::Right) x0 = b.xMax - w;
+            double y0 = b.yMin + static_cast<double>(i) * layout.lineHeight;
+            quad(line->texture, blend, m, Bounds::box(x0, y0, x0 + w, y0 + h), col);
+        }
+    }
+
+    void drawSprite(const engine::Sprite& sp, const Affine& m, double alpha) {
+        const engine::ImageSheet& sheet = sp.sheet();
+        Bounds b = sp.localBounds();
+        if (sheet.frames.empty()) return;
+        const ImageTexture* t = textures.image(sheet.source);
+        if (!t) {
+            drawPlaceholder(m, b, alpha, sheet.file);
+            return;
+        }
+        // Frames are given in pixels of the plain sheet; its "-hd" twin has twice as many.
+        double k = sheet.source != sheet.file ? 2.0 : 1.0;
+        const engine::SheetFrame& f = sheet.frames[static_cast<size_t>(sp.sheetFrameIndex() - 1)];
+        quad(t->texture, blendFor(sp.blendMode), m, b,
+             colour(sp.fill.value_or(engine::Color{}), alpha, sp.blendMode), f.x * k / t->width,
+             f.y * k / t->height, (f.x + f.width) * k / t->width, (f.y + f.height) * k / t->height);
+    }
+
+    // Particles live in the emitter's placement space, which is its parent's child space: `parent`.
+    void drawEmitter(const engine::ParticleEmitter& e, const Affine& parent, const Affine& m, double alpha) {
+        for (const engine::Particle& p : e.particles()) {
+            if (!p.isVisible || p.alpha <= 0) continue;
+            Affine pm = parent * Affine::translate(p.x, p.y) * Affine::rotateDegrees(p.rotation) *
+                        Affine::scale(p.scale, p.scale);
+            Bounds b =
+                Bounds::box(-p.width / 2, -p.anchorY * p.height, p.width / 2, (1 - p.anchorY) * p.height);
+            const std::string& source = e.imageSource(p);
+            const ImageTexture* t = textures.image(source);
+            if (!t) {
+                drawPlaceholder(pm, b, alpha * p.alpha, source);
+                continue;
+            }
+            engine::Color tint{p.color.r, p.color.g, p.color.b, 1};
+            quad(t->texture, blendFor(p.blendMode), pm, b, colour(tint, alpha * p.alpha, p.blendMode));
+        }
+        if (e.drawsItself()) {
+            // A small cross at the emitter's place.
+            double s = pixelScale(m);
+            if (s <= 0) return;
+            double arm = 5 / s, w = 1 / s;
+            SDL_Color c{255, 0, 255, channel(alpha)};
+            quad(nullptr, SDL_BLENDMODE_BLEND, m, Bounds::box(-arm, -w, arm, w), c);
+            quad(nullptr, SDL_BLENDMODE_BLEND, m, Bounds::box(-w, -arm, w, arm), c);
+        }
+    }
+
+    SDL_Texture* sized(std::vector<SizedTexture>& pool, size_t depth, int w, int h, SDL_TextureAccess access,
+                       int& texW, int& texH) {
+        if (pool.size() <= depth) pool.resize(depth + 1);
+        SizedTexture& st = pool[depth];
+        if (!st.texture || st.width < w || st.height < h) {
+            if (st.texture) SDL_DestroyTexture(st.texture);
+            st.width = std::max(w, st.width);
+            st.height = std::max(h, st.height);
+            st.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, access, st.width, st.height);
+            if (!st.texture) st.width = st.height = 0;
+        }
+        texW = st.width;
+        texH = st.height;
+        return st.texture;
+    }
+
+    static double sample(const MaskImage& img, double u, double v) {
+        int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
+        double fx = u - x0, fy = v - y0;
+        auto at = [&](int x, int y) -> double {
+            if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0;
+            return img
+                .luminance[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)];
+        };
+        double top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx;
+        double bottom = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx;
+        return (top * (1 - fy) + bottom * fy) / 255.0;
+    }
+
+    void drawMasked(const DisplayObject& o, const Affine& parent, double parentAlpha) {
+        const engine::Mask& mask = *o.mask;
+        const MaskImage* img = textures.mask(mask.file);
+        if (!img) {
+            draw(o, parent, parentAlpha, true);  // logged once by the cache; better seen unmasked than lost
+            return;
+        }
+        Affine m = parent * o.localTransform();
+        double mw = mask.width > 0 ? mask.width : img->width,
+               mh = mask.height > 0 ? mask.height : img->height;
+        Affine mm = m * Affine::translate(mask.x, mask.y) * Affine::scale(mask.xScale, mask.yScale);
+        if (!mm.invertible()) return;
+        Bounds objectBox = m.applyToBox(o.localBounds());
+        Bounds maskBox = mm.applyToBox(Bounds::box(-mw / 2, -mh / 2, mw / 2, mh / 2));
+        SDL_Rect area = pixelRect(Bounds::box(std::floor(std::max(objectBox.xMin, maskBox.xMin)) - 1,
+                                              std::floor(std::max(objectBox.yMin, maskBox.yMin)) - 1,
+                                              std::ceil(std::min(objectBox.xMax, maskBox.xMax)) + 1,
+                                              std::ceil(std::min(objectBox.yMax, maskBox.yMax)) + 1));
+        auto visible = intersect(area, batch.clip().value_or(output));
+        if (!visible) return;
+        SDL_Rect r = *visible;
+
+        batch.flush();
+        size_t depth = static_cast<size_t>(maskDepth);
+        int tw = 0, th = 0, uw = 0, uh = 0;
+        SDL_Texture* target = sized(targets, depth, r.w, r.h, SDL_TEXTUREACCESS_TARGET, tw, th);
+        SDL_Texture* upload = sized(uploads, depth, r.w, r.h, SDL_TEXTUREACCESS_STREAMING, uw, uh);
+        if (!target || !upload) return;
+
+        // Render the object alone into the target, shifted so the area's corner is the target's origin.
+        SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+        std::optional<SDL_Rect> savedClip = batch.clip();
+        SDL_Rect savedOutput = output;
+        SDL_SetRenderTarget(sdl, target);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+        SDL_RenderClear(sdl);
+        output = SDL_Rect{0, 0, r.w, r.h};
+        batch.invalidateClip();
+        batch.setClip(output);
+        ++maskDepth;
+        draw(o, Affine::translate(-r.x, -r.y) * parent, parentAlpha, true);
+        --maskDepth;
+        batch.flush();
+        std::vector<unsigned char> pixels(static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4);
+        SDL_Rect read{0, 0, r.w, r.h};
+        int ok = SDL_RenderReadPixels(sdl, &read, SDL_PIXELFORMAT_RGBA32, pixels.data(), r.w * 4);
+        SDL_SetRenderTarget(sdl, previous);
+        output = savedOutput;
+        batch.invalidateClip();
+        batch.setClip(savedClip);
+        if (ok != 0) return;
+
+        // The target holds colour already weighted by alpha; undo that and weigh alpha by the mask.
+        Affine inv = mm.inverse();
+        for (int y = 0; y < r.h; ++y) {
+            for (int x = 0; x < r.w; ++x) {
+                unsigned char* p =
+                    &pixels[(static_cast<size_t>(y) * static_cast<size_t>(r.w) + static_cast<size_t>(x)) * 4];
+                if (p[3] == 0) continue;
+                Point q = inv.apply({r.x + x + 0.5, r.y + y + 0.5});
+                double lum =
+                    sample(*img, (q.x / mw + 0.5) * img->width - 0.5, (q.y / mh + 0.5) * img->height - 0.5);
+                for (int k = 0; k < 3; ++k)
+                    p[k] = static_cast<unsigned char>(std::min(255, p[k] * 255 / p[3]));
+                p[3] = static_cast<unsigned char>(std::lround(p[3] * lum));
+            }
+        }
+        SDL_Rect dst{0, 0, r.w, r.h};
+        SDL_UpdateTexture(upload, &dst, pixels.data(), r.w * 4);
+        quad(upload, blendFor(o.blendMode), Affine{}, Bounds::box(r.x, r.y, r.x + r.w, r.y + r.h),
+             SDL_Color{255, 255, 255, 255}, 0, 0, static_cast<double>(r.w) / uw,
+             static_cast<double>(r.h) / uh);
+        batch.flush();  // the upload texture is reused by the next masked object
+    }
+};
+
+Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log)
+    : impl_(std::make_unique<Impl>(renderer, std::move(resourceDir), log)) {}
+
+Renderer::~Renderer() = default;
+
+TextureCache& Renderer::textures() {
+    return impl_->textures;
+}
+bool Renderer::screenBlendExact() const {
+    return impl_->screenExact;
+}
+long long Renderer::drawCalls() const {
+    return impl_->batch.drawCalls();
+}
+
+void Renderer::draw(const engine::Stage& stage, const engine::ScreenMetrics& screen) {
+    Impl& d = *impl_;
+    d.output = SDL_Rect{0, 0, static_cast<int>(std::lround(screen.pixelWidth())),
+                        static_cast<int>(std::lround(screen.pixelHeight()))};
+    d.batch.setClip(std::nullopt);
+    d.batch.invalidateClip();
+    SDL_RenderSetClipRect(d.sdl, nullptr);
+    SDL_SetRenderDrawColor(d.sdl, 0, 0, 0, 255);
+    SDL_RenderClear(d.sdl);
+    double s = screen.pixelsPerUnit();
+    Affine root{s, 0, 0, s, -screen.actualOriginX() * s, -screen.actualOriginY() * s};
+    d.draw(stage, root, 1.0);
+    d.batch.flush();
+    d.texts.endFrame();
+}
+
+}  // namespace desktop

@@ -1,0 +1,53 @@
+#pragma once
+// Draws the engine's display tree with an SDL_Renderer: the window's, or a software renderer on an
+// offscreen surface for headless runs and screenshots (the same code either way).
+//
+// Everything is drawn as triangles (SDL_RenderGeometry) through the full affine transform of each object,
+// so rotation, scale, mirroring (negative scales) and skew from nested groups need no special cases.
+// Approximations, by design:
+//   - masks: the masked object is rendered into a target texture, read back, its alpha multiplied by the
+//     mask image's luminance (grey level times alpha, bilinear; outside the mask image nothing shows),
+//     and the result drawn over the scene;
+//   - containers clip to the axis-aligned pixel box of their (possibly rotated) clip box;
+//   - "screen" is exact where the renderer takes a custom blend mode (1 - dst) * src + dst; the software
+//     renderer has none, and there it is drawn as "add";
+//   - fill effects (blur and the like) are drawn as the plain fill;
+//   - a missing image is drawn as a pink box of its drawn size with its file name;
+//   - particle emitters draw their live particles as images (and a small cross when "drawn itself").
+// Nothing is drawn outside the tree: the target is cleared black, so what the content does not cover
+// (the letterbox room beyond the content area) stays black.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "desktop/texture_cache.h"
+#include "engine/core/log.h"
+#include "engine/display/display_object.h"
+#include "engine/display/screen.h"
+
+namespace desktop {
+
+class Renderer {
+  public:
+    Renderer(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears the current target black and draws the stage as the screen metrics place the content area in
+    // it (the target is screen.pixelWidth() x screen.pixelHeight()).
+    void draw(const engine::Stage& stage, const engine::ScreenMetrics& screen);
+
+    TextureCache& textures();
+    // False when "screen" falls back to "add" on this renderer.
+    bool screenBlendExact() const;
+    long long drawCalls() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,54 @@
+#pragma once
+// Image textures by source path (relative to the resource folder, or absolute for files of the
+// documents folder), loaded once with SDL2_image. A file that cannot be loaded is logged once and
+// remembered as missing, so the renderer draws its placeholder without trying again every frame.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace desktop {
+
+struct ImageTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;  // pixels
+};
+
+// A mask image kept in memory as RGBA bytes, for the software mask composite.
+struct MaskImage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> luminance;  // 0..255 per pixel: grey level times alpha
+};
+
+class TextureCache {
+  public:
+    TextureCache(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // nullptr when the file is missing or unreadable.
+    const ImageTexture* image(const std::string& source);
+    const MaskImage* mask(const std::string& source);
+
+    std::filesystem::path pathOf(const std::string& source) const;
+    size_t loadedCount() const { return images_.size(); }
+    size_t missingCount() const { return missing_.size(); }
+
+  private:
+    SDL_Surface* load(const std::string& source);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path resourceDir_;
+    engine::Log& log_;
+    std::map<std::string, ImageTexture> images_;
+    std::map<std::string, std::unique_ptr<MaskImage>> masks_;
+    std::map<std::string, bool> missing_;
+};
+
+}  // namespace desktop

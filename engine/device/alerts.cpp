@@ -1,0 +1,65 @@
+#include "engine/device/alerts.h"
+
+#include <algorithm>
+
+#include "engine/core/clock.h"
+#include "engine/core/guard.h"
+
+namespace engine {
+
+NativeAlerts::NativeAlerts(const Clock& clock, Guard& guard) : clock_(clock), guard_(guard) {}
+
+AlertHandle NativeAlerts::show(std::string title, std::string message, std::vector<std::string> buttons,
+                               Listener listener) {
+    AlertHandle h = open_.insert(Open{
+        {{}, std::move(title), std::move(message), std::move(buttons), clock_.nowMs()}, std::move(listener)});
+    if (Open* open = open_.get(h)) open->info.handle = h;
+    order_.push_back(h);
+    return h;
+}
+
+bool NativeAlerts::finish(AlertHandle alert, AlertAnswer::Action action, int index) {
+    Open* open = open_.get(alert);
+    if (!open) return false;
+    answered_.emplace_back(std::move(open->listener), AlertAnswer{alert, action, index});
+    open_.erase(alert);
+    order_.erase(std::remove(order_.begin(), order_.end(), alert), order_.end());
+    return true;
+}
+
+bool NativeAlerts::answer(AlertHandle alert, int index) {
+    const Open* open = open_.get(alert);
+    if (!open || index < 1 || static_cast<size_t>(index) > open->info.buttons.size()) return false;
+    return finish(alert, AlertAnswer::Action::Clicked, index);
+}
+
+bool NativeAlerts::close(AlertHandle alert) {
+    return finish(alert, AlertAnswer::Action::Closed, 0);
+}
+
+bool NativeAlerts::cancel(AlertHandle alert) {
+    return finish(alert, AlertAnswer::Action::Cancelled, 0);
+}
+
+std::vector<AlertInfo> NativeAlerts::openAlerts() const {
+    std::vector<AlertInfo> out;
+    for (AlertHandle h : order_)
+        if (const Open* open = open_.get(h)) out.push_back(open->info);
+    return out;
+}
+
+const AlertInfo* NativeAlerts::topAlert() const {
+    if (order_.empty()) return nullptr;
+    const Open* open = open_.get(order_.back());
+    return open ? &open->info : nullptr;
+}
+
+void NativeAlerts::update() {
+    // A listener may show or answer alerts; those answers wait for the next update.
+    std::vector<std::pair<Listener, AlertAnswer>> due;
+    due.swap(answered_);
+    for (auto& [listener, answer] : due)
+        if (listener) guard_.call("alert", [&] { listener(answer); });
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "engine/device/notifications.h"
+
+#include "engine/core/clock.h"
+
+namespace engine {
+
+NotificationHandle AndroidNotificationPlugin::schedule(const std::string& delay, const std::string& text,
+                                                       const std::string& id, const std::string& category) {
+    NotificationHandle h{next_++, 1};
+    scheduled_.push_back({h, delay, text, id, category, clock_.wallSeconds(), false});
+    return h;
+}
+
+void AndroidNotificationPlugin::cancelAll(const std::string& count) {
+    cancelAllCalls_.push_back(count);
+    std::optional<double> limit = readsAsNumber(count);
+    if (!limit) return;
+    for (auto& s : scheduled_) {
+        std::optional<double> id = readsAsNumber(s.id);
+        if (id && *id >= 1 && *id <= *limit && *id == static_cast<double>(static_cast<long long>(*id)))
+            s.cancelled = true;
+    }
+}
+
+std::vector<AndroidNotificationPlugin::Scheduled> AndroidNotificationPlugin::pending() const {
+    std::vector<Scheduled> out;
+    for (const auto& s : scheduled_)
+        if (!s.cancelled) out.push_back(s);
+    return out;
+}
+
+NotificationHandle IosNotifications::schedule(double delaySeconds, Value options) {
+    NotificationHandle h{next_++, 1};
+    scheduled_.push_back({h, delaySeconds, std::move(options), clock_.wallSeconds(), false});
+    return h;
+}
+
+void IosNotifications::cancelAll() {
+    ++cancelAllCount_;
+    for (auto& s : scheduled_) s.cancelled = true;
+}
+
+std::vector<IosNotifications::Scheduled> IosNotifications::pending() const {
+    std::vector<Scheduled> out;
+    for (const auto& s : scheduled_)
+        if (!s.cancelled) out.push_back(s);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// Touch dispatch: hit testing from the topmost object down, propagation while listeners return false,
+// per-touch stage focus, and re-dispatch of an event to another object.
+//
+// Hit testing works in each object's local space, so rotation and scale count (a zero scale is never hit).
+// Invisible objects and objects at alpha 0 (with their subtrees) are skipped unless isHitTestable;
+// containers clip their children; a group is hit when one of its children is, and comes right after them.
+// The stage itself is always hit last, so listeners on the stage act as the global touch listener.
+//
+// Touch ids from the front end are positive. Id 0 marks a re-dispatched event: a listener that takes or
+// releases the focus with id 0 while a touch is being delivered acts on that touch, so an object handed a
+// touch by dispatchTo() can capture the finger that is still down.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/display/display_object.h"
+
+namespace engine {
+
+class Clock;
+class Guard;
+
+class TouchSystem {
+  public:
+    TouchSystem(Stage& stage, Guard& guard, const Clock& clock);
+
+    // Queues a touch in content coordinates; the runtime delivers the queue at the start of a frame.
+    void queue(TouchPhase phase, double x, double y, int id = 1);
+    // Delivers what was queued before the call; touches queued by listeners wait for the next frame.
+    void deliverQueued();
+    // Dispatches at once. Returns true when a listener handled it.
+    bool dispatch(TouchPhase phase, double x, double y, int id = 1);
+
+    // Later events of touch `id` go to obj's listeners only, whatever they return. A null obj releases.
+    void setFocus(const ObjectPtr& obj, int id = 1);
+    void releaseFocus(int id = 1);
+    // The focus owner of a touch, or null (also once the owner has been removed or freed).
+    ObjectPtr focusOf(int id = 1) const;
+
+    // Sends `event` to target's listeners as a new "began" whose id is cleared (no propagation).
+    bool dispatchTo(const ObjectPtr& target, const TouchEvent& event);
+
+    // Every object under a content point that could take the touch, topmost first (the stage last).
+    std::vector<ObjectPtr> hitTest(Point contentPoint) const;
+
+    // Touches currently down (began and not yet ended or cancelled).
+    size_t activeTouches() const { return starts_.size(); }
+
+  private:
+    struct Queued {
+        TouchPhase phase;
+        double x, y;
+        int id;
+    };
+    // Calls visit(object) for every hit object, topmost first, the stage last.
+    template <typename Visit>
+    void walkHits(Point contentPoint, Visit&& visit) const;
+    // Runs obj's listeners through the guard until one returns true.
+    bool deliver(const ObjectPtr& obj, TouchEvent event);
+    int resolveId(int id) const;
+    ObjectPtr stagePtr() const;
+
+    Stage& stage_;
+    Guard& guard_;
+    const Clock& clock_;
+    std::vector<Queued> queue_;
+    std::map<int, Point> starts_;
+    std::map<int, std::weak_ptr<DisplayObject>> focus_;
+    std::vector<int> delivering_;  // ids of the touches being dispatched, innermost last
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+// HTTP requests and downloads over libcurl's multi interface, on the caller's thread only. update() (once
+// per frame) moves every transfer on without blocking and calls the listeners of those that finished,
+// through Guard::call("network", ...). No listener ever runs inside request(), download() or cancel().
+//
+// Only http and https URLs are fetched (redirects too, at most kMaxRedirects of them); TLS peers and host
+// names are verified; every request has a time limit (30 s unless the options say otherwise) and running
+// out of it is a network error (isError).
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/files/files.h"
+#include "engine/net/http_response.h"
+
+namespace engine {
+
+class Guard;
+class Log;
+
+inline constexpr int kHttpDefaultTimeoutMs = 30000;
+
+struct HttpOptions {
+    std::vector<std::pair<std::string, std::string>> headers;  // request headers, sent in this order
+    std::string body;                                          // sent when not empty (and always for POST)
+    int timeoutMs = kHttpDefaultTimeoutMs;                     // whole request; values <= 0 mean the default
+};
+
+using HttpListener = std::function<void(const HttpResponse&)>;
+
+class Http {
+  public:
+    static constexpr long kMaxRedirects = 5;
+
+    Http(Files& files, Guard& guard, Log& log);
+    ~Http();  // cancels everything: no listener runs afterwards, no temporary file stays
+    Http(const Http&) = delete;
+    Http& operator=(const Http&) = delete;
+
+    // method: "GET", "POST", "HEAD", or another HTTP method token. Returns the request's id.
+    HttpRequestId request(std::string_view url, std::string_view method, HttpListener listener,
+                          HttpOptions options = {});
+
+    // Saves the answer's body as fileName (sub-folders allowed, "xpcache/a.png") under the base directory.
+    // The file appears only when the request succeeds with a 2xx status; otherwise no file is left and an
+    // existing one is untouched. Names with a segment that is not a safe file name (isSafeFileName: "..",
+    // ".", empty, separators, control characters), absolute names, a missing folder and the read-only
+    // resource directory are reported as errors to the listener at the next update().
+    HttpRequestId download(std::string_view url, std::string_view method, HttpListener listener,
+                           HttpOptions options, std::string_view fileName, BaseDir dir = BaseDir::Documents);
+
+    // Stops the request; its listener will never run, even when it had already finished and waits for
+    // delivery in the current update(). False when the id is not pending.
+    bool cancel(HttpRequestId id);
+    void cancelAll();
+
+    bool isPending(HttpRequestId id) const { return transfers_.count(id) != 0; }
+    size_t pendingCount() const { return transfers_.size(); }
+
+    // Once per frame: never blocks.
+    void update();
+
+    // For tests and tools: waits for network activity (at most 50 ms per step, never a sleep), then
+    // update(), up to maxIterations times. pumpFor stops when nothing is pending, pumpUntil when done()
+    // holds; both report whether they stopped for that reason.
+    bool pumpFor(int maxIterations);
+    bool pumpUntil(const std::function<bool()>& done, int maxIterations);
+
+  private:
+    struct Transfer;
+
+    HttpRequestId start(std::string_view url, std::string_view method, HttpListener listener,
+                        const HttpOptions& options, const std::optional<std::filesystem::path>& target,
+                        std::string earlyError);
+    void waitForActivity();
+    void finish(HttpRequestId id, int curlResult);
+
+    Files& files_;
+    Guard& guard_;
+    Log& log_;
+    void* multi_ = nullptr;  // CURLM*
+    HttpRequestId nextId_ = 1;
+    std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
+};
+
+}  // namespace engine

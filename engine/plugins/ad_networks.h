@@ -1,0 +1,83 @@
+#pragma once
+// What the simulated ad plugin needs to know of each ad network: its module name, the runtime event it
+// reports through, its operations with their arities and what each does, and the status words it uses
+// per kind of ad. One table holds every network.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class AdKind { Interstitial, SkippableVideo, RewardedVideo, Banner, NativeAd };
+inline constexpr int kAdKindCount = 5;
+const char* adKindName(AdKind kind);
+
+enum class AdOpRole {
+    Record,            // recorded only; returns unset
+    SetDebugMode,      // first argument: the flag
+    Init,              // starts the network; a callback argument becomes the network's listener
+    SetTestMode,       // first argument: the flag
+    Load,              // starts a load of `kind`
+    Show,              // shows the loaded ad of `kind`
+    IsLoaded,          // returns whether `kind` is loaded
+    IsLoadedCallback,  // calls the callback argument with whether `kind` is loaded
+    ShowBanner,        // shows a loaded, hidden banner again
+    HideBanner,
+    DestroyBanner,
+    SetNumber,  // stores the first argument under stateKey
+    GetNumber,  // returns the number stored under stateKey, unset before any
+    // The published plugin's shape: the kind is named by the first argument's type word.
+    IsLoadedByType,
+    ShowByType,
+    HideByType,
+};
+
+struct AdOperation {
+    std::string name;
+    AdOpRole role = AdOpRole::Record;
+    AdKind kind = AdKind::Interstitial;
+    int minArgs = 0;
+    int maxArgs = 0;
+    int alignArg = -1;     // banner loads: the argument holding the position ("top"/"bottom")
+    int callbackArg = -1;  // the argument holding a callback or listener
+    std::string stateKey;  // SetNumber / GetNumber
+};
+
+// The words a network reports one kind of ad with. An empty word: the network has no such status.
+struct AdKindWords {
+    AdKind kind = AdKind::Interstitial;
+    std::string type;  // the event's type ("interstitial", "rewardedVideo", "banner", "native_ad")
+    std::string loaded;
+    std::string failed;
+    std::string displayed;   // the ad now covers the game
+    std::string finished;    // a rewarded playback ran to its end
+    std::string aborted;     // a rewarded playback ended early
+    std::string closed;      // the ad has gone
+    bool autoCache = false;  // loaded by the network itself after init and after each show
+};
+
+struct AdNetwork {
+    std::string provider;    // "admob"
+    std::string moduleName;  // "plugin.tamiro.lib_ads.admob"
+    // The runtime event the plugin reports through; empty: it calls the listener given to its init.
+    std::string eventName;
+    std::string statusField = "status";  // the field holding the status word
+    std::vector<AdOperation> operations;
+    std::vector<AdKindWords> kinds;
+    // An event the network reports once its init has run (empty type: none).
+    std::string initType;
+    std::string initStatus;
+
+    const AdOperation* operation(std::string_view name) const;
+    const AdKindWords* words(AdKind kind) const;
+};
+
+// Every network the game can reach, in alphabetical order of provider key.
+std::vector<AdNetwork> standardAdNetworks();
+// By provider key ("admob") or module name; nullptr when unknown.
+const AdNetwork* findAdNetwork(const std::vector<AdNetwork>& table, std::string_view providerOrModule);
+// The kind named by a type word of the published plugin ("interstitial", "rewardedVideo", "banner").
+bool adKindFromType(const AdNetwork& net, std::string_view type, AdKind& kind);
+
+}  // namespace engine

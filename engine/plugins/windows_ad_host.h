@@ -1,0 +1,41 @@
+#pragma once
+// Stands in for the native Windows host that carries out the ad bridge's runtime events: it listens to
+// the five events and records each one with its fields. The host answers nothing.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/value.h"
+
+namespace engine {
+
+class EventBus;
+
+class WindowsAdHostRecorder {
+  public:
+    struct Received {
+        std::string name;
+        Value fields;  // as dispatched, without "name"
+    };
+
+    // "showAdMobBanner", "hideAdMobBanner", "unhideAdMobBanner", "removeAdMobBanner",
+    // "showAdMobInterstitial".
+    static std::vector<std::string> eventNames();
+
+    explicit WindowsAdHostRecorder(EventBus& events);
+    ~WindowsAdHostRecorder();
+    WindowsAdHostRecorder(const WindowsAdHostRecorder&) = delete;
+    WindowsAdHostRecorder& operator=(const WindowsAdHostRecorder&) = delete;
+
+    const std::vector<Received>& received() const { return received_; }
+    std::vector<std::string> receivedNames() const;
+    void clear() { received_.clear(); }
+
+  private:
+    EventBus& events_;
+    std::vector<ListenerHandle> listeners_;
+    std::vector<Received> received_;
+};
+
+}  // namespace engine

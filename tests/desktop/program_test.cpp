@@ -1,0 +1,65 @@
+// The wendlow executable itself, run headless the way CI and the README run it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr
+};
+
+Run run(const std::string& args, const fs::path& scratch) {
+    fs::path log = scratch / "output.txt";
+    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(WENDLOW_EXECUTABLE) +
+                          "' " + args + " > '" + log.string() + "' 2>&1";
+    int status = std::system(command.c_str());
+    Run r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    r.output = text.str();
+    return r;
+}
+
+TEST(Program, HeadlessRunLeavesScreenshotsAndReportsScenes) {
+    wendlow::testing::TempDir dir;
+    fs::path shots = dir.path() / "shots";
+    Run r = run("--headless --frames 45 --autoplay --screenshot-dir '" + shots.string() +
+                    "' --screenshot-every 20 --data-dir '" + (dir.path() / "data").string() + "'",
+                dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("autoplay: scene demo"), std::string::npos) << r.output;
+    for (const char* name : {"frame_000020.png", "frame_000040.png", "frame_000045.png"})
+        EXPECT_TRUE(fs::is_regular_file(shots / name)) << name;
+    EXPECT_FALSE(fs::exists(shots / "frame_000046.png"));
+    EXPECT_EQ(r.output.find("missing image"), std::string::npos) << r.output;
+}
+
+TEST(Program, BadCommandLinesExitWithTwo) {
+    wendlow::testing::TempDir dir;
+    for (const char* args :
+         {"--nonsense", "--frames", "--frames 0", "--target nowhere", "--profile nobody"}) {
+        Run r = run(std::string("--headless --data-dir '") + (dir.path() / "data").string() + "' " + args,
+                    dir.path());
+        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
+        EXPECT_FALSE(r.output.empty()) << args;
+    }
+    Run help = run("--help", dir.path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--screenshot-every"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+#include "engine/time/timers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/guard.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+struct TimersFixture : ::testing::Test {
+    Log log;
+    Guard guard{log};
+    VirtualClock clock;
+    Timers timers{clock, guard};
+    std::vector<std::string> fired;
+    int frames = 0;
+
+    void SetUp() override {
+        log.setSink(nullptr);
+        log.startCapture();
+    }
+    void frame(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            clock.beginFrame();
+            ++frames;
+            timers.update();
+        }
+    }
+    Timers::Callback record(std::string name) {
+        return [this, name](const TimerEvent& e) { fired.push_back(name + std::to_string(e.count)); };
+    }
+};
+
+TEST_F(TimersFixture, FiresOnFirstFrameAtOrPastItsDeadline) {
+    struct Case {
+        double delay;
+        int frame;  // 1-based frame (16.67 ms each) on which it fires
+    };
+    for (Case c :
+         {Case{0, 1}, Case{-5, 1}, Case{16, 1}, Case{17, 2}, Case{50, 3}, Case{100, 6}, Case{1000, 60}}) {
+        Log caseLog;
+        Guard caseGuard{caseLog};
+        VirtualClock caseClock;
+        Timers t{caseClock, caseGuard};
+        int firedOn = 0;
+        double firedAt = -1;
+        t.performWithDelay(c.delay, [&](const TimerEvent& e) { firedAt = e.time; });
+        EXPECT_EQ(firedAt, -1) << "never inside the call";
+        for (int f = 1; f <= 70 && firedOn == 0; ++f) {
+            caseClock.beginFrame();
+            t.update();
+            if (firedAt >= 0) firedOn = f;
+        }
+        EXPECT_EQ(firedOn, c.frame) << "delay " << c.delay;
+        EXPECT_DOUBLE_EQ(firedAt, caseClock.nowMs());
+    }
+}
+
+TEST_F(TimersFixture, DueTimersFireEarliestDeadlineFirstThenInCreationOrder) {
+    timers.performWithDelay(10, record("b"));
+    timers.performWithDelay(5, record("a"));
+    timers.performWithDelay(10, record("c"));
+    timers.performWithDelay(0, record("z"));
+    timers.performWithDelay(10, record("d"));
+    frame();
+    EXPECT_EQ(fired, (std::vector<std::string>{"z1", "a1", "b1", "c1", "d1"}));
+}
+
+TEST_F(TimersFixture, TimerMadeInsideACallbackWaitsForTheNextFrame) {
+    timers.performWithDelay(0, [&](const TimerEvent&) {
+        fired.push_back("outer");
+        timers.performWithDelay(0, record("inner"));
+        timers.performWithDelay(-1, record("negative"));
+    });
+    frame();
+    EXPECT_EQ(fired, std::vector<std::string>{"outer"});
+    frame();
+    EXPECT_EQ(fired, (std::vector<std::string>{"outer", "inner1", "negative1"}));
+}
+
+TEST_F(TimersFixture, IterationsCountAndKeepTheirCadence) {
+    std::vector<double> times;
+    std::vector<int> counts;
+    TimerHandle h = timers.performWithDelay(
+        25,
+        [&](const TimerEvent& e) {
+            times.push_back(e.time);
+            counts.push_back(e.count);
+            EXPECT_EQ(e.source, h);
+        },
+        4);
+    frame(10);
+    // Deadlines 25, 50, 75, 100 (each the previous + 25, not the firing time + 25).
+    ASSERT_EQ(times.size(), 4u);
+    EXPECT_NEAR(times[0], 2 * kFrameMs, 1e-9);
+    EXPECT_NEAR(times[1], 3 * kFrameMs, 1e-9);
+    EXPECT_NEAR(times[2], 5 * kFrameMs, 1e-9);
+    EXPECT_NEAR(times[3], 6 * kFrameMs, 1e-9);
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_FALSE(timers.isPending(h));
+    EXPECT_EQ(timers.activeCount(), 0u);
+}
+
+TEST_F(TimersFixture, RepeatingFasterThanTheFrameFiresOncePerFrame) {
+    for (int iterations : {0, -1}) {
+        int count = 0;
+        TimerHandle h = timers.performWithDelay(
+            1, [&](const TimerEvent& e) { count = e.count; }, iterations);
+        frame(30);
+        EXPECT_EQ(count, 30);
+        EXPECT_TRUE(timers.isPending(h));
+        EXPECT_TRUE(timers.cancel(h));
+        frame(3);
+        EXPECT_EQ(count, 30);
+    }
+}
+
+TEST_F(TimersFixture, CancelFromInsideCallbacks) {
+    TimerHandle self, other;
+    bool cancelledSelf = false;
+    self = timers.performWithDelay(
+        10,
+        [&](const TimerEvent& e) {
+            fired.push_back("self" + std::to_string(e.count));
+            if (e.count == 3) {
+                cancelledSelf = timers.cancel(self);
+                timers.cancel(other);  // due in this same frame, later in order
+            }
+        },
+        0);
+    frame(2);
+    other = timers.performWithDelay(10, record("other"));
+    frame(5);
+    EXPECT_TRUE(cancelledSelf);
+    EXPECT_EQ(fired, (std::vector<std::string>{"self1", "self2", "self3"}));
+    EXPECT_FALSE(timers.isPending(self));
+    EXPECT_FALSE(timers.isPending(other));
+
+    // In its last call a timer has already ended; cancelling it then is harmless.
+    bool pendingInLast = true, cancelInLast = true;
+    TimerHandle last = timers.performWithDelay(0, [&](const TimerEvent&) {
+        pendingInLast = timers.isPending(last);
+        cancelInLast = timers.cancel(last);
+    });
+    frame();
+    EXPECT_FALSE(pendingInLast);
+    EXPECT_FALSE(cancelInLast);
+}
+
+TEST_F(TimersFixture, PauseKeepsTheTimeLeftAndResumeRestartsFromNow) {
+    double firedAt = -1;
+    TimerHandle h = timers.performWithDelay(100, [&](const TimerEvent& e) { firedAt = e.time; });
+    frame(3);  // 50 ms: 50 left
+    EXPECT_TRUE(timers.pause(h));
+    EXPECT_FALSE(timers.pause(h));
+    EXPECT_TRUE(timers.isPaused(h));
+    EXPECT_TRUE(timers.isPending(h));
+    frame(30);
+    EXPECT_EQ(firedAt, -1);
+    double resumedAt = clock.nowMs();
+    EXPECT_TRUE(timers.resume(h));
+    EXPECT_FALSE(timers.resume(h));
+    frame(2);
+    EXPECT_EQ(firedAt, -1);
+    frame(1);
+    EXPECT_NEAR(firedAt, resumedAt + 50, 1e-6);
+
+    // A repeating timer paused inside its own callback keeps the time to its next firing.
+    int count = 0;
+    TimerHandle r = timers.performWithDelay(
+        50,
+        [&](const TimerEvent& e) {
+            count = e.count;
+            if (e.count == 1) timers.pause(r);
+        },
+        0);
+    frame(3);
+    EXPECT_EQ(count, 1);
+    frame(10);
+    EXPECT_EQ(count, 1);
+    timers.resume(r);
+    frame(3);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(TimersFixture, ResumeInsideACallbackWaitsForTheNextFrame) {
+    TimerHandle paused = timers.performWithDelay(0, record("paused"));
+    timers.pause(paused);
+    frame();
+    timers.performWithDelay(0, [&](const TimerEvent&) { timers.resume(paused); });
+    frame();
+    EXPECT_TRUE(fired.empty());
+    frame();
+    EXPECT_EQ(fired, std::vector<std::string>{"paused1"});
+}
+
+TEST_F(TimersFixture, OwnerGoneSkipsTheCallbackAndEndsTheTimer) {
+    auto owner = std::make_shared<int>(1);
+    int count = 0;
+    TimerHandle h = timers.performWithDelay(
+        10, [&](const TimerEvent&) { ++count; }, 0, owner);
+    frame(3);
+    EXPECT_EQ(count, 3);
+    owner.reset();
+    frame();
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(timers.isPending(h));
+
+    // An owner already gone at creation counts too; no owner at all never expires.
+    std::weak_ptr<const void> gone = std::make_shared<int>(2);
+    timers.performWithDelay(
+        0, [&](const TimerEvent&) { ++count; }, 1, gone);
+    timers.performWithDelay(0, [&](const TimerEvent&) { ++count; }, 1, {});
+    frame();
+    EXPECT_EQ(count, 4);
+}
+
+TEST_F(TimersFixture, OwnerFreedInsideItsOwnCallback) {
+    auto owner = std::make_shared<std::vector<int>>(3, 7);
+    std::weak_ptr<std::vector<int>> weak = owner;
+    int calls = 0;
+    timers.performWithDelay(
+        10,
+        [&, weak](const TimerEvent&) {
+            ++calls;
+            if (auto o = weak.lock()) {
+                owner.reset();          // the last outside reference
+                EXPECT_EQ((*o)[2], 7);  // still alive while the callback holds it
+            }
+        },
+        0, owner);
+    frame(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(timers.activeCount(), 0u);
+}
+
+TEST_F(TimersFixture, StaleHandlesNameNothing) {
+    TimerHandle old = timers.performWithDelay(0, record("old"));
+    frame();
+    TimerHandle fresh = timers.performWithDelay(10, record("fresh"));
+    EXPECT_EQ(old.index, fresh.index);  // slot reused
+    EXPECT_FALSE(timers.cancel(old));
+    EXPECT_FALSE(timers.pause(old));
+    EXPECT_FALSE(timers.resume(old));
+    EXPECT_FALSE(timers.isPending(old));
+    EXPECT_FALSE(timers.cancel(TimerHandle{}));
+    frame();
+    EXPECT_EQ(fired, (std::vector<std::string>{"old1", "fresh1"}));
+}
+
+TEST_F(TimersFixture, ThrowingCallbackIsReportedAndTheTimerGoesOn) {
+    std::vector<UnhandledError> errors;
+    guard.setListener([&](const UnhandledError& e) {
+        errors.push_back(e);
+        return true;
+    });
+    int count = 0;
+    timers.performWithDelay(
+        10,
+        [&](const TimerEvent& e) {
+            count = e.count;
+            throw std::runtime_error("boom");
+        },
+        3);
+    frame(5);
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0].where, "timer");
+}
+
+TEST_F(TimersFixture, CancelAllFromACallbackStopsTheRest) {
+    timers.performWithDelay(0, [&](const TimerEvent&) { timers.cancelAll(); });
+    timers.performWithDelay(0, record("later"));
+    timers.performWithDelay(500, record("much later"), 0);
+    frame(40);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(timers.activeCount(), 0u);
+}
+
+TEST_F(TimersFixture, ManyCancelledTimersDoNotDisturbTheRest) {
+    std::vector<TimerHandle> handles;
+    for (int i = 0; i < 1000; ++i) handles.push_back(timers.performWithDelay(100 + i, record("x")));
+    for (int i = 0; i < 1000; ++i)
+        if (i != 500) timers.cancel(handles[static_cast<size_t>(i)]);
+    int count = 0;
+    timers.performWithDelay(
+        200, [&](const TimerEvent&) { ++count; }, 0);
+    frame(60);
+    EXPECT_EQ(fired, std::vector<std::string>{"x1"});
+    EXPECT_EQ(count, 5);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// The asset manifest (assets/manifest.txt): one entry a line, naming a file the code loads and saying how
+// the generator makes it. Lines:
+//   image PATH WxH SHAPE COLOUR [COLOUR ...] [key=value ...]
+//   sound PATH key=value ...            (tone=HZ length=MS, optional wave=, to=)
+//   font  PATH from=FILE                (a copy of a system font file)
+// Values with blanks are written in double quotes: label="Play now". '#' starts a comment line.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wendlow::tools {
+
+struct Rgba {
+    double r = 0, g = 0, b = 0, a = 1;  // 0..1
+};
+
+struct AssetEntry {
+    enum class Kind { Image, Sound, Font };
+    Kind kind = Kind::Image;
+    std::string path;           // relative to the resource folder
+    int width = 0, height = 0;  // images: drawn size in content units (= pixels of the plain file)
+    std::string shape;          // images: gradient, fill, rounded, ellipse, ring, button, star, mask, sheet
+    std::vector<Rgba> colours;
+    std::map<std::string, std::string> options;
+    int line = 0;
+
+    std::string option(const std::string& key, const std::string& fallback = "") const;
+    double number(const std::string& key, double fallback) const;
+};
+
+struct Manifest {
+    std::vector<AssetEntry> entries;
+    std::vector<std::string> errors;  // "manifest.txt:12: ..." for each rejected line
+};
+
+// Parses "#rrggbb" or "#rrggbbaa".
+std::optional<Rgba> parseColour(const std::string& text);
+Manifest parseManifest(const std::string& text, const std::string& sourceName = "manifest.txt");
+Manifest loadManifest(const std::filesystem::path& file);
+
+// The "-hd" twin of an image path: "images/a.png" -> "images/a-hd.png".
+std::string hdVariant(const std::string& path);
+
+}  // namespace wendlow::tools
