@@ -21,6 +21,10 @@ long long App::nowSeconds() const {
     return static_cast<long long>(std::floor(rt.clock().wallSeconds()));
 }
 
+std::string App::platformVersionText() const { return rt.system().profile().appVersionString; }
+
+std::string App::engineBuildText() const { return rt.system().profile().build; }
+
 std::string App::serviceScheme() const {
     if (!config.schemeOverride.empty()) return config.schemeOverride;
     return engine::getString(tamiro_settings, "network_mode", "https://");

@@ -31,6 +31,25 @@ struct HubState {
 };
 
 class Utils;
+class Analytics;
+class Console;
+class PerformanceOutput;
+class DebugTools;
+class RateDatabase;
+class RatePrompt;
+class RemoteConfig;
+class Sounds;
+class Osd;
+class LibAds;
+class Notifications;
+class LetterboxOverlay;
+class ParentalGate;
+class LibCrosspromo;
+class GdprNotice;
+
+// --- lib_object: the sprite-data definitions that add_image may name (ui/lib_object.h).
+class SpriteDataRegistry;
+std::shared_ptr<SpriteDataRegistry> makeSpriteDataRegistry();
 
 struct App {
     App(engine::Runtime& runtime, ServiceConfig services);
@@ -58,7 +77,31 @@ struct App {
     bool KEY_EVENT_BLOCKED = false;
     std::string last_button_pressed;
 
-    std::unique_ptr<Utils> utils;
+    // The modules the game keeps for the whole run (shared_ptr: each is destroyed with its own deleter, so
+    // this header needs no module header). Start-up makes them in its fixed order.
+    // What start-up did, step by step, and the back key's listener.
+    std::vector<std::string> startup_steps;
+    engine::ListenerHandle backKeyListener;
+
+    std::unique_ptr<Utils> utils;          // screen metrics, value helpers, character records
+    std::shared_ptr<Analytics> analytics;  // logEvent, logScreen, the two analytics starts, handleErrors
+    std::shared_ptr<Console> console;      // the on-screen debug console
+    std::shared_ptr<PerformanceOutput> fps;
+    std::shared_ptr<DebugTools> debugTools;  // simulated banner, memory strip, grid, screenshot button
+    std::shared_ptr<RateDatabase> database;  // "options.data"
+    std::shared_ptr<RatePrompt> rate;        // rateDialog
+    std::shared_ptr<RemoteConfig> remoteConfig;
+    std::shared_ptr<Sounds> sounds;
+    std::shared_ptr<Osd> osd;
+    std::shared_ptr<LibAds> lib_ads;
+    std::shared_ptr<Notifications> notifications;
+    std::shared_ptr<LetterboxOverlay> overlay;
+    std::shared_ptr<ParentalGate> parental_gate;
+    std::shared_ptr<LibCrosspromo> crosspromo;
+    std::shared_ptr<GdprNotice> gdpr_notice;
+
+    // --- lib_object: sheet layouts and sequences by name, compiled in (never loaded by name at run time).
+    std::shared_ptr<SpriteDataRegistry> sprite_data = makeSpriteDataRegistry();
 
     bool debug() const { return engine::isTrue(tamiro_settings, "debug"); }
     const engine::Value& setting(std::string_view key) const {

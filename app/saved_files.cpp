@@ -1,5 +1,7 @@
 #include "app/saved_files.h"
 
+#include "app/app.h"
+
 namespace wendlow {
 
 bool fileExists(const engine::Files& files, engine::Log& log, std::string_view name, engine::BaseDir dir) {
@@ -21,6 +23,11 @@ std::optional<engine::Value> loadTable(const engine::Files& files, std::string_v
 
 bool saveTable(const engine::Files& files, const engine::Value& record, std::string_view name) {
     return files.write(name, engine::encodeJson(record));
+}
+
+bool saveSession(App& app) {
+    return saveTable(app.rt.files(), app.session,
+                     engine::getString(app.tamiro_settings, "session_data_file"));
 }
 
 }  // namespace wendlow

@@ -10,6 +10,8 @@
 
 namespace wendlow {
 
+struct App;
+
 // True when the named file opens for reading. An empty name is a caller's mistake: logged, false.
 bool fileExists(const engine::Files& files, engine::Log& log, std::string_view name,
                 engine::BaseDir dir = engine::BaseDir::Documents);
@@ -21,5 +23,8 @@ std::optional<engine::Value> loadTable(const engine::Files& files, std::string_v
 
 // Writes the record as JSON over the named documents file, atomically; false keeps the old file.
 bool saveTable(const engine::Files& files, const engine::Value& record, std::string_view name);
+
+// Rewrites the session file (the setting session_data_file) with app.session.
+bool saveSession(App& app);
 
 }  // namespace wendlow

@@ -43,8 +43,6 @@ class Utils {
     void show_loading(bool on);
     bool isLoadingShown() const { return loading_img_ != nullptr; }
 
-    bool showRateDialog = false;
-
   private:
     App& app_;
     std::shared_ptr<engine::Text> loading_img_;

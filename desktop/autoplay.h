@@ -1,6 +1,6 @@
 #pragma once
 // The scripted play-through of --autoplay: prints one line per scene reached and drives the app with
-// taps at content coordinates on the frame clock. Until the game exists it plays the engine demo scene.
+// taps at content coordinates on the frame clock.
 
 #include <ostream>
 #include <string>

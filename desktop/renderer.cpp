@@ -28,6 +28,11 @@ constexpr const char* kLabelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.
 constexpr int kMaxMaskDepth = 4;
 constexpr int kMaxTiles = 20000;
 
+// Pixel arithmetic from doubles that may be huge or NaN (extreme scales, far-away objects).
+int toInt(double v) {
+    return std::isnan(v) ? 0 : static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9)));
+}
+
 Uint8 channel(double v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
 }
@@ -50,8 +55,8 @@ std::optional<SDL_Rect> intersect(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 SDL_Rect pixelRect(const Bounds& b) {
-    int x0 = static_cast<int>(std::lround(b.xMin)), y0 = static_cast<int>(std::lround(b.yMin));
-    int x1 = static_cast<int>(std::lround(b.xMax)), y1 = static_cast<int>(std::lround(b.yMax));
+    int x0 = toInt(b.xMin), y0 = toInt(b.yMin);
+    int x1 = toInt(b.xMax), y1 = toInt(b.yMax);
     return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
@@ -265,7 +270,7 @@ struct Renderer::Impl {
         Point centre{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
         double s = pixelScale(m);
         double outer = c.radius + (c.strokeWidth > 0 ? c.strokeWidth / 2 : 0);
-        int segments = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi * outer * s / 3)), 16, 256);
+        int segments = toInt(std::clamp(std::ceil(2 * std::numbers::pi * outer * s / 3), 16.0, 256.0));
         SDL_BlendMode blend = blendFor(c.blendMode);
         auto at = [&](double r, int i) {
             double a = 2 * std::numbers::pi * i / segments;
@@ -331,7 +336,7 @@ struct Renderer::Impl {
         if (!fonts || s <= 0) return;
         const engine::TextLayout& layout = t.layout();
         Bounds b = t.localBounds();
-        int px = std::clamp(static_cast<int>(std::lround(t.size() * s)), 1, 512);
+        int px = toInt(std::clamp(t.size() * s, 1.0, 512.0));
         TTF_Font* font = fonts->open(t.font(), px);
         std::string key = fonts->pathFor(t.font());
         SDL_Color col = colour(t.fill.value_or(engine::Color{}), alpha, t.blendMode);
@@ -410,6 +415,8 @@ struct Renderer::Impl {
     }
 
     static double sample(const MaskImage& img, double u, double v) {
+        u = std::clamp(u, -2.0, img.width + 2.0);
+        v = std::clamp(v, -2.0, img.height + 2.0);
         int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
         double fx = u - x0, fy = v - y0;
         auto at = [&](int x, int y) -> double {

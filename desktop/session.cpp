@@ -11,7 +11,8 @@
 #include <string>
 
 #include "desktop/autoplay.h"
-#include "desktop/demo_scene.h"
+#include "app/app.h"
+#include "app/startup.h"
 #include "desktop/input.h"
 #include "desktop/offscreen.h"
 #include "desktop/paths.h"
@@ -151,17 +152,27 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
     Renderer renderer(sdl, resources, rt.log());
 
     if (options.debug) {
-        rt.log().print("wendlow: " + std::string(headless ? "headless" : "window") + ", target " +
-                       options.target + ", profile " + options.profile + ", resources " + resources.string() +
-                       ", documents " + documents.string());
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(sdl, &info);
+        rt.log().print("wendlow: " + std::string(headless ? "headless" : "window") + " (" +
+                       (info.name ? info.name : "?") + " renderer), target " + options.target + ", profile " +
+                       options.profile + ", resources " + resources.string() + ", documents " +
+                       documents.string());
     }
 
-    // The game's start-up takes this place once it exists; until then the engine demo runs.
-    registerDemoScene(rt);
+    // The game: its services file from the resource folder, then its start-up.
+    wendlow::ServiceConfig services =
+        wendlow::ServiceConfig::fromFile(resources / "config" / "services.json").value_or(wendlow::ServiceConfig{});
+    wendlow::App app(rt, services);
+    rt.urls().setOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     std::optional<Autoplay> autoplay;
     if (options.autoplay) autoplay.emplace(rt, std::cout);
     rt.queueSystemEvent("applicationStart");
-    rt.scenes().gotoScene(kDemoSceneName);
+    wendlow::StartOptions start;
+    start.targetPlatform = options.target;
+    start.debug = options.debug;
+    start.seed = options.seed;
+    wendlow::startApp(app, start);
 
     int status = 0;
     bool quitting = false;

@@ -25,6 +25,7 @@ Runtime::Runtime(RuntimeConfig config)
       touch_(display_.stage(), guard_, *clock_),
       scenes_(display_, *clock_, guard_, log_),
       widgets_(display_, touch_, guard_, *clock_),
+      particles_(display_, guard_, random_),
       system_(config.profile, memory_),
       alerts_(*clock_, guard_),
       permissions_(guard_, system_),
@@ -99,7 +100,9 @@ void Runtime::frame() {
     runHooks(Stage::Completions);
     timers_.update();
     tweens_.update();
+    physics_.update(dt);
     runHooks(Stage::Physics);
+    particles_.update(dt);
     runHooks(Stage::Particles);
     display_.update(dt);
     widgets_.update(dt);

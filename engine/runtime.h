@@ -33,6 +33,8 @@
 #include "engine/files/files.h"
 #include "engine/input/touch.h"
 #include "engine/net/http.h"
+#include "engine/particles/particles.h"
+#include "engine/physics/physics.h"
 #include "engine/plugins/plugin_host.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/timers.h"
@@ -71,6 +73,8 @@ class Runtime {
     TouchSystem& touch() { return touch_; }
     SceneManager& scenes() { return scenes_; }
     Widgets& widgets() { return widgets_; }
+    Physics& physics() { return physics_; }
+    Particles& particles() { return particles_; }
     Audio& audio() { return *audio_; }
     // The simulated mixer when audio is simulated (headless runs and tests), else nullptr.
     SimulatedMixer* simulatedMixer() { return simulatedMixer_; }
@@ -124,6 +128,8 @@ class Runtime {
     TouchSystem touch_;
     SceneManager scenes_;
     Widgets widgets_;
+    Physics physics_;
+    Particles particles_;
     MemoryFigures memory_;
     SystemInfo system_;
     NativeAlerts alerts_;

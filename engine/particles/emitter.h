@@ -41,9 +41,11 @@ struct ParticleTypeSettings;
 class Particles;
 
 class ParticleEmitter : public DisplayObject {
-public:
+  public:
     ParticleEmitter(std::string emitterName, bool drawsItself, bool looping)
-        : DisplayObject(Kind::Emitter), emitterName_(std::move(emitterName)), drawsItself_(drawsItself),
+        : DisplayObject(Kind::Emitter),
+          emitterName_(std::move(emitterName)),
+          drawsItself_(drawsItself),
           looping_(looping) {}
 
     const std::string& emitterName() const { return emitterName_; }
@@ -51,7 +53,9 @@ public:
     bool looping() const { return looping_; }
 
     // The live particles, oldest first. Valid until the next update of the particle service.
-    std::span<const Particle> particles() const { return std::span<const Particle>(particles_).subspan(first_); }
+    std::span<const Particle> particles() const {
+        return std::span<const Particle>(particles_).subspan(first_);
+    }
     size_t liveParticles() const { return particles_.size() - first_; }
     // The file drawn for a particle (already resolved to its "-hd" variant where that applies).
     const std::string& imageSource(const Particle& p) const { return imageSources_.at(p.image); }
@@ -61,7 +65,7 @@ public:
     // Touchable particles make the emitter hittable over the box around them (see Particles).
     Bounds localBounds() const override;
 
-private:
+  private:
     friend class Particles;
     friend class ParticleRef;
 
@@ -77,8 +81,8 @@ private:
         double ownScale = 1;    // the type's scale; drawn scale = ownScale * sizeFactor
         double sizeFactor = 1;  // the emitter's scale at birth
         double nextWanderMs = 0;
-        uint32_t type = 0;      // index into types_
-        uint64_t serial = 0;    // rising in array order; names the particle to ParticleRef
+        uint32_t type = 0;    // index into types_
+        uint64_t serial = 0;  // rising in array order; names the particle to ParticleRef
     };
     struct TypeSlot {
         std::shared_ptr<const ParticleTypeSettings> settings;

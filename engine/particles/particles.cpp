@@ -21,7 +21,9 @@ Point heading(double degrees) {
     return {std::sin(r), -std::cos(r)};
 }
 
-double headingOf(double vx, double vy) { return std::atan2(vx, -vy) * kDegrees; }
+double headingOf(double vx, double vy) {
+    return std::atan2(vx, -vy) * kDegrees;
+}
 
 // Frame steps add up with rounding: a life of 500 ms ends on the 30th frame, not the 31st.
 constexpr double kAgeSlackMs = 1e-6;
@@ -135,8 +137,8 @@ bool Particles::attach(const std::string& typeName, const std::string& emitterNa
                        double durationMs, double delayMs) {
     EmitterEntry* e = entry(emitterName);
     if (!e || !types_.contains(typeName)) return false;
-    e->attachments.push_back({typeName, std::max(0.0, perSecond), std::max(0.0, durationMs),
-                              std::max(0.0, delayMs), 0});
+    e->attachments.push_back(
+        {typeName, std::max(0.0, perSecond), std::max(0.0, durationMs), std::max(0.0, delayMs), 0});
     return true;
 }
 
@@ -288,7 +290,8 @@ void Particles::simulate(const std::string& name, EmitterEntry& e, double dtMs) 
         m.ageMs += dtMs;
         bool dead = m.ageMs >= t.lifeMs - kAgeSlackMs;
         if (!dead) {
-            if (t.speedChange != 0) m.speed = std::max(0.0, m.speed + em.types_[m.type].speedStep * m.startSpeed);
+            if (t.speedChange != 0)
+                m.speed = std::max(0.0, m.speed + em.types_[m.type].speedStep * m.startSpeed);
             m.driftY += t.weight * dtMs;
             if (t.randomMotionMode != 0 && t.randomMotionIntervalMs > 0 && m.ageMs >= m.nextWanderMs) {
                 m.nextWanderMs = m.ageMs + t.randomMotionIntervalMs;
@@ -325,7 +328,8 @@ void Particles::simulate(const std::string& name, EmitterEntry& e, double dtMs) 
             } else if (t.scaleInSpeed < 0 && growMs > 0) {
                 m.ownScale = std::max(0.0, m.ownScale + t.scaleInSpeed * growMs * kSecondsPerMs);
             }
-            if (scaleOutMs > 0) m.ownScale = std::max(0.0, m.ownScale + t.scaleOutSpeed * scaleOutMs * kSecondsPerMs);
+            if (scaleOutMs > 0)
+                m.ownScale = std::max(0.0, m.ownScale + t.scaleOutSpeed * scaleOutMs * kSecondsPerMs);
             p.scale = m.ownScale * m.sizeFactor;
 
             if (t.autoOrient && (vx != 0 || vy != 0))
@@ -408,7 +412,8 @@ uint32_t Particles::slotFor(ParticleEmitter& em, const std::shared_ptr<ParticleT
         if (sources.empty()) sources.emplace_back();  // a type without images draws nothing
         for (const auto& source : sources) {
             auto found = std::find(em.imageSources_.begin(), em.imageSources_.end(), source);
-            if (found == em.imageSources_.end()) found = em.imageSources_.insert(em.imageSources_.end(), source);
+            if (found == em.imageSources_.end())
+                found = em.imageSources_.insert(em.imageSources_.end(), source);
             slot.imageSlots.push_back(static_cast<uint32_t>(found - em.imageSources_.begin()));
         }
     }
@@ -419,7 +424,8 @@ uint32_t Particles::slotFor(ParticleEmitter& em, const std::shared_ptr<ParticleT
 Point Particles::shapeOffset(const ParticleTypeSettings& t) {
     double r = t.emissionRadius;
     switch (t.emissionShape) {
-        case kShapeLine: return {(random_.fraction() * 2 - 1) * r, 0};
+        case kShapeLine:
+            return {(random_.fraction() * 2 - 1) * r, 0};
         case kShapeCircle: {
             double a = random_.fraction() * 2 * std::numbers::pi;
             return {r * std::cos(a), r * std::sin(a)};
@@ -429,7 +435,8 @@ Point Particles::shapeOffset(const ParticleTypeSettings& t) {
             double a = random_.fraction() * 2 * std::numbers::pi, d = r * std::sqrt(random_.fraction());
             return {d * std::cos(a), d * std::sin(a)};
         }
-        default: return {0, 0};
+        default:
+            return {0, 0};
     }
 }
 
@@ -445,8 +452,9 @@ void Particles::spawn(EmitterEntry& e, uint32_t slotIndex) {
     Point at{em.x, em.y};
     if (e.shape) {
         CustomShape& shape = *e.shape;
-        size_t k = shape.randomSpot ? static_cast<size_t>(random_.range(0, static_cast<int>(shape.spots.size()) - 1))
-                                    : shape.next++ % shape.spots.size();
+        size_t k = shape.randomSpot
+                       ? static_cast<size_t>(random_.range(0, static_cast<int>(shape.spots.size()) - 1))
+                       : shape.next++ % shape.spots.size();
         Point spot = shape.spots[k];
         if (shape.scaleWithEmitter) spot = {spot.x * sx, spot.y * sy};
         if (shape.turnWithEmitter) spot = Affine::rotateDegrees(em.rotation).apply(spot);
@@ -472,7 +480,8 @@ void Particles::spawn(EmitterEntry& e, uint32_t slotIndex) {
     p.height = t.imageHeight;
     p.anchorY = t.anchorY;
     size_t images = slot.imageSlots.size();
-    p.image = slot.imageSlots[images > 1 ? static_cast<size_t>(random_.range(0, static_cast<int>(images) - 1)) : 0];
+    p.image =
+        slot.imageSlots[images > 1 ? static_cast<size_t>(random_.range(0, static_cast<int>(images) - 1)) : 0];
     p.color = t.startColor;
     p.blendMode = t.blendMode;
 
@@ -525,10 +534,12 @@ bool Particles::handleTouch(const std::shared_ptr<ParticleEmitter>& emitter, Tou
         double dx = q.x - p.x, dy = q.y - p.y;
         double r = p.rotation * kRadians, cs = std::cos(r), sn = std::sin(r);
         double lx = (cs * dx + sn * dy) / p.scale, ly = (-sn * dx + cs * dy) / p.scale;
-        if (std::fabs(lx) > p.width / 2 || ly < -p.anchorY * p.height || ly > (1 - p.anchorY) * p.height) continue;
+        if (std::fabs(lx) > p.width / 2 || ly < -p.anchorY * p.height || ly > (1 - p.anchorY) * p.height)
+            continue;
         ParticleTouchHandler handler = settings->onTouch;
         ParticleTouchEvent particleEvent{event, ParticleRef(emitter, em.motion_[i].serial)};
-        return guard_.call("particle touch", [&] { return handler(particleEvent); }, false);
+        return guard_.call(
+            "particle touch", [&] { return handler(particleEvent); }, false);
     }
     return false;
 }

@@ -12,20 +12,21 @@
 // - weight pulls the particle down: it gains weight units per second of downward speed every ms
 //   (negative weights rise).
 // - Variations (alpha, scale, speed, rotation) add a random amount between 0 and the variation.
-// - alpha: fadeInSpeed is the alpha gained per second up to 1; from fadeOutDelayMs on, fade-in stops and
-//   fadeOutSpeed is added per second (negative fades). A particle that fades out to 0 dies.
-// - scale: scaleInSpeed is gained per second up to maxScale (when set); from scaleOutDelayMs on, growth
-//   stops and scaleOutSpeed is added per second (down to 0).
+// - alpha: fadeInSpeed is the alpha gained per second up to 1; with a fade-out set, from fadeOutDelayMs on
+//   the fade-in stops and fadeOutSpeed is added per second (negative fades). A particle faded out to 0 dies.
+// - scale: scaleInSpeed is gained per second up to maxScale (when set); with a scale-out set, from
+//   scaleOutDelayMs on the growth stops and scaleOutSpeed is added per second (down to 0).
 // - rotation: startRotation plus variation, then rotationChange degrees per second. faceEmitter turns a
 //   particle at birth to its direction of travel; autoOrient keeps turning it to its motion every frame.
 // - Emission shapes around the emitter's place: 0 the point itself, 1 a horizontal line reaching radius
 //   to each side, 2 a circle of that radius (on its outline), 3 a disc of that radius (anywhere inside).
 //   Shapes turn with the emitter (when the type uses its rotation) and scale with it.
 // - randomMotion: mode 1 turns the motion by up to randomMotionAmount degrees either way every interval;
-//   mode 2 sets the sideways speed to a random value within +-randomMotionAmount units per second every
+//   mode 2 sets a sideways drift of a random value within +-randomMotionAmount units per second every
 //   interval (a sway); 0 is none.
 // - killOutsideScreen: a particle dies once it is wholly outside the visible screen area.
-// - A particle dies when its life ends, when it fades out, or outside the screen (when asked).
+// - A particle dies when its life ends, when it fades out, or outside the screen (when asked); the death
+//   listener hears of each. Cleared particles are not reported.
 // - An emitter's scale scales what it emits at birth (size, speed, shape); "drawn itself" shows a small
 //   marker at its place; a looping emitter emits at its rates until stopped, a non-looping one for its
 //   attachments' delay plus duration after each start. A single burst emits at once, for each attached
@@ -65,13 +66,13 @@ class Random;
 
 // A live particle of an emitter, safe to keep: get() is null once it has died or been cleared.
 class ParticleRef {
-public:
+  public:
     ParticleRef() = default;
     Particle* get() const;
     explicit operator bool() const { return get() != nullptr; }
     std::shared_ptr<ParticleEmitter> emitter() const { return emitter_.lock(); }
 
-private:
+  private:
     friend class Particles;
     ParticleRef(std::weak_ptr<ParticleEmitter> emitter, uint64_t serial)
         : emitter_(std::move(emitter)), serial_(serial) {}
@@ -124,7 +125,7 @@ struct ParticleTypeSettings {
 };
 
 class Particles {
-public:
+  public:
     Particles(Display& display, Guard& guard, Random& random);
     ~Particles();
     Particles(const Particles&) = delete;
@@ -149,8 +150,8 @@ public:
     std::shared_ptr<ParticleEmitter> emitter(const std::string& name) const;
 
     // Operations on an emitter by name; each does nothing (false) when there is no such emitter or type.
-    bool attach(const std::string& typeName, const std::string& emitterName, double perSecond, double durationMs,
-                double delayMs);
+    bool attach(const std::string& typeName, const std::string& emitterName, double perSecond,
+                double durationMs, double delayMs);
     bool setCustomShape(const std::string& emitterName, const std::vector<double>& distanceAnglePairs,
                         bool randomSpot, bool turnWithEmitter, bool scaleWithEmitter);
     bool setDeathListener(const std::string& emitterName, ParticleDeathListener listener);
@@ -167,7 +168,7 @@ public:
     size_t typeCount() const { return types_.size(); }
     size_t liveParticles() const;
 
-private:
+  private:
     struct Attachment {
         std::string typeName;
         double perSecond = 0, durationMs = 0, delayMs = 0;

@@ -22,13 +22,18 @@ Affine placementOf(const DisplayObject& obj) {
     return m;
 }
 
-double angleOf(const Affine& m) { return std::atan2(m.b, m.a) * kDegrees; }
-
-b2Vec2 toWorld(Point p) {
-    return {static_cast<float>(p.x / Physics::kUnitsPerMetre), static_cast<float>(p.y / Physics::kUnitsPerMetre)};
+double angleOf(const Affine& m) {
+    return std::atan2(m.b, m.a) * kDegrees;
 }
 
-Point toContent(const b2Vec2& v) { return {v.x * Physics::kUnitsPerMetre, v.y * Physics::kUnitsPerMetre}; }
+b2Vec2 toWorld(Point p) {
+    return {static_cast<float>(p.x / Physics::kUnitsPerMetre),
+            static_cast<float>(p.y / Physics::kUnitsPerMetre)};
+}
+
+Point toContent(const b2Vec2& v) {
+    return {v.x * Physics::kUnitsPerMetre, v.y * Physics::kUnitsPerMetre};
+}
 
 }  // namespace
 
@@ -37,8 +42,8 @@ Physics::~Physics() = default;
 
 void Physics::start() {
     if (!world_) {
-        world_ = std::make_unique<b2World>(
-            b2Vec2(static_cast<float>(gravityX_), static_cast<float>(gravityY_)));
+        world_ =
+            std::make_unique<b2World>(b2Vec2(static_cast<float>(gravityX_), static_cast<float>(gravityY_)));
         pendingMs_ = 0;
     }
     paused_ = false;
@@ -61,7 +66,7 @@ void Physics::setGravity(double gx, double gy) {
     if (world_) world_->SetGravity(b2Vec2(static_cast<float>(gx), static_cast<float>(gy)));
 }
 
-BodyHandle Physics::addBody(const ObjectPtr& obj, const BodySpec& spec) {
+BodyHandle Physics::addBody(const ObjectPtr& obj, const BodyDef& desc) {
     if (!world_ || !obj || obj->isRemoved()) return {};
 
     const Affine place = placementOf(*obj);
@@ -72,8 +77,8 @@ BodyHandle Physics::addBody(const ObjectPtr& obj, const BodySpec& spec) {
     b2PolygonShape box;
     b2CircleShape circle;
     b2Shape* shape = nullptr;
-    if (spec.radius > 0) {
-        circle.m_radius = static_cast<float>(spec.radius / kUnitsPerMetre);
+    if (desc.radius > 0) {
+        circle.m_radius = static_cast<float>(desc.radius / kUnitsPerMetre);
         shape = &circle;
     } else {
         Bounds b = obj->localBounds();
@@ -83,23 +88,23 @@ BodyHandle Physics::addBody(const ObjectPtr& obj, const BodySpec& spec) {
         // The box's centre in the body's frame: the drawn box may sit off the object's anchor.
         Point c = full.apply({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
         Point d = Affine::rotateDegrees(-angle).apply({c.x - at.x, c.y - at.y});
-        box.SetAsBox(static_cast<float>(hx / kUnitsPerMetre), static_cast<float>(hy / kUnitsPerMetre), toWorld(d),
-                     0.0f);
+        box.SetAsBox(static_cast<float>(hx / kUnitsPerMetre), static_cast<float>(hy / kUnitsPerMetre),
+                     toWorld(d), 0.0f);
         shape = &box;
     }
 
-    b2BodyDef def;
-    def.type = spec.kind == BodyKind::Static ? b2_staticBody : b2_dynamicBody;
-    def.position = toWorld(at);
-    def.angle = static_cast<float>(angle / kDegrees);
-    b2Body* body = world_->CreateBody(&def);
+    b2BodyDef bodyDef;
+    bodyDef.type = desc.kind == BodyKind::Static ? b2_staticBody : b2_dynamicBody;
+    bodyDef.position = toWorld(at);
+    bodyDef.angle = static_cast<float>(angle / kDegrees);
+    b2Body* body = world_->CreateBody(&bodyDef);
 
     b2FixtureDef fixture;
     fixture.shape = shape;
-    fixture.density = static_cast<float>(spec.density);
-    fixture.friction = static_cast<float>(spec.friction);
-    fixture.restitution = static_cast<float>(spec.bounce);
-    fixture.isSensor = spec.isSensor;
+    fixture.density = static_cast<float>(desc.density);
+    fixture.friction = static_cast<float>(desc.friction);
+    fixture.restitution = static_cast<float>(desc.bounce);
+    fixture.isSensor = desc.isSensor;
     body->CreateFixture(&fixture);
 
     return bodies_.insert(Body{body, obj});
@@ -129,7 +134,9 @@ bool Physics::removeBody(BodyHandle body) {
     return true;
 }
 
-bool Physics::hasBody(BodyHandle body) { return live(body) != nullptr; }
+bool Physics::hasBody(BodyHandle body) {
+    return live(body) != nullptr;
+}
 
 void Physics::applyForce(BodyHandle body, double fx, double fy, double px, double py) {
     if (b2Body* b = live(body))

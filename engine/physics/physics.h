@@ -29,7 +29,7 @@ using BodyHandle = Handle<BodyTag>;
 
 enum class BodyKind { Static, Dynamic };
 
-struct BodySpec {
+struct BodyDef {
     BodyKind kind = BodyKind::Dynamic;
     // A circle of this radius centred on the object's position; 0 makes a box over the object's drawn box.
     double radius = 0;
@@ -40,7 +40,7 @@ struct BodySpec {
 };
 
 class Physics {
-public:
+  public:
     static constexpr double kUnitsPerMetre = 30;
     static constexpr double kStepMs = 1000.0 / 60.0;
 
@@ -61,7 +61,7 @@ public:
     void setGravity(double gx, double gy);
 
     // Attaches a body to obj in the running or paused world; an invalid handle when there is no world.
-    BodyHandle addBody(const ObjectPtr& obj, const BodySpec& spec);
+    BodyHandle addBody(const ObjectPtr& obj, const BodyDef& def);
     bool removeBody(BodyHandle body);
     bool hasBody(BodyHandle body);
     size_t bodyCount() const { return bodies_.size(); }
@@ -77,7 +77,7 @@ public:
     // The frame step: runs whole 60 Hz steps for the time passed, then syncs the display objects.
     void update(double dtMs);
 
-private:
+  private:
     struct Body {
         b2Body* body = nullptr;
         std::weak_ptr<DisplayObject> object;

@@ -30,7 +30,9 @@ std::shared_ptr<NativePlugin> PluginHost::load(std::string_view moduleName) {
     if (Entry* e = find(moduleName)) return e->plugin;
     const AdNetwork* net = findAdNetwork(networks_, moduleName);
     if (!net || net->moduleName != moduleName) return nullptr;  // a provider key is not a module name
-    return simulatedAd(moduleName) ? find(moduleName)->plugin : nullptr;
+    if (!simulatedAd(moduleName)) return nullptr;
+    Entry* made = find(moduleName);
+    return made ? made->plugin : nullptr;
 }
 
 void PluginHost::registerPlugin(std::string moduleName, std::shared_ptr<NativePlugin> plugin) {

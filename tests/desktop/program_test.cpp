@@ -15,17 +15,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct Outcome {
     int exitCode = -1;
     std::string output;  // stdout and stderr
 };
 
-Run run(const std::string& args, const fs::path& scratch) {
+Outcome runProgram(const std::string& args, const fs::path& scratch) {
     fs::path log = scratch / "output.txt";
     std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(WENDLOW_EXECUTABLE) +
                           "' " + args + " > '" + log.string() + "' 2>&1";
     int status = std::system(command.c_str());
-    Run r;
+    Outcome r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(log);
     std::stringstream text;
@@ -37,27 +37,42 @@ Run run(const std::string& args, const fs::path& scratch) {
 TEST(Program, HeadlessRunLeavesScreenshotsAndReportsScenes) {
     wendlow::testing::TempDir dir;
     fs::path shots = dir.path() / "shots";
-    Run r = run("--headless --frames 45 --autoplay --screenshot-dir '" + shots.string() +
+    Outcome r = runProgram("--headless --frames 45 --autoplay --screenshot-dir '" + shots.string() +
                     "' --screenshot-every 20 --data-dir '" + (dir.path() / "data").string() + "'",
                 dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("autoplay: scene demo"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("autoplay: scene menu"), std::string::npos) << r.output;
     for (const char* name : {"frame_000020.png", "frame_000040.png", "frame_000045.png"})
         EXPECT_TRUE(fs::is_regular_file(shots / name)) << name;
     EXPECT_FALSE(fs::exists(shots / "frame_000046.png"));
     EXPECT_EQ(r.output.find("missing image"), std::string::npos) << r.output;
 }
 
+TEST(Program, FirstStartWritesTheSession) {
+    wendlow::testing::TempDir dir;
+    fs::path data = dir.path() / "data";
+    Outcome r = runProgram("--headless --frames 120 --data-dir '" + data.string() + "'", dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Xxxxxxxxxxxxx Wendlow 1.39 - "), std::string::npos) << r.output;
+    std::ifstream in(data / "session.dat");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string session = text.str();
+    EXPECT_NE(session.find("\"music\":true"), std::string::npos) << session;
+    EXPECT_NE(session.find("\"sound\":true"), std::string::npos) << session;
+    EXPECT_NE(session.find("\"first_run\":"), std::string::npos) << session;
+}
+
 TEST(Program, BadCommandLinesExitWithTwo) {
     wendlow::testing::TempDir dir;
     for (const char* args :
          {"--nonsense", "--frames", "--frames 0", "--target nowhere", "--profile nobody"}) {
-        Run r = run(std::string("--headless --data-dir '") + (dir.path() / "data").string() + "' " + args,
+        Outcome r = runProgram(std::string("--headless --data-dir '") + (dir.path() / "data").string() + "' " + args,
                     dir.path());
         EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
         EXPECT_FALSE(r.output.empty()) << args;
     }
-    Run help = run("--help", dir.path());
+    Outcome help = runProgram("--help", dir.path());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--screenshot-every"), std::string::npos);
 }

@@ -46,7 +46,8 @@ struct ParticlesFixture : ::testing::Test {
         return t;
     }
     std::shared_ptr<ParticleEmitter> emitterWith(const ParticleTypeSettings& type, double perSecond,
-                                                 double durationMs, bool looping = false, double delayMs = 0) {
+                                                 double durationMs, bool looping = false,
+                                                 double delayMs = 0) {
         particles.newType("T", type);
         auto em = particles.newEmitter("E", 160, 240, 0, false, looping);
         particles.attach("T", "E", perSecond, durationMs, delayMs);
@@ -66,10 +67,10 @@ TEST_F(ParticlesFixture, RateAccumulatesFractions) {
         size_t expected;
         bool activeAfter;
     } cases[] = {
-        {18, 1000, false, 1500, 18, false},   // the finish sparkle
-        {30, 250, false, 1000, 7, false},     // 7.5 particles: the half is carried, never rounded up
-        {35, 1500, false, 2000, 52, false},   // 52.5
-        {0.25, 4000, true, 8100, 2, true},    // a slow drip keeps going past its duration
+        {18, 1000, false, 1500, 18, false},  // the finish sparkle
+        {30, 250, false, 1000, 7, false},    // 7.5 particles: the half is carried, never rounded up
+        {35, 1500, false, 2000, 52, false},  // 52.5
+        {0.25, 4000, true, 8100, 2, true},   // a slow drip keeps going past its duration
         {5, 1000, true, 3000, 15, true},
     };
     for (const auto& c : cases) {
@@ -176,8 +177,20 @@ TEST_F(ParticlesFixture, FadeAndLifeTime) {
         double startAlpha, fadeIn, fadeOut, fadeOutDelayMs, lifeMs;
         std::vector<Sample> samples;
     } cases[] = {
-        {"fades out after its delay and dies faded", 1, 0, -2, 500, 3000, {{24, 1}, {45, 0.5}, {59, 1.0 / 30}, {60, -1}}},
-        {"a rising fade-out lives its whole life", 0.5, 0, 0.01, 500, 3000, {{30, 0.5}, {179, 0.5 + 0.01 * 149 / 60}, {180, -1}}},
+        {"fades out after its delay and dies faded",
+         1,
+         0,
+         -2,
+         500,
+         3000,
+         {{24, 1}, {45, 0.5}, {59, 1.0 / 30}, {60, -1}}},
+        {"a rising fade-out lives its whole life",
+         0.5,
+         0,
+         0.01,
+         500,
+         3000,
+         {{30, 0.5}, {179, 0.5 + 0.01 * 149 / 60}, {180, -1}}},
         {"fade-in stops at the fade-out delay", 0, 2, -1, 250, 3000, {{15, 0.5}, {30, 0.25}, {45, -1}}},
     };
     for (const auto& c : cases) {
@@ -228,8 +241,8 @@ TEST_F(ParticlesFixture, DirectionFollowsTheEmittersRotation) {
         double speed;
         double dx, dy;  // displacement after one second
     } cases[] = {
-        {0, true, 60, 0, -60},   {90, true, 60, 60, 0},     {180, true, 60, 0, 60},
-        {-90, true, 60, -60, 0}, {45, false, -30, 0, 30},  {-155, true, 100, -42.26, 90.63},
+        {0, true, 60, 0, -60},   {90, true, 60, 60, 0},   {180, true, 60, 0, 60},
+        {-90, true, 60, -60, 0}, {45, false, -30, 0, 30}, {-155, true, 100, -42.26, 90.63},
     };
     for (const auto& c : cases) {
         ParticleTypeSettings t = still();

@@ -24,13 +24,13 @@ struct PhysicsFixture : ::testing::Test {
         for (int i = 0; i < n; ++i) physics.update(kFrameMs);
     }
     // The toy of the tub: a dynamic circle of radius 25, bounce 1, density 1, friction 0.
-    BodySpec toy() {
-        BodySpec spec;
-        spec.radius = 25;
-        spec.density = 1;
-        spec.friction = 0;
-        spec.bounce = 1;
-        return spec;
+    BodyDef toy() {
+        BodyDef def;
+        def.radius = 25;
+        def.density = 1;
+        def.friction = 0;
+        def.bounce = 1;
+        return def;
     }
     static double toyMassKg() {
         double r = 25 / Physics::kUnitsPerMetre;
@@ -103,12 +103,12 @@ TEST_F(PhysicsFixture, BouncesOffARotatedStaticWall) {
     auto wall = display.newRect(200, 100, 200, 10);  // turned upright: x 195..205, y 0..200
     wall->rotation = 90;
     wall->isVisible = false;
-    BodySpec spec;
-    spec.kind = BodyKind::Static;
-    spec.density = 10;
-    spec.friction = 0;
-    spec.bounce = 1;
-    ASSERT_TRUE(physics.addBody(wall, spec).valid());
+    BodyDef def;
+    def.kind = BodyKind::Static;
+    def.density = 10;
+    def.friction = 0;
+    def.bounce = 1;
+    ASSERT_TRUE(physics.addBody(wall, def).valid());
 
     auto ball = display.newCircle(120, 160, 25);  // level with the upright wall only
     BodyHandle body = physics.addBody(ball, toy());
@@ -176,9 +176,9 @@ TEST(PhysicsLifetime, NoBodyOutlivesItsWorld) {
     {
         Physics physics;
         physics.start();
-        BodySpec spec;
-        spec.radius = 25;
-        physics.addBody(obj, spec);
+        BodyDef def;
+        def.radius = 25;
+        physics.addBody(obj, def);
         physics.update(kFrameMs);
     }
     obj->removeSelf();

@@ -1,0 +1,73 @@
+#include "app/rate_prompt.h"
+
+#include "app/app.h"
+#include "app/database.h"
+#include "app/saved_files.h"
+#include "engine/device/url_opener.h"
+
+namespace wendlow {
+
+namespace {
+constexpr double kDaySeconds = 86400;
+constexpr int kChoiceLater = 1;
+constexpr int kChoiceRated = 2;
+constexpr int kButtonRate = 1;
+constexpr int kButtonLater = 2;
+
+std::optional<double> numberOf(const engine::Value& record, const char* key) {
+    return engine::toNumber(engine::getField(record, key));
+}
+}  // namespace
+
+RatePrompt::RatePrompt(App& app) : app_(app) {
+    if (!app_.database) app_.database = std::make_shared<RateDatabase>(app_);
+}
+
+bool RatePrompt::rateDialog() {
+    app_.database->new_();
+    const engine::Value& settings = app_.tamiro_settings;
+    if (!showRateDialog || !engine::isTrue(settings, "rateDialog")) return false;
+    // Without a store link that opens, "Rate" would lead nowhere yet record the app as rated.
+    if (!engine::isOpenableUrl(engine::getString(settings, "ReviewURL"))) return false;
+
+    RateDialogRecord stored = app_.database->getRateDialog();
+    const double now = static_cast<double>(app_.nowSeconds());
+
+    // The first-day rule fires once per installation, whatever the stored choice.
+    bool firstDay = false;
+    auto afterFirstRun = numberOf(settings, "rate_after_first_run");
+    auto firstDayRate = numberOf(app_.session, "first_day_rate");
+    if (afterFirstRun && firstDayRate != 1.0) {
+        double firstRun = numberOf(app_.session, "first_run").value_or(now);
+        if (now - firstRun > *afterFirstRun) {
+            firstDay = true;
+            app_.session["first_day_rate"] = 1;
+            saveSession(app_);
+        }
+    }
+
+    auto afterDays = numberOf(settings, "rate_after_days");
+    bool dayPassed = stored.date && afterDays && *stored.date + kDaySeconds * *afterDays <= now;
+    if (stored.choice != static_cast<double>(kChoiceLater) || !(dayPassed || firstDay)) return false;
+
+    std::weak_ptr<bool> alive = alive_;
+    app_.rt.alerts().show(engine::getString(settings, "rate_dialog_title"),
+                          engine::getString(settings, "rate_dialog_message"), {"Rate", "Remind me later"},
+                          [this, alive](const engine::AlertAnswer& answer) {
+                              if (alive.expired()) return;
+                              if (answer.action == engine::AlertAnswer::Action::Clicked)
+                                  onAnswer(answer.index);
+                          });
+    return true;
+}
+
+void RatePrompt::onAnswer(int pressed) {
+    if (pressed == kButtonRate) {
+        app_.rt.urls().openUrl(engine::getString(app_.tamiro_settings, "ReviewURL"));
+        app_.database->setRateDialog(kChoiceRated, app_.nowSeconds());
+    } else if (pressed == kButtonLater) {
+        app_.database->setRateDialog(kChoiceLater, app_.nowSeconds());
+    }
+}
+
+}  // namespace wendlow

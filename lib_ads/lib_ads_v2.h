@@ -1,0 +1,52 @@
+#pragma once
+// The ad manager as the rest of the app calls it. This build serves no ads yet: every show returns false
+// and its start reports "ads_disabled"; the flag rules of the panel and banner calls hold as they will
+// once networks serve ads, so callers never change.
+
+#include <optional>
+#include <string>
+
+#include "engine/core/handle.h"
+#include "engine/core/value.h"
+
+namespace wendlow {
+
+struct App;
+
+class LibAds {
+public:
+    static constexpr double kStartDelayMs = 5000;
+
+    // Loading the manager arms its own start 5000 ms later.
+    explicit LibAds(App& app);
+    ~LibAds();
+    LibAds(const LibAds&) = delete;
+    LibAds& operator=(const LibAds&) = delete;
+
+    // True when a full-screen ad has just been asked for.
+    bool show_interstitial(const std::string& hook_name, bool force = false,
+                           std::optional<bool> panel_off = std::nullopt);
+    bool show_panel(std::optional<bool> hidden = std::nullopt, bool keep = false);
+    void hide_panel(bool keep = false);
+    bool show_banner(std::optional<bool> next = std::nullopt, bool keep = false);
+    void hide_banner(bool destroy = false, bool keep = false);
+
+    // Unset at start; set by the callers after a shown full-screen ad.
+    std::optional<bool> panel_disabled_on_next_show;
+
+    bool started() const { return started_; }
+    bool panelKeptHidden() const { return panelKeptHidden_; }
+    bool bannerKeptHidden() const { return bannerKeptHidden_; }
+
+private:
+    void start();
+
+    App& app_;
+    engine::TimerHandle startTimer_;
+    engine::ListenerHandle systemListener_;
+    bool started_ = false;
+    bool panelKeptHidden_ = false;
+    bool bannerKeptHidden_ = false;
+};
+
+}  // namespace wendlow

@@ -1,0 +1,255 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/saved_files.h"
+#include "app/utils.h"
+#include "lib_ads/lib_ads_v2.h"
+#include "tests/support/runtime_fixture.h"
+#include "ui/lib_overlay.h"
+
+namespace wendlow {
+namespace {
+
+using engine::Value;
+
+class StartupTest : public testing::RuntimeFixture {
+  protected:
+    App app{*rt, ServiceConfig{}};
+    void start(StartOptions options = {}) { startApp(app, options); }
+};
+
+TEST_F(StartupTest, StepsRunInOrderAndTheFirstSceneOpens) {
+    start();
+    const std::vector<std::string> expected = {"status_bar",
+                                               "settings",
+                                               "reference_points",
+                                               "start_line",
+                                               "utils",
+                                               "osd",
+                                               "particles",
+                                               "scene_manager_and_overlay",
+                                               "random_seed",
+                                               "session",
+                                               "remote_config",
+                                               "analytics",
+                                               "lib_ads",
+                                               "sounds",
+                                               "customer_cnt",
+                                               "suffix",
+                                               "back_key",
+                                               "scene_effects",
+                                               "menu",
+                                               "error_handler"};
+    EXPECT_EQ(app.startup_steps, expected);
+    EXPECT_TRUE(rt->log().capturedContains("Xxxxxxxxxxxxx Wendlow 1.39 - "));
+    EXPECT_EQ(rt->scenes().getSceneName("current"), "menu");
+    EXPECT_EQ(app.effect_next, "crossFade");
+    EXPECT_EQ(app.effect_time, 100);
+    EXPECT_EQ(app.suffix, "-hd");  // the default profile is a 2x phone
+}
+
+TEST_F(StartupTest, FirstLaunchWritesTheDefaultSessionWithFirstRun) {
+    start();
+    auto saved = loadTable(rt->files(), "session.dat");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)["music"], true);
+    EXPECT_EQ((*saved)["sound"], true);
+    EXPECT_EQ((*saved)["first_run"], app.nowSeconds());
+}
+
+TEST_F(StartupTest, SessionFileRules) {
+    struct Case {
+        const char* stored;
+        Value music, sound, firstRun;
+    };
+    const Case cases[] = {
+        {R"({"music":false})", false, Value(), Value()},  // keeps music off, gains first_run
+        {R"({"music":true,"sound":true,"first_run":5})", true, true, 5},
+        {"[1]", true, true, Value()},  // not an object: the default session
+        {"{}", true, true, Value()},
+        {"not json", true, true, Value()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        testing::TempDir dir;
+        engine::Runtime runtime(testing::testRuntimeConfig(dir));
+        runtime.log().setSink(nullptr);
+        ASSERT_TRUE(runtime.files().write("session.dat", c.stored));
+        App fresh(runtime, ServiceConfig{});
+        startApp(fresh, {});
+        auto saved = loadTable(runtime.files(), "session.dat");
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->value("music", Value()), c.music);
+        EXPECT_EQ(saved->value("sound", Value()), c.sound);
+        Value expectedFirstRun = c.firstRun.is_null() ? Value(fresh.nowSeconds()) : c.firstRun;
+        EXPECT_EQ((*saved)["first_run"], expectedFirstRun);
+    }
+}
+
+TEST_F(StartupTest, AdManagerReportsDisabledAfterFiveSeconds) {
+    std::vector<Value> events;
+    rt->events().addEventListener("lib_ads_v2_event", [&](const Value& e) {
+        events.push_back(e);
+        return false;
+    });
+    start();
+    rt->advance(4900);
+    EXPECT_TRUE(events.empty());
+    rt->advance(200);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["phase"], "init");
+    EXPECT_EQ(events[0]["result"], "ads_disabled");
+    EXPECT_FALSE(app.lib_ads->show_interstitial("game_restart"));
+}
+
+TEST_F(StartupTest, PanelFlagRules) {
+    start();
+    LibAds& ads = *app.lib_ads;
+    EXPECT_FALSE(ads.show_panel(true));  // hidden: mark kept hidden, flag unchanged
+    EXPECT_TRUE(ads.panelKeptHidden());
+    ads.panel_disabled_on_next_show = true;
+    EXPECT_FALSE(ads.show_panel(true));
+    EXPECT_EQ(ads.panel_disabled_on_next_show, true);
+    EXPECT_FALSE(ads.show_panel(std::nullopt, true));  // keep: the mark stays, nothing else changes
+    EXPECT_EQ(ads.panel_disabled_on_next_show, true);
+    EXPECT_FALSE(ads.show_panel());  // clears the mark, then consumes the flag
+    EXPECT_FALSE(ads.panelKeptHidden());
+    EXPECT_FALSE(ads.panel_disabled_on_next_show.has_value());
+    ads.hide_panel();
+    EXPECT_TRUE(ads.panelKeptHidden());
+}
+
+// The letterbox clamp and bars for the visible areas a device may have.
+TEST(LetterboxOverlay, ClampsTheOriginAndCoversTheRest) {
+    struct Case {
+        double pixelW, pixelH;
+        double originX, originY;
+        size_t bars;
+        double barSize;  // width of side bars or height of top/bottom bars
+    };
+    const Case cases[] = {
+        {320, 693, 0, -45, 2, 61.5},  // a long phone
+        {384, 480, -20, 0, 2, 12},    // a 4:5 tablet
+        {360, 480, -20, 0, 0, 0},     // exactly the design width
+        {640, 960, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pixelW) + "x" + std::to_string(c.pixelH));
+        testing::TempDir dir;
+        engine::Runtime runtime(testing::testRuntimeConfig(dir));
+        runtime.display().screen().setPixelSize(c.pixelW, c.pixelH);
+        App app(runtime, ServiceConfig{});
+        LetterboxOverlay overlay(app);
+        EXPECT_NEAR(runtime.display().screen().screenOriginX(), c.originX, 1e-9);
+        EXPECT_NEAR(runtime.display().screen().screenOriginY(), c.originY, 1e-9);
+        ASSERT_EQ(overlay.bars().size(), c.bars);
+        for (const auto& bar : overlay.bars()) {
+            double size = c.originY < 0 ? bar->height() : bar->width();
+            EXPECT_NEAR(size, c.barSize, 1e-9);
+            // The bars lie outside the design area.
+            engine::Bounds b = bar->contentBounds();
+            bool outside =
+                b.xMax <= -20 + 1e-9 || b.xMin >= 340 - 1e-9 || b.yMax <= -45 + 1e-9 || b.yMin >= 525 - 1e-9;
+            EXPECT_TRUE(outside);
+        }
+    }
+}
+
+// --- the back key
+
+class BackKeyTest : public StartupTest {
+  protected:
+    struct HookScene : engine::Scene {
+        int* calls;
+        explicit HookScene(int* c) : calls(c) {}
+        bool hasBackButtonHook() const override { return true; }
+        void onBackButtonPressed() override { ++*calls; }
+    };
+    int hookCalls = 0;
+
+    void SetUp() override {
+        auto& scenes = rt->scenes();
+        scenes.registerScene("menu", [] { return std::make_shared<engine::Scene>(); });
+        scenes.registerScene("playroom", [] { return std::make_shared<engine::Scene>(); });
+        scenes.registerScene("feed", [] { return std::make_shared<engine::Scene>(); });
+        scenes.registerScene("hooked", [this] { return std::make_shared<HookScene>(&hookCalls); });
+        start();
+        rt->advance(200);
+    }
+    void enter(const std::string& scene) {
+        rt->scenes().gotoScene(scene, {"", 0, {}});
+        rt->advance(50);
+    }
+    bool press(const std::string& key, const std::string& phase = "down") {
+        bool handled = rt->dispatchKey(key, phase);
+        rt->advance(200);
+        return handled;
+    }
+};
+
+TEST_F(BackKeyTest, RoutesByScene) {
+    enter("playroom");
+    EXPECT_TRUE(press("back"));
+    EXPECT_EQ(rt->scenes().currentName(), "menu");
+
+    EXPECT_TRUE(press("back"));  // the title scene: nothing, still handled
+    EXPECT_EQ(rt->scenes().currentName(), "menu");
+
+    enter("feed");
+    EXPECT_TRUE(press("back"));
+    EXPECT_EQ(rt->scenes().currentName(), "playroom");
+    EXPECT_EQ(app.last_button_pressed, "playroom_button");
+
+    enter("hooked");
+    EXPECT_TRUE(press("back"));
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_EQ(rt->scenes().currentName(), "hooked");
+    EXPECT_TRUE(press("back", "up"));  // the up phase is handled and does nothing
+    EXPECT_EQ(hookCalls, 1);
+}
+
+TEST_F(BackKeyTest, BlockedLoadingAndOtherKeys) {
+    enter("playroom");
+    app.KEY_EVENT_BLOCKED = true;
+    EXPECT_FALSE(press("back"));
+    EXPECT_EQ(rt->scenes().currentName(), "playroom");
+    app.KEY_EVENT_BLOCKED = false;
+
+    app.utils->show_loading(true);
+    EXPECT_TRUE(press("back"));
+    EXPECT_EQ(rt->scenes().currentName(), "playroom");
+    app.utils->show_loading(false);
+
+    EXPECT_FALSE(press("x"));
+    EXPECT_TRUE(press("q"));  // the default profile runs in the simulator
+    EXPECT_EQ(rt->scenes().currentName(), "menu");
+}
+
+TEST(BackKeyPlatforms, QOnlyInTheSimulatorAndBackNotOnIos) {
+    struct Case {
+        const char* profile;
+        const char* key;
+        bool handled;
+    };
+    const Case cases[] = {{"android-simulator", "q", true},
+                          {"android-device", "q", false},
+                          {"android-device", "back", true},
+                          {"winphone", "back", true},
+                          {"iphone", "back", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + " " + c.key);
+        testing::TempDir dir;
+        auto config = testing::testRuntimeConfig(dir);
+        config.profile = *engine::findDeviceProfile(c.profile);
+        engine::Runtime runtime(config);
+        runtime.log().setSink(nullptr);
+        App app(runtime, ServiceConfig{});
+        startApp(app, {});
+        EXPECT_EQ(runtime.dispatchKey(c.key, "down"), c.handled);
+    }
+}
+
+}  // namespace
+}  // namespace wendlow

@@ -1,0 +1,192 @@
+#pragma once
+// The Object: a display group (or clipping container) that carries registries of its named parts, the
+// timers and tweens it owns, an optional sound channel and two hooks, so that its builder can pause it and
+// tear it down with one call. Every scene room, popup, overlay, the Navigation and the Character is one.
+//
+// Parts (the entries of items, groups and layers) keep their own slots on the display object itself:
+// tweenSlots["transition"], timerSlots["timer"], soundChannel, mask and ignorePause. The Object's own main
+// slots are the same fields of its view, so an effect run in the slot "transition" on an Object or on any
+// of its parts is cancelled by destroy and paused by pause.
+//
+// Lifetimes: destroy() may be called from inside any callback of the Object (its hooks, a touch listener,
+// a timer, a tween completion, a sound completion); the Object stays alive until that call returns, and a
+// second destroy() does nothing. Timers a builder starts for an Object take owner() as their owner, so
+// they never fire once the Object is destroyed.
+
+#include <concepts>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/value.h"
+#include "engine/display/display_object.h"
+#include "engine/display/sprite.h"
+
+namespace wendlow {
+
+struct App;
+class Object;
+
+// --- Sprite data: the sheet layouts and sequences add_image may name, compiled in.
+
+struct SpriteData {
+    std::vector<engine::SheetFrame> frames;  // the sheet layout
+    double sheetContentWidth = 0, sheetContentHeight = 0;
+    std::vector<engine::SpriteSequence> sequenceData;
+};
+
+class SpriteDataRegistry {
+  public:
+    void add(std::string name, SpriteData data);  // replaces an entry of the same name
+    const SpriteData* find(std::string_view name) const;
+
+  private:
+    std::map<std::string, SpriteData, std::less<>> entries_;
+};
+
+// The registry with every sheet the game ships (each module's table is added in lib_object.cpp).
+std::shared_ptr<SpriteDataRegistry> makeSpriteDataRegistry();
+
+// --- Sound operations of any display object: its soundChannel, and the flags "sound_fading" and
+// "dont_nil_channel" in its props.
+
+struct PlaySoundOptions {
+    int loops = 0;  // 0 once, n extra plays, -1 without end
+    std::optional<double> volume;
+    std::function<void()> callback;  // after the sound ended or was stopped; skipped once the object is gone
+};
+
+class SoundFunctions {
+  public:
+    SoundFunctions(App& app, std::weak_ptr<engine::DisplayObject> target)
+        : app_(&app), target_(std::move(target)) {}
+
+    void cancel_sound() const;
+    void fade_sound(double ms = 1000) const;
+    // The object's sound channel after the call.
+    std::optional<int> play_sound(const std::string& name, PlaySoundOptions options = {}) const;
+
+  private:
+    App* app_;
+    std::weak_ptr<engine::DisplayObject> target_;
+};
+
+// Nothing when object is absent.
+std::optional<SoundFunctions> add_sound_functions(App& app, const engine::ObjectPtr& object);
+
+// --- The Object
+
+// One entry of items: a display object, or a sub-Object (torn down and paused by its own operations).
+struct Item {
+    Item() = default;
+    template <typename T>
+    requires std::derived_from<T, engine::DisplayObject> Item(std::shared_ptr<T> display)
+        : view(std::move(display)) {}
+    template <typename T>
+    requires std::derived_from<T, Object> Item(std::shared_ptr<T> sub)
+        : view(sub ? sub->view() : nullptr), object(std::move(sub)) {}
+
+    engine::ObjectPtr view;          // where the item sits in the display tree
+    std::shared_ptr<Object> object;  // set for a sub-Object
+    // A sprite has pause and play of its own.
+    engine::Sprite* sprite() const;
+};
+
+struct ObjectOptions {
+    bool is_container = false;
+    std::optional<double> width, height;  // a container needs both
+};
+
+// What add_image made; empty after a failure.
+struct AddedImage {
+    engine::ObjectPtr image;
+    std::shared_ptr<engine::Sprite> sprite;           // when made from sprite data
+    std::shared_ptr<const engine::ImageSheet> sheet;  // when made from sprite data
+    explicit operator bool() const { return image != nullptr; }
+};
+
+class Object : public std::enable_shared_from_this<Object> {
+  public:
+    // Builders use new_object, or make_shared a subclass.
+    Object(App& app, const ObjectOptions& options);
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // The Object's group (a Container when made as one): position, scale, visibility and children.
+    const std::shared_ptr<engine::Group>& view() const { return view_; }
+    engine::Group& group() const { return *view_; }
+    App& app() const { return app_; }
+
+    // --- registries
+    engine::Value data = engine::Value::object();
+    std::map<std::string, Item> items;
+    std::map<std::string, std::shared_ptr<engine::Group>> groups;
+    std::map<std::string, std::shared_ptr<engine::Group>> layers;
+    std::map<std::string, std::shared_ptr<const engine::ImageSheet>> sprites;
+    std::map<std::string, engine::TimerHandle> timers;
+    std::map<std::string, engine::TweenHandle> transitions;
+    engine::Value params;
+
+    // --- hooks
+    std::function<void(Object&)> on_destroy;      // first step of destroy
+    std::function<void(Object&, bool)> on_pause;  // first step of an effective pause
+
+    // --- main slots (fields of the view)
+    engine::TimerHandle& timer() { return view_->timerSlots["timer"]; }
+    engine::TweenHandle& transition() { return view_->tweenSlots["transition"]; }
+    std::optional<engine::Mask>& mask() { return view_->mask; }
+    std::optional<int>& sound_channel() { return view_->soundChannel; }
+    bool sound_fading() const;
+    bool dont_nil_channel() const;
+    std::optional<bool> is_paused() const { return is_paused_; }
+
+    // The owner to give the Object's timers: it ends with destroy, so they never fire afterwards.
+    std::weak_ptr<const void> owner() const { return alive_; }
+    // True from the start of destroy on.
+    bool isDestroyed() const { return destroyed_; }
+
+    // --- operations, in the order of definition
+    // Empty name: the main slot.
+    void cancel_transition(std::string_view name = {});
+    void cancel_timer(std::string_view name = {});
+    void cancel_sound();
+    void fade_sound(double ms = 1000);
+    std::optional<int> play_sound(const std::string& name, PlaySoundOptions options = {});
+    void destroy_item(const std::string& name);
+    void destroy();
+    void pause(bool flag);
+    void set_scale(double s = 1);
+    // Nothing for an empty or existing name.
+    std::shared_ptr<engine::Group> add_layer(std::string_view name);
+    // The existing group for an existing name; nothing for an empty one.
+    std::shared_ptr<engine::Group> add_group(std::string_view name, std::string_view layer = {});
+    // Uses nothing of the Object: an image or sprite from a definition, inserted into parent when given.
+    AddedImage add_image(const engine::Value& definition, engine::Group* parent = nullptr) const;
+
+    // The display object of an item, or nullptr.
+    engine::ObjectPtr item(const std::string& name) const;
+
+  private:
+    SoundFunctions sound() const { return SoundFunctions(app_, view_); }
+    void debug(const std::string& message) const;
+    void tearDownPart(engine::DisplayObject& part) const;
+
+    App& app_;
+    std::shared_ptr<engine::Group> view_;
+    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+    std::optional<bool> is_paused_;
+    bool destroyed_ = false;
+};
+
+std::shared_ptr<Object> new_object(App& app, const ObjectOptions& options = {});
+
+// An image of definition["image"] at "width" x "height", or a sprite when "sprite_data" names an entry of
+// app.sprite_data; then anchor, place, rotation, alpha, visibility, scale, blend, tint and "params".
+AddedImage add_image(App& app, const engine::Value& definition, engine::Group* parent = nullptr);
+
+}  // namespace wendlow
