@@ -28,7 +28,8 @@ class Analytics : public std::enable_shared_from_this<Analytics> {
 
     explicit Analytics(App& app) : app_(app) {}
 
-    // Start a service when the settings configure it; false when they do not.
+    // Start a service when the settings configure it; true when it was started (app analytics never
+    // starts in the simulator or in a build that is not native).
     bool init_google_analytics();
     bool init_firebase_analytics();
 

@@ -32,9 +32,13 @@ class Sounds {
     std::optional<engine::SoundHandle> sound(const std::string& name) const;
 
     void load_sound(const std::string& name);
+    // The channel played on; nothing while the sound switch is off, for a name with neither handle nor
+    // entry, or when no unreserved channel is free (then no channel is touched).
     std::optional<int> play_sound(const std::string& name, std::optional<double> volume = std::nullopt,
                                   int loops = 0);
     std::optional<int> buttonSound(double volume = 1);
+    // Replaces the music: the old one fades out (or stops when paused), the new one loops with a fade-in,
+    // paused while the music switch is off. A name without a loaded handle changes nothing.
     std::optional<int> bgMusic(const std::string& name = "bg_music_menu", double volume = 1);
     void play_success();
     // The toggles pass their new state.

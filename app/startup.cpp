@@ -5,6 +5,7 @@
 #include "app/debug_tools.h"
 #include "app/lib_remote_config.h"
 #include "app/osd.h"
+#include "app/rate_prompt.h"
 #include "app/saved_files.h"
 #include "app/settings.h"
 #include "app/sounds.h"
@@ -65,6 +66,7 @@ void startApp(App& app, const StartOptions& options) {
                    " xxxxxxxxxxxxxX");
     step(app, "start_line");
 
+    app.rate = std::make_shared<RatePrompt>(app);  // with the store of "options.data"
     step(app, "utils");  // made with the App; split() is a free function of the key/value module
 
     app.osd = std::make_shared<Osd>(app);

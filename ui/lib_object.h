@@ -9,9 +9,10 @@
 // of its parts is cancelled by destroy and paused by pause.
 //
 // Lifetimes: destroy() may be called from inside any callback of the Object (its hooks, a touch listener,
-// a timer, a tween completion, a sound completion); the Object stays alive until that call returns, and a
-// second destroy() does nothing. Timers a builder starts for an Object take owner() as their owner, so
-// they never fire once the Object is destroyed.
+// a timer, a tween completion, a sound completion), even when that drops the last owner: the teardown
+// finishes first, and a handler that locked its weak_ptr<Object> keeps it until it returns. A second
+// destroy() does nothing. Timers a builder starts for an Object take owner() as their owner, so they never
+// fire once the Object is destroyed.
 
 #include <concepts>
 #include <functional>
@@ -112,7 +113,7 @@ struct AddedImage {
 class Object : public std::enable_shared_from_this<Object> {
   public:
     // Builders use new_object, or make_shared a subclass.
-    Object(App& app, const ObjectOptions& options);
+    Object(App& app, const ObjectOptions& options = {});
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;

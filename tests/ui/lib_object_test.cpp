@@ -57,7 +57,9 @@ TEST_F(ObjectTest, NewObjectIsAGroupUnlessAContainerWithBothSizes) {
     for (const Case& c : cases) {
         auto obj = new_object(app, c.options);
         EXPECT_EQ(obj->view()->kind() == engine::DisplayObject::Kind::Container, c.container);
-        if (c.container) EXPECT_EQ(obj->view()->width(), 100);
+        if (c.container) {
+            EXPECT_EQ(obj->view()->width(), 100);
+        }
         EXPECT_EQ(obj->view()->parent(), nullptr);
         EXPECT_TRUE(obj->items.empty() && obj->groups.empty() && obj->layers.empty() && obj->timers.empty());
         EXPECT_FALSE(obj->timer() || obj->transition() || obj->sound_channel() || obj->is_paused());
@@ -125,6 +127,7 @@ TEST_F(ObjectTest, DestroyRunsItsStepsInOrder) {
     obj->timer() = after(100, count);
     obj->transitions["t"] = slide(img, 80);
     obj->timers["tt"] = after(100, count);
+    const engine::TimerHandle tt = obj->timers["tt"];
     obj->mask() = engine::Mask{"mask.png", 10, 10};
     auto group = obj->add_group("g", "l");
     group->timerSlots["timer"] = after(100, count);
@@ -148,7 +151,7 @@ TEST_F(ObjectTest, DestroyRunsItsStepsInOrder) {
     sub->on_destroy = [&](Object&) {
         seen.push_back("sub");
         // Steps 2 to 7 are done, step 9 is not.
-        EXPECT_FALSE(rt->timers().isPending(obj->timers.empty() ? engine::TimerHandle{} : obj->timers.at("tt")));
+        EXPECT_FALSE(rt->timers().isPending(tt));
         EXPECT_TRUE(obj->timers.empty() && obj->transitions.empty());
         EXPECT_FALSE(obj->timer() || obj->transition() || obj->mask());
         EXPECT_TRUE(group->isOnDisplay());
@@ -177,7 +180,8 @@ TEST_F(ObjectTest, HooksMayChangeRegistriesDuringTheTeardown) {
     auto obj = new_object(app);
     auto sub = new_object(app);
     obj->items["a_sub"] = sub;
-    for (const char* name : {"b", "c", "d"}) obj->items[name] = rt->display().newRect(0, 0, 1, 1, &obj->group());
+    for (const char* name : {"b", "c", "d"})
+        obj->items[name] = rt->display().newRect(0, 0, 1, 1, &obj->group());
     obj->add_group("g1");
     obj->add_group("g2");
     obj->on_destroy = [](Object& self) { self.items.erase("d"); };
@@ -269,7 +273,8 @@ TEST_F(ObjectTest, TimersOwnedByTheObjectNeverFireAfterDestroy) {
     auto obj = new_object(app);
     int fired = 0;
     // Not kept in any registry: only the owner token stops it.
-    after(100, [&] { ++fired; }, obj->owner());
+    after(
+        100, [&] { ++fired; }, obj->owner());
     obj->destroy();
     rt->advance(200);
     EXPECT_EQ(fired, 0);
@@ -289,7 +294,8 @@ TEST_F(ObjectTest, PauseCoversSlotsSpritesAndSubObjects) {
     obj->timers["n"] = after(100, [&] { ++fired; });
     auto plain = rt->display().newRect(0, 0, 1, 1, &obj->group());
     obj->items["plain"] = plain;
-    ui_effects::bounce(app, plain, {{.name = "transition", .times = {200}, .scales = {2}}});
+    ui_effects::bounce(app, plain,
+                       ui_effects::BounceOptions{.name = "transition", .times = {200}, .scales = {2}});
     auto sprite = obj->add_image({{"image", "s.png"}, {"sprite_data", "test_sheet"}}, &obj->group()).sprite;
     obj->items["sprite"] = sprite;
     auto free = obj->add_image({{"image", "s.png"}, {"sprite_data", "test_sheet"}}, &obj->group()).sprite;
@@ -399,7 +405,8 @@ TEST_F(ObjectTest, AddImageSpritesAndFailures) {
     EXPECT_EQ(spin.sprite->frame(), 2);
 
     AddedImage still = add_image(
-        app, {{"image", "sheet.png"}, {"sprite_data", "test_sheet"}, {"sequence", "idle"}, {"no_autoplay", true}});
+        app,
+        {{"image", "sheet.png"}, {"sprite_data", "test_sheet"}, {"sequence", "idle"}, {"no_autoplay", true}});
     ASSERT_TRUE(still);
     EXPECT_EQ(still.sprite->sequence(), "idle");
     EXPECT_FALSE(still.sprite->isPlaying());
@@ -409,7 +416,8 @@ TEST_F(ObjectTest, AddImageSpritesAndFailures) {
         const char* line;
     };
     const Case cases[] = {
-        {{{"image", "x.png"}, {"sprite_data", "no_such_sheet"}}, "ERROR - add_image: unknown sprite data: no_such_sheet"},
+        {{{"image", "x.png"}, {"sprite_data", "no_such_sheet"}},
+         "ERROR - add_image: unknown sprite data: no_such_sheet"},
         {{{"width", 1}, {"height", 1}}, "ERROR - add_image: missing parameters"},
         {{{"image", "x.png"}, {"width", "wide"}, {"height", 1}}, "ERROR - add_image: missing parameters"},
         {Value(), "ERROR - add_image: missing parameters"},
@@ -435,7 +443,8 @@ TEST_F(ObjectSoundTest, PlaySoundVolumesAndSwitch) {
         std::optional<double> volume;
         double heard;
     };
-    const Case cases[] = {{"splash", std::nullopt, 0.8}, {"splash", 0, 0}, {"mmm", std::nullopt, 1}, {"mmm", 0.3, 0.3}};
+    const Case cases[] = {
+        {"splash", std::nullopt, 0.8}, {"splash", 0, 0}, {"mmm", std::nullopt, 1}, {"mmm", 0.3, 0.3}};
     for (const Case& c : cases) {
         rt->simulatedMixer()->clearPlayed();
         std::optional<int> channel = obj->play_sound(c.name, {.volume = c.volume});
@@ -476,7 +485,8 @@ TEST_F(ObjectSoundTest, CompletionClearsOnlyItsOwnChannel) {
 }
 
 TEST_F(ObjectSoundTest, FadeAndCancelDuringAFade) {
-    writeSoundFile(rt->files().root(engine::BaseDir::Resource) / "sounds/food/food_milk.ogg", testing::wavOfMs(5000));
+    testing::writeSoundFile(rt->files().root(engine::BaseDir::Resource) / "sounds/food/food_milk.ogg",
+                            testing::wavOfMs(5000));
     auto obj = new_object(app);
     std::optional<int> a = obj->play_sound("milk");
     obj->fade_sound();
@@ -529,9 +539,9 @@ TEST_F(ObjectSoundTest, DestroyedMidSound) {
     auto other = new_object(app);
     std::weak_ptr<Object> weak = other;
     other->play_sound("mmm", {.callback = [&other] {
-                                  other->destroy();
-                                  other.reset();
-                              }});
+                          other->destroy();
+                          other.reset();
+                      }});
     rt->advance(600);
     EXPECT_TRUE(weak.expired());
 }

@@ -31,7 +31,8 @@ class UiFixture : public RuntimeFixture {
         writeSoundFile(root / ("sounds/snd_generic" + ext), wavOfMs(ms));
         writeSoundFile(root / ("sounds/bg_music" + ext), wavOfMs(ms));
         app.sounds = std::make_shared<Sounds>(app);
-        for (const auto& [name, def] : app.sounds->sounds_def()) writeSoundFile(root / def.filename, wavOfMs(ms));
+        for (const auto& [name, def] : app.sounds->sounds_def())
+            writeSoundFile(root / def.filename, wavOfMs(ms));
         return *app.sounds;
     }
 

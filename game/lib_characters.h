@@ -1,0 +1,170 @@
+#pragma once
+// The baby: an Object with its body, a head group pivoting at the neck (eyes, lids, eyebrows and four
+// mouths), garment layers, need visuals, a request cloud, and per-baby particles. It is never still: it
+// breathes and tilts its head from construction on, and the faces set by expression() run their own
+// blinking, smiling, eyebrow and sobbing loops.
+//
+// Coordinates are the baby's own, with the origin at the centre of the body image. Display structure,
+// bottom to top: layer "back" (body, head_group, later the need visuals, the outdoor coverall and jacket
+// and the snot and smell emitters), layer "middle" (garment groups pants, coverall, socks, shoes; later the
+// outdoor socks and shoes), layer "front" (the cloud), layer "overlay" (the feed scene's crumb emitter).
+// The eyes' touch source "eyes_touch" lies on the stage over every scene and never consumes a touch.
+//
+// Lifetimes: every timer and tween the baby starts is kept (also one whose name a newer one took) and
+// cancelled by destroy(); callbacks hold the baby weakly and do nothing once it is destroyed. The particle
+// types and emitters are named by the baby id, so at most one baby per id lives at a time; they are owned by
+// the scene being built (the scene's particle clean-up removes them) and a baby acts only on the emitters
+// it made itself.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/display/display_object.h"
+#include "engine/time/tweens.h"
+#include "game/character_defs.h"
+#include "ui/lib_object.h"
+
+namespace engine {
+class ParticleEmitter;
+}
+
+namespace wendlow {
+
+class Eye;
+
+struct CharacterParams {
+    std::optional<int> id;  // 1..5; 1 when absent (and, with a debug line, when outside)
+    bool clothes = false;   // draw the garments kept in the baby's character_data record
+    bool shadow = false;    // passed by callers and not read: the hub draws the shadow itself
+};
+
+class Character : public Object {
+  public:
+    explicit Character(App& app);  // made by new_character
+
+    // --- fields
+    int id = 1;
+    bool clothes = false;
+    const BabyDef& definition() const { return *def_; }
+    std::string face_expression = "normal";  // "normal", "smile", "sad" or "eat"
+    std::optional<int> position;             // the hub place 1..4; read by the cloud's tap
+    bool play_tremble_sound = false;         // each blink first asks for "random_sad" 1..4
+    // Need counters: absent until the need is first made, then 1 (rash 2), 0 once taken away.
+    std::optional<int> snort_cnt, rash_cnt, poppy_cnt, tooth_dirt_cnt;
+    // The pause between blinks (2500..5000 ms while unset); the first one drawn since blinking started.
+    std::optional<int> min_blink_time, max_blink_time, first_blink_time;
+    // Rest heights the loops return to.
+    struct RestHeights {
+        double head_group = 0, eyebrow_normal = 0, eyebrow_sad = 0, mouth_sad = 0;
+    } original_y;
+
+    // --- parts
+    std::shared_ptr<engine::Group> layer(const std::string& name) const;
+    std::shared_ptr<engine::Group> head_group() const;
+    // "pants", "coverall", "socks" or "shoes"; nullptr otherwise.
+    std::shared_ptr<engine::Group> garment_layer(const std::string& name) const;
+    const std::shared_ptr<Eye>& eye_left() const { return eye_left_; }
+    const std::shared_ptr<Eye>& eye_right() const { return eye_right_; }
+    // Particle names of this baby.
+    std::string snot_type_name() const { return "BABY_P_SNORT_" + std::to_string(id); }
+    std::string snot_emitter_name() const { return "BABY_E_SNORT_" + std::to_string(id); }
+    std::string smell_type_name() const { return "BABY_P_SMELL_" + std::to_string(id); }
+    std::string smell_emitter_name() const { return "BABY_E_SMELL_" + std::to_string(id); }
+
+    // --- construction and placement
+    void set_pos(std::optional<double> x, std::optional<double> y);
+
+    // --- faces and loops
+    void expression(const std::string& name);
+    void remove_previous_expression(const std::string& face);
+    void step_done_expression();
+    void character_breathe();
+    void open_eyes(bool open);
+    void blink_eyes(std::optional<double> duration = std::nullopt, std::function<void()> callback = {});
+    void start_blinking(bool on);
+    void brow_animation();
+    void cancel_brow_animation();
+    void character_smile(bool on);
+    void tremble(bool on, double step = 25);
+    void shake_brow(bool on, double step = 50);
+    void mouth_cry_transition(bool on);
+    void head_animation(bool on);
+    void pause_head_animation(bool pause);
+    void shake_head(int loops = 2);
+    void nose_blow();
+    void end_happy();
+    void cry(bool on = false, bool clear = false, bool keep = false);  // the baby sheds no tears
+
+    // --- needs, garments, eating, eyes and the request cloud
+    void create_snot();
+    void snorting(bool on, bool clear = false);
+    void create_rash();
+    void create_poopy_diper();
+    void destroy_poopy_diper();
+    void smell(bool on, std::optional<bool> clear = std::nullopt);
+    void create_tooth_dirt();
+    void destroy_tooth_dirt();
+    void add_swimsuit();
+    void add_bib();
+    void outside_dress();
+    void eat_milk_animation(const engine::ObjectPtr& stain = nullptr);
+    void eat_food_animation(const engine::ObjectPtr& open_stain, const engine::ObjectPtr& closed_stain);
+    void set_particle_color(int index);
+    // mode "target": the pupils follow the object every frame; "touch": touches on it (eyes_touch when
+    // no object is given).
+    void swap_eyes_target(std::string_view mode, engine::ObjectPtr object = nullptr);
+    void release_eye_focus();
+    // The cloud of an activity (its name is also the scene's) and the tap that opens it.
+    void create_dialog(const std::string& activity);
+    void show_dialog(bool show = false, std::optional<double> delay = std::nullopt);
+
+  private:
+    friend std::shared_ptr<Character> new_character(App& app, const CharacterParams& params);
+    using Step = std::function<void(Character&)>;
+    using Tick = std::function<void(Character&, int count)>;
+
+    std::shared_ptr<Character> self();
+    // Timers and tweens kept in the baby's registries (under name, unless empty) and in its list of every
+    // live one; the callbacks never run once it is destroyed.
+    engine::TimerHandle after(const std::string& name, double ms, Step fn);
+    engine::TimerHandle repeat(const std::string& name, double ms, int iterations, Tick fn);
+    engine::TweenHandle tween(const std::string& name, const engine::ObjectPtr& target,
+                              const engine::TweenTargets& to, double ms, Step done = {}, double delay = 0);
+    void pruneEnded();
+    void teardown();
+
+    void build(const CharacterParams& params);
+    void buildEyes(engine::Group& head);
+    void buildMouths(engine::Group& head);
+    void buildClothes();
+    void buildParticles();
+    std::shared_ptr<engine::ImageRect> image(const std::string& name, const std::string& file, double w,
+                                             double h, engine::Group* parent, double x, double y);
+    void setShown(const char* name, bool shown);
+    int random(int lo, int hi);
+    void ask_sound(const std::string& name);
+    engine::Value* characterRecord(bool create);
+    // The emitter of that name when it is still the one this baby made.
+    std::shared_ptr<engine::ParticleEmitter> ownEmitter(const std::string& name) const;
+    void startCrumbs();
+    void cryStep(int step);
+    bool headSwingRunning() const;
+
+    const BabyDef* def_;
+    std::shared_ptr<Eye> eye_left_, eye_right_;
+    std::vector<std::pair<std::string, std::weak_ptr<engine::ParticleEmitter>>> emitters_;
+    bool made_eat_particles_ = false;
+    int tap_listener_ = 0;
+    std::vector<engine::TimerHandle> live_timers_;
+    std::vector<engine::TweenHandle> live_tweens_;
+};
+
+// Builds the baby of params.id, already breathing; the first head tilt comes 1000..15000 ms later.
+// Blinking, smiling and eyebrow lifts start with the first expression().
+std::shared_ptr<Character> new_character(App& app, const CharacterParams& params = {});
+
+}  // namespace wendlow

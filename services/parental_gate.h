@@ -1,0 +1,110 @@
+#pragma once
+// The parental gate: a modal dialog that asks for the sum of two numbers before the app opens something
+// that leaves it (the privacy page, a store page). The caller's success callback runs 1000 ms after an
+// adult typed the right sum on the dialog's keypad; with the settings key "parental_gate" not true it runs
+// at once and nothing is shown.
+//
+// One dialog at a time: while it is open, show_dialog does nothing, KEY_EVENT_BLOCKED is true and the
+// dialog's own key listener takes the back key ("back" on Android, "q" in the simulator), which closes it
+// without either callback. Cancel and close run fail_callback; destroying the dialog (by any road) cancels
+// its pending success and its shake, so no callback of a closed dialog ever runs.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/display/display_object.h"
+#include "engine/display/text.h"
+#include "ui/lib_object.h"
+
+namespace engine {
+class Random;
+}
+
+namespace wendlow {
+
+struct App;
+
+struct GateOptions {
+    std::function<void()> success_callback;  // after a right answer, or at once when the gate is off
+    std::function<void()> fail_callback;     // after cancel or close
+};
+
+// The sheet layout and the looping sequence "age_gate" of the dialog's small animation (85 frames of
+// 45 x 45 on "images/parental_gate/age_gate.png").
+SpriteData age_gate_sprite_data();
+
+// The sum the dialog asks for, fixed for the dialog's life: total = first + second, 15..99, never ending in
+// 0 or 1; the addends need no carry and neither ends in 0.
+struct GateChallenge {
+    int total = 0;
+    int first = 0;
+    int second = 0;
+};
+GateChallenge drawChallenge(engine::Random& random);
+
+class ParentalGateDialog : public Object {
+  public:
+    ParentalGateDialog(App& app, GateOptions options, GateChallenge challenge);
+
+    // While false every touch on the keypad and on the three buttons is swallowed without effect.
+    bool enabled = true;
+    std::vector<int> input;  // the entered digits, at most two
+    const GateChallenge& challenge() const { return challenge_; }
+
+    // The key groups by key: "0".."9" and "back".
+    struct Key {
+        std::shared_ptr<engine::Group> group;
+        engine::ObjectPtr active, inactive;
+        std::optional<int> number;  // none for the back key
+    };
+    const Key* key(const std::string& name) const;
+
+  private:
+    friend class ParentalGate;
+    void build();
+    bool onKeyTouch(const std::string& name, const engine::TouchEvent& event);
+    bool onButtonTouch(const std::string& name, const engine::TouchEvent& event);
+    bool onKey(const std::string& keyName, const std::string& phase);
+    void confirm();
+    void startShake();
+    void shakeStep(size_t step);
+    void setTextColour(const engine::Color& colour, const engine::Color& inputColour);
+    void showInput();
+
+    GateOptions options_;
+    GateChallenge challenge_;
+    std::map<std::string, Key> keys_;
+    std::shared_ptr<engine::Text> text_, inputText_;
+    engine::ListenerHandle keyListener_;
+};
+
+class ParentalGate {
+  public:
+    // Reads the settings key "parental_gate" once, here.
+    explicit ParentalGate(App& app);
+    ~ParentalGate();
+    ParentalGate(const ParentalGate&) = delete;
+    ParentalGate& operator=(const ParentalGate&) = delete;
+
+    // Opens the dialog unless one is open already (then the call and its callbacks are dropped).
+    void show_dialog(GateOptions options = {});
+    // Builds and shows a dialog and returns it; with the gate off runs success_callback and returns nothing.
+    std::shared_ptr<ParentalGateDialog> new_dialog(GateOptions options = {});
+
+    bool parental_gate_on() const { return on_; }
+    // The open dialog, or nothing.
+    const std::shared_ptr<ParentalGateDialog>& dialog() const { return dialog_; }
+
+  private:
+    App& app_;
+    bool on_;
+    std::shared_ptr<ParentalGateDialog> dialog_;
+    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+};
+
+}  // namespace wendlow

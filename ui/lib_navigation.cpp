@@ -1,0 +1,159 @@
+#include "ui/lib_navigation.h"
+
+#include <utility>
+
+#include "app/app.h"
+#include "app/rate_prompt.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/widgets.h"
+#include "lib_ads/lib_ads_v2.h"
+#include "ui/ui_effects.h"
+
+namespace wendlow {
+
+namespace {
+
+constexpr const char* kTag = "NAVIGATION";
+constexpr const char* kFolder = "images/navigation/";
+
+struct KindLook {
+    const char* image;
+    const char* pressed;
+    double width, height;
+    bool right;  // stands at the right edge, else at the left
+};
+
+KindLook lookOf(NavButton kind) {
+    switch (kind) {
+        case NavButton::home_button:
+            return {"button_home1.png", "button_home2.png", 55, 55, false};
+        case NavButton::next_button:
+            return {"button_next11.png", "button_next12.png", 58, 54, true};
+        case NavButton::playroom_button:
+            return {"button_playroom1.png", "button_playroom2.png", 55, 55, false};
+    }
+    return {"", "", 0, 0, false};
+}
+
+}  // namespace
+
+const char* kindName(NavButton kind) {
+    switch (kind) {
+        case NavButton::home_button:
+            return "home_button";
+        case NavButton::next_button:
+            return "next_button";
+        case NavButton::playroom_button:
+            return "playroom_button";
+    }
+    return "";
+}
+
+const char* recordedName(NavButton kind) {
+    return kind == NavButton::next_button ? "button_next" : kindName(kind);
+}
+
+Navigation::Navigation(App& app, NavigationList list)
+    : Object(app, ObjectOptions{}), list_(std::move(list)), lock_(std::make_shared<ui_effects::PressLock>()) {
+    params = engine::Value::array();
+    for (const NavigationEntry& entry : list_) params.push_back({kindName(entry.kind), entry.target});
+    on_destroy = [](Object& self) { self.app().debugLine(kTag, "destroying UI"); };
+}
+
+void Navigation::build(const std::weak_ptr<Navigation>& self) {
+    App& a = app();
+    a.debugLine(kTag, "Creating buttons");
+    const auto& screen = a.rt.display().screen();
+    const double left = screen.screenOriginX();
+    const double right = screen.contentWidth() - screen.screenOriginX();
+    const double bottom = screen.contentHeight() - screen.screenOriginY();
+
+    for (const NavigationEntry& entry : list_) {
+        const KindLook look = lookOf(entry.kind);
+        engine::ButtonOptions options;
+        options.id = kindName(entry.kind);
+        options.width = look.width;
+        options.height = look.height;
+        options.defaultFile = std::string(kFolder) + look.image;
+        options.overFile = std::string(kFolder) + look.pressed;
+        options.x = look.right ? right - 30 : left + 30;
+        options.y = bottom - 32;
+        // Weak: the Navigation owns the button, and so this callback.
+        options.onRelease = [self, kind = entry.kind, target = entry.target](const engine::ButtonEvent&) {
+            if (auto nav = self.lock()) nav->onRelease(kind, target, self);
+        };
+        items[kindName(entry.kind)] = a.rt.widgets().newButton(std::move(options), &group());
+    }
+}
+
+std::shared_ptr<engine::Button> Navigation::button(NavButton kind) const {
+    return std::dynamic_pointer_cast<engine::Button>(item(kindName(kind)));
+}
+
+bool Navigation::buttons_disabled() const {
+    return lock_->held;
+}
+
+void Navigation::disable_all() {
+    for (const NavigationEntry& entry : list_) disable_button(entry.kind);
+}
+
+void Navigation::enable_all() {
+    for (const NavigationEntry& entry : list_) enable_button(entry.kind);
+}
+
+void Navigation::disable_button(NavButton kind) {
+    if (auto b = button(kind)) b->isVisible = false;
+}
+
+void Navigation::enable_button(NavButton kind) {
+    if (auto b = button(kind)) b->isVisible = true;
+}
+
+void Navigation::bounce(NavButton kind) {
+    if (auto b = button(kind)) ui_effects::button_bounce(app(), b, ui_effects::navigation_bounce());
+}
+
+void Navigation::onRelease(NavButton kind, const std::string& target, const std::weak_ptr<Navigation>& self) {
+    if (isDestroyed() || lock_->held) return;
+    auto b = button(kind);
+    if (!b) return;
+    app().last_button_pressed = recordedName(kind);
+    // The action runs on the frame after the bounce, and only while this Navigation lives.
+    auto action = [self, kind, target] {
+        auto nav = self.lock();  // held through the scene change, which may destroy it
+        if (nav && !nav->isDestroyed()) nav->afterBounce(kind, target);
+    };
+    ui_effects::button_bounce(app(), b, ui_effects::navigation_press(lock_), std::move(action));
+    b->setEnabled(false);
+}
+
+void Navigation::afterBounce(NavButton kind, const std::string& target) {
+    App& a = app();
+    if (auto b = button(kind)) b->setEnabled(true);
+    auto& scenes = a.rt.scenes();
+    if (target == "playroom") {
+        // The first return of a run only counts; every later one arms the rate prompt.
+        if (a.customer_cnt < 1)
+            ++a.customer_cnt;
+        else if (a.rate)
+            a.rate->showRateDialog = true;
+        const bool prompted = a.rate && a.rate->rateDialog();
+        if (!prompted && a.lib_ads) {
+            if (a.lib_ads->show_interstitial("game_restart"))
+                a.lib_ads->panel_disabled_on_next_show = true;
+            else if (scenes.currentName() == "toys")
+                a.lib_ads->show_banner();
+        }
+    }
+    scenes.gotoScene(target, {a.effect_back, a.effect_time, {}});
+}
+
+std::shared_ptr<Navigation> new_navigation(App& app, std::optional<NavigationList> list) {
+    if (!list) return nullptr;
+    auto nav = std::make_shared<Navigation>(app, std::move(*list));
+    nav->build(nav);
+    return nav;
+}
+
+}  // namespace wendlow
