@@ -21,9 +21,13 @@ long long App::nowSeconds() const {
     return static_cast<long long>(std::floor(rt.clock().wallSeconds()));
 }
 
-std::string App::platformVersionText() const { return rt.system().profile().appVersionString; }
+std::string App::platformVersionText() const {
+    return rt.system().profile().appVersionString;
+}
 
-std::string App::engineBuildText() const { return rt.system().profile().build; }
+std::string App::engineBuildText() const {
+    return rt.system().profile().build;
+}
 
 std::string App::serviceScheme() const {
     if (!config.schemeOverride.empty()) return config.schemeOverride;

@@ -103,6 +103,10 @@ struct App {
     // --- lib_object: sheet layouts and sequences by name, compiled in (never loaded by name at run time).
     std::shared_ptr<SpriteDataRegistry> sprite_data = makeSpriteDataRegistry();
 
+    // --- lib_record: the record board's twelve flags (entry n at index n - 1, checked when 1); unset
+    // (null) until something writes it, and nothing does.
+    engine::Value record_data;
+
     bool debug() const { return engine::isTrue(tamiro_settings, "debug"); }
     const engine::Value& setting(std::string_view key) const {
         return engine::getField(tamiro_settings, key);

@@ -4,6 +4,7 @@
 #include "app/database.h"
 #include "app/saved_files.h"
 #include "engine/device/url_opener.h"
+#include "services/parental_gate.h"
 
 namespace wendlow {
 
@@ -63,8 +64,17 @@ bool RatePrompt::rateDialog() {
 
 void RatePrompt::onAnswer(int pressed) {
     if (pressed == kButtonRate) {
-        app_.rt.urls().openUrl(engine::getString(app_.tamiro_settings, "ReviewURL"));
-        app_.database->setRateDialog(kChoiceRated, app_.nowSeconds());
+        // The store page leaves this children's app: an adult opens it through the parental gate. Only an
+        // opened page counts as rated; a gate left without the answer stores nothing.
+        App& app = app_;
+        auto openStore = [&app] {
+            app.rt.urls().openUrl(engine::getString(app.tamiro_settings, "ReviewURL"));
+            if (app.database) app.database->setRateDialog(kChoiceRated, app.nowSeconds());
+        };
+        if (app_.parental_gate)
+            app_.parental_gate->show_dialog({openStore, nullptr});
+        else
+            openStore();
     } else if (pressed == kButtonLater) {
         app_.database->setRateDialog(kChoiceLater, app_.nowSeconds());
     }

@@ -11,6 +11,7 @@
 #include "app/sounds.h"
 #include "app/utils.h"
 #include "lib_ads/lib_ads_v2.h"
+#include "services/parental_gate.h"
 #include "ui/lib_overlay.h"
 
 namespace wendlow {
@@ -67,6 +68,7 @@ void startApp(App& app, const StartOptions& options) {
     step(app, "start_line");
 
     app.rate = std::make_shared<RatePrompt>(app);  // with the store of "options.data"
+    app.parental_gate = std::make_shared<ParentalGate>(app);
     step(app, "utils");  // made with the App; split() is a free function of the key/value module
 
     app.osd = std::make_shared<Osd>(app);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/frame_stats.h"
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
@@ -18,9 +19,6 @@
 #include "engine/time/tweens.h"
 
 namespace {
-
-constexpr int kWarmUpFrames = 60;
-constexpr int kMeasuredFrames = 600;
 
 struct TimeServices {
     engine::Log log;
@@ -32,33 +30,6 @@ struct TimeServices {
 
     double between(double lo, double hi) { return lo + (hi - lo) * random.fraction(); }
 };
-
-// Times `update` once per benchmark iteration and reports the per-frame mean and median.
-template <typename Update>
-void measureFrames(benchmark::State& state, engine::VirtualClock& clock, Update update) {
-    for (int i = 0; i < kWarmUpFrames; ++i) {
-        clock.beginFrame();
-        update();
-    }
-    std::vector<double> frameUs;
-    frameUs.reserve(kMeasuredFrames);
-    for (auto _ : state) {
-        clock.beginFrame();
-        auto start = std::chrono::steady_clock::now();
-        update();
-        auto end = std::chrono::steady_clock::now();
-        double seconds = std::chrono::duration<double>(end - start).count();
-        state.SetIterationTime(seconds);
-        frameUs.push_back(seconds * 1e6);
-    }
-    double sum = 0;
-    for (double us : frameUs) sum += us;
-    std::sort(frameUs.begin(), frameUs.end());
-    size_t n = frameUs.size();
-    double median = n % 2 ? frameUs[n / 2] : (frameUs[n / 2 - 1] + frameUs[n / 2]) / 2;
-    state.counters["mean_us"] = sum / static_cast<double>(n);
-    state.counters["median_us"] = median;
-}
 
 // Workload 1: N objects, each with one endless linear 1000 ms tween of x, y and alpha between two random
 // values. The random phase comes from a random delay below one period, so every tween runs by the end of
@@ -83,7 +54,10 @@ void tweenStorm(benchmark::State& state) {
         options.delay = s.between(0, 1000);
         s.tweens.to(r, to, options);
     }
-    measureFrames(state, s.clock, [&] { s.tweens.update(); });
+    bench::measureFrames(state, [&] {
+        s.clock.beginFrame();
+        s.tweens.update();
+    });
     if (s.tweens.activeCount() != n) state.SkipWithError("tweens ended early");
 }
 
@@ -95,23 +69,27 @@ void timerStorm(benchmark::State& state) {
     for (size_t i = 0; i < n; ++i)
         s.timers.performWithDelay(
             s.between(10, 1000), [&fired](const engine::TimerEvent&) { ++fired; }, 0);
-    measureFrames(state, s.clock, [&] { s.timers.update(); });
+    bench::measureFrames(state, [&] {
+        s.clock.beginFrame();
+        s.timers.update();
+    });
     benchmark::DoNotOptimize(fired);
-    state.counters["fired_per_frame"] = static_cast<double>(fired) / (kWarmUpFrames + kMeasuredFrames);
+    state.counters["fired_per_frame"] =
+        static_cast<double>(fired) / (bench::kWarmUpFrames + bench::kMeasuredFrames);
 }
 
 BENCHMARK(tweenStorm)
     ->Arg(1'000)
     ->Arg(10'000)
     ->Arg(100'000)
-    ->Iterations(kMeasuredFrames)
+    ->Iterations(bench::kMeasuredFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(timerStorm)
     ->Arg(1'000)
     ->Arg(10'000)
     ->Arg(100'000)
-    ->Iterations(kMeasuredFrames)
+    ->Iterations(bench::kMeasuredFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

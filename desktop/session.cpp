@@ -13,6 +13,7 @@
 #include "desktop/autoplay.h"
 #include "app/app.h"
 #include "app/startup.h"
+#include "game/scenes.h"
 #include "desktop/input.h"
 #include "desktop/offscreen.h"
 #include "desktop/paths.h"
@@ -166,12 +167,13 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
     wendlow::App app(rt, services);
     rt.urls().setOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     std::optional<Autoplay> autoplay;
-    if (options.autoplay) autoplay.emplace(rt, std::cout);
+    if (options.autoplay) autoplay.emplace(app, std::cout);
     rt.queueSystemEvent("applicationStart");
     wendlow::StartOptions start;
     start.targetPlatform = options.target;
     start.debug = options.debug;
     start.seed = options.seed;
+    wendlow::registerScenes(app);  // TEMP
     wendlow::startApp(app, start);
 
     int status = 0;
@@ -180,8 +182,9 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
     Uint64 frameTicks = SDL_GetPerformanceFrequency() / 60;
     Uint64 nextFrame = SDL_GetPerformanceCounter();
     while (true) {
-        bool lastFrame =
-            quitting || stopRequested.load() || (options.frames && rt.frameCount() + 1 >= *options.frames);
+        bool lastFrame = quitting || stopRequested.load() ||
+                         (options.frames && rt.frameCount() + 1 >= *options.frames) ||
+                         (autoplay && autoplay->finished());
         if (window) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
@@ -212,7 +215,9 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
         rt.frame();
         if (autoplay) autoplay->afterFrame();
         renderer.draw(rt.display().stage(), screen);
-        if (shots && (lastFrame || shots->dueAfter(rt.frameCount())) && !shots->take(sdl, rt.frameCount())) {
+        const bool autoplayShot = autoplay && autoplay->screenshotDue();
+        if (shots && (lastFrame || autoplayShot || shots->dueAfter(rt.frameCount())) &&
+            !shots->take(sdl, rt.frameCount())) {
             std::cerr << "wendlow: " << shots->why() << "\n";
             status = 1;
             break;
@@ -229,6 +234,7 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
         }
         if (lastFrame) break;
     }
+    if (autoplay && autoplay->failed()) status = 1;
 
     if (options.debug) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -112,8 +112,9 @@ engine::TweenHandle Character::tween(const std::string& name, const engine::Obje
 
 // --- small helpers
 
-std::shared_ptr<engine::ImageRect> Character::image(const std::string& name, const std::string& file, double w,
-                                                    double h, engine::Group* parent, double x, double y) {
+std::shared_ptr<engine::ImageRect> Character::image(const std::string& name, const std::string& file,
+                                                    double w, double h, engine::Group* parent, double x,
+                                                    double y) {
     auto img = app().rt.display().newImageRect(file, w, h, parent);
     img->x = x;
     img->y = y;
@@ -162,7 +163,7 @@ std::shared_ptr<engine::ParticleEmitter> Character::ownEmitter(const std::string
 // --- construction
 
 void Character::build(const CharacterParams& params) {
-    // 1-2. Fields.
+    // Fields.
     int wanted = params.id.value_or(1);
     if (!get_character_data(wanted)) {
         app().debugLine(kTag, "new_character: no baby " + std::to_string(wanted) + ", using baby 1");
@@ -175,35 +176,37 @@ void Character::build(const CharacterParams& params) {
     def_ = get_character_data(id);
     const BabyDef& d = *def_;
 
-    // 3-4. Layers.
-    for (const char* name : {"back", "middle", "front", "overlay"}) add_layer(name);
+    // Layers.
+    for (const char* name : {"back", "middle", "front", "overlay"}) add_layer(name)->name = name;
     app().debugLine(kTag, "Creating character " + std::to_string(id));
     engine::Group& back = *layer("back");
 
-    // 5. Body.
+    // Body.
     image("body", characterFile(d.body.image), d.body.width, d.body.height, &back, 0, 0);
 
-    // 6. Head group, pivoting at the neck: the bottom centre of its content.
+    // Head group, pivoting at the neck: the bottom centre of its content.
     auto head = add_group("head_group", "back");
+    head->name = "head_group";
     head->setReferencePoint(engine::ReferencePoint::BottomCenter);
-    auto headImage = image("head", characterFile(d.head.image), d.head.width, d.head.height, head.get(), 0, 0);
+    auto headImage =
+        image("head", characterFile(d.head.image), d.head.width, d.head.height, head.get(), 0, 0);
     headImage->setReferencePoint(engine::ReferencePoint::BottomCenter);
     head->x = d.head.offset_x;
     head->y = d.head.offset_y;
     original_y.head_group = head->y;
 
-    // 7-8. Eyes, lids, eyebrows, mouths.
+    // Eyes, lids, eyebrows, mouths.
     buildEyes(*head);
     buildMouths(*head);
 
-    // 9-10. Garment layers and the kept garments.
-    for (const char* name : kGarmentLayers) add_group(name, "middle");
+    // Garment layers and the kept garments.
+    for (const char* name : kGarmentLayers) add_group(name, "middle")->name = name;
     if (clothes) buildClothes();
 
-    // 11-12. Particles.
+    // Particles.
     buildParticles();
 
-    // 13-14. The always-running loops.
+    // The always-running loops.
     after("breathe_delay", 1, [](Character& c) { c.character_breathe(); });
     after("head_anim", random(1000, 15000), [](Character& c) { c.head_animation(true); });
 }
@@ -215,8 +218,8 @@ void Character::buildEyes(engine::Group& head) {
 
     // On the stage, over the scene's content: every touch moves the pupils and goes on below.
     const engine::ScreenMetrics& screen = display.screen();
-    auto touchSource = display.newRect(screen.contentWidth() / 2, screen.contentHeight() / 2, kDesignWidth,
-                                       kDesignHeight);
+    auto touchSource =
+        display.newRect(screen.contentWidth() / 2, screen.contentHeight() / 2, kDesignWidth, kDesignHeight);
     touchSource->isVisible = false;
     touchSource->isHitTestable = true;
     touchSource->name = "eyes_touch";
@@ -266,10 +269,10 @@ void Character::buildEyes(engine::Group& head) {
         ->isVisible = false;
 
     const double browY = -d.eyebrow.offset_y;
-    image("eyebrow_normal", d.derivedImage("c" + n + "-eyebrow-normal.png"), d.eyebrow.width, d.eyebrow.height,
-          &head, 0, browY);
-    image("eyebrow_sad", d.derivedImage("c" + n + "-eyebrow-sad.png"), d.eyebrow.width, d.eyebrow.height, &head,
-          0, browY)
+    image("eyebrow_normal", d.derivedImage("c" + n + "-eyebrow-normal.png"), d.eyebrow.width,
+          d.eyebrow.height, &head, 0, browY);
+    image("eyebrow_sad", d.derivedImage("c" + n + "-eyebrow-sad.png"), d.eyebrow.width, d.eyebrow.height,
+          &head, 0, browY)
         ->isVisible = false;
     original_y.eyebrow_normal = original_y.eyebrow_sad = browY;
 }
@@ -278,10 +281,11 @@ void Character::buildMouths(engine::Group& head) {
     const BabyDef& d = *def_;
     const double x = d.mouth.offset_x, y = d.mouth.offset_y;
     image("mouth", characterFile(d.mouth.image), d.mouth.width, d.mouth.height, &head, x, y);
-    image("mouth_smile", characterFile(d.mouth_smile.image), d.mouth_smile.width, d.mouth_smile.height, &head, x,
-          y + 4)
+    image("mouth_smile", characterFile(d.mouth_smile.image), d.mouth_smile.width, d.mouth_smile.height, &head,
+          x, y + 4)
         ->isVisible = false;
-    image("mouth_eat", characterFile(d.mouth_eat.image), d.mouth_eat.width, d.mouth_eat.height, &head, x, y + 4)
+    image("mouth_eat", characterFile(d.mouth_eat.image), d.mouth_eat.width, d.mouth_eat.height, &head, x,
+          y + 4)
         ->isVisible = false;
     image("mouth_sad", characterFile(d.mouth_sad.image), d.mouth_sad.width, d.mouth_sad.height, &head, x, y)
         ->isVisible = false;
@@ -304,8 +308,8 @@ void Character::buildClothes() {
             continue;
         }
         image(key, engine::getString(garment, "out_image"), engine::getNumber(garment, "out_width"),
-              engine::getNumber(garment, "out_height"), target.get(), engine::getNumber(garment, "snap_x_offset"),
-              engine::getNumber(garment, "snap_y_offset"));
+              engine::getNumber(garment, "out_height"), target.get(),
+              engine::getNumber(garment, "snap_x_offset"), engine::getNumber(garment, "snap_y_offset"));
     }
 }
 

@@ -42,6 +42,8 @@ struct CharacterParams {
     bool shadow = false;    // passed by callers and not read: the hub draws the shadow itself
 };
 
+// on_destroy holds the baby's own teardown (emitters, face effects, every timer and tween, the eyes): a
+// caller that wants a hook of its own wraps it rather than replacing it.
 class Character : public Object {
   public:
     explicit Character(App& app);  // made by new_character

@@ -9,7 +9,8 @@ constexpr const char* kTag = "LIB_ADS_V2";
 }
 
 LibAds::LibAds(App& app) : app_(app) {
-    startTimer_ = app.rt.timers().performWithDelay(kStartDelayMs, [this](const engine::TimerEvent&) { start(); });
+    startTimer_ =
+        app.rt.timers().performWithDelay(kStartDelayMs, [this](const engine::TimerEvent&) { start(); });
 }
 
 LibAds::~LibAds() {
@@ -28,7 +29,8 @@ void LibAds::start() {
     app_.rt.events().dispatch("lib_ads_v2_event", {{"phase", "init"}, {"result", "ads_disabled"}});
 }
 
-bool LibAds::show_interstitial(const std::string& hook_name, bool /*force*/, std::optional<bool> /*panel_off*/) {
+bool LibAds::show_interstitial(const std::string& hook_name, bool /*force*/,
+                               std::optional<bool> /*panel_off*/) {
     app_.debugLine(kTag, "show_interstitial: " + hook_name + " - no ad at hand");
     return false;
 }

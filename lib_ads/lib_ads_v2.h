@@ -14,22 +14,22 @@ namespace wendlow {
 struct App;
 
 class LibAds {
-public:
+  public:
     static constexpr double kStartDelayMs = 5000;
 
     // Loading the manager arms its own start 5000 ms later.
     explicit LibAds(App& app);
-    ~LibAds();
+    virtual ~LibAds();
     LibAds(const LibAds&) = delete;
     LibAds& operator=(const LibAds&) = delete;
 
     // True when a full-screen ad has just been asked for.
-    bool show_interstitial(const std::string& hook_name, bool force = false,
-                           std::optional<bool> panel_off = std::nullopt);
-    bool show_panel(std::optional<bool> hidden = std::nullopt, bool keep = false);
-    void hide_panel(bool keep = false);
-    bool show_banner(std::optional<bool> next = std::nullopt, bool keep = false);
-    void hide_banner(bool destroy = false, bool keep = false);
+    virtual bool show_interstitial(const std::string& hook_name, bool force = false,
+                                   std::optional<bool> panel_off = std::nullopt);
+    virtual bool show_panel(std::optional<bool> hidden = std::nullopt, bool keep = false);
+    virtual void hide_panel(bool keep = false);
+    virtual bool show_banner(std::optional<bool> next = std::nullopt, bool keep = false);
+    virtual void hide_banner(bool destroy = false, bool keep = false);
 
     // Unset at start; set by the callers after a shown full-screen ad.
     std::optional<bool> panel_disabled_on_next_show;
@@ -38,7 +38,7 @@ public:
     bool panelKeptHidden() const { return panelKeptHidden_; }
     bool bannerKeptHidden() const { return bannerKeptHidden_; }
 
-private:
+  private:
     void start();
 
     App& app_;

@@ -266,7 +266,6 @@ bool ParentalGateDialog::onButtonTouch(const std::string& name, const engine::To
     }
     app().debugLine(kTag, "FAILED");
     // The dialog closes whatever the caller's callback does.
-    std::shared_ptr<Object> keep = shared_from_this();
     if (options_.fail_callback) app().rt.guard().call("parental_gate", options_.fail_callback);
     destroy();
     return true;

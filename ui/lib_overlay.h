@@ -12,7 +12,7 @@ namespace wendlow {
 struct App;
 
 class LetterboxOverlay {
-public:
+  public:
     // Made once, after the scene manager and before any scene.
     explicit LetterboxOverlay(App& app);
 
@@ -23,7 +23,7 @@ public:
     double right() const { return xl_ + w_; }
     double bottom() const { return yt_ + h_; }
 
-private:
+  private:
     std::vector<std::shared_ptr<engine::Rect>> bars_;
     double w_ = 360, h_ = 570, xl_ = -20, yt_ = -45;
 };

@@ -9,6 +9,7 @@
 #include "app/load_save.h"
 #include "app/saved_files.h"
 #include "app/settings.h"
+#include "services/parental_gate.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace wendlow {
@@ -158,6 +159,18 @@ TEST_F(RatePromptTest, RemindMeLaterAsksAgainADayLater) {
     EXPECT_FALSE(laterReturn());
     passSeconds(1);
     EXPECT_TRUE(laterReturn());
+}
+
+TEST_F(RatePromptTest, RateWaitsForTheParentalGate) {
+    app.parental_gate = std::make_shared<ParentalGate>(app);
+    passSeconds(kDay + 1);
+    ASSERT_TRUE(laterReturn());
+    RateDialogRecord before = app.database->getRateDialog();
+    answer(1);
+    // The gate's sum stands between the child and the store page: nothing opens, nothing is stored yet.
+    EXPECT_TRUE(app.KEY_EVENT_BLOCKED);
+    EXPECT_TRUE(rt->urls().opened().empty());
+    expectStored(before.choice, before.date);
 }
 
 TEST_F(RatePromptTest, RateOpensTheStorePageAndNeverAsksAgain) {

@@ -38,8 +38,8 @@ TEST(Program, HeadlessRunLeavesScreenshotsAndReportsScenes) {
     wendlow::testing::TempDir dir;
     fs::path shots = dir.path() / "shots";
     Outcome r = runProgram("--headless --frames 45 --autoplay --screenshot-dir '" + shots.string() +
-                    "' --screenshot-every 20 --data-dir '" + (dir.path() / "data").string() + "'",
-                dir.path());
+                               "' --screenshot-every 20 --data-dir '" + (dir.path() / "data").string() + "'",
+                           dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("autoplay: scene menu"), std::string::npos) << r.output;
     for (const char* name : {"frame_000020.png", "frame_000040.png", "frame_000045.png"})
@@ -67,8 +67,9 @@ TEST(Program, BadCommandLinesExitWithTwo) {
     wendlow::testing::TempDir dir;
     for (const char* args :
          {"--nonsense", "--frames", "--frames 0", "--target nowhere", "--profile nobody"}) {
-        Outcome r = runProgram(std::string("--headless --data-dir '") + (dir.path() / "data").string() + "' " + args,
-                    dir.path());
+        Outcome r =
+            runProgram(std::string("--headless --data-dir '") + (dir.path() / "data").string() + "' " + args,
+                       dir.path());
         EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
         EXPECT_FALSE(r.output.empty()) << args;
     }

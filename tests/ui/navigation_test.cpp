@@ -108,7 +108,8 @@ TEST_F(NavigationTest, BuildsOneButtonPerKindAtItsPlace) {
     EXPECT_TRUE(logged("NAVIGATION"));
     EXPECT_TRUE(logged("Creating buttons"));
     ASSERT_EQ(n->items.size(), 2u);
-    EXPECT_EQ(n->params, (engine::Value{{"playroom_button", "playroom"}, {"next_button", "playroom"}}));
+    EXPECT_EQ(n->params, engine::Value::array({engine::Value::array({"playroom_button", "playroom"}),
+                                               engine::Value::array({"next_button", "playroom"})}));
 
     auto playroom = n->button(NavButton::playroom_button);
     auto next = n->button(NavButton::next_button);
@@ -163,14 +164,15 @@ TEST_P(NavigationPress, RecordsBouncesCountsAndChangesSceneOnce) {
     tap(c.kind);
     EXPECT_EQ(app.last_button_pressed, c.recorded);
     EXPECT_EQ(clicks(), 1u);
-    auto pressed = nav.lock()->button(c.kind);
+    const auto pressed = pressedNav.lock()->button(c.kind);
+    const NavigationList list = pressedNav.lock()->list();
     EXPECT_FALSE(pressed->isEnabled());
-    EXPECT_TRUE(nav.lock()->buttons_disabled());
+    EXPECT_TRUE(pressedNav.lock()->buttons_disabled());
 
     // Every button of the Navigation ignores releases while the bounce runs.
     rt->advance(100);
     EXPECT_NEAR(pressed->xScale, 1.2, 0.05);
-    for (const NavigationEntry& entry : nav.lock()->list()) tap(entry.kind);
+    for (const NavigationEntry& entry : list) tap(entry.kind);
     EXPECT_EQ(clicks(), 1u);
 
     rt->advance(170);
@@ -214,10 +216,48 @@ TEST_F(NavigationTest, EveryReturnAfterTheFirstArmsThePrompt) {
         SCOPED_TRACE(visit);
         enter("feed");
         tap(visit == 2 ? NavButton::next_button : NavButton::playroom_button);
-        rt->advance(400);
+        rt->advance(500);
         ASSERT_EQ(rt->scenes().currentName(), "playroom");
         EXPECT_EQ(app.customer_cnt, 1);
         EXPECT_EQ(app.rate->showRateDialog, visit > 1);
+    }
+}
+
+// An ad manager whose full-screen ad is shown on request, recording the banner calls.
+struct ScriptedAds : LibAds {
+    using LibAds::LibAds;
+    bool adShown = false;
+    int bannerCalls = 0;
+    bool show_interstitial(const std::string&, bool, std::optional<bool>) override { return adShown; }
+    bool show_banner(std::optional<bool>, bool) override {
+        ++bannerCalls;
+        return false;
+    }
+};
+
+TEST_F(NavigationTest, AShownAdDisablesTheNextPanelAndOnlyToysWithoutAnAdBringsTheBannerBack) {
+    struct Case {
+        const char* scene;
+        bool adShown;
+        bool panelDisabled;
+        int bannerCalls;
+    };
+    const Case cases[] = {{"toys", false, false, 1},
+                          {"toys", true, true, 0},
+                          {"feed", false, false, 0},
+                          {"feed", true, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + (c.adShown ? " with an ad" : " without an ad"));
+        auto ads = std::make_shared<ScriptedAds>(app);
+        ads->adShown = c.adShown;
+        app.lib_ads = ads;
+        app.customer_cnt = 0;  // the first return: no prompt in the way
+        enter(c.scene);
+        tap(NavButton::next_button);
+        rt->advance(500);
+        ASSERT_EQ(rt->scenes().currentName(), "playroom");
+        EXPECT_EQ(ads->panel_disabled_on_next_show.value_or(false), c.panelDisabled);
+        EXPECT_EQ(ads->bannerCalls, c.bannerCalls);
     }
 }
 
