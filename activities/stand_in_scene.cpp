@@ -1,5 +1,7 @@
 #include "activities/stand_in_scene.h"
 
+#include <cctype>
+
 #include "app/analytics.h"
 #include "app/app.h"
 #include "app/utils.h"
@@ -23,7 +25,9 @@ std::shared_ptr<Character> StandInScene::character() const {
 
 std::shared_ptr<Object> StandInScene::new_room() {
     App& a = app_;
-    a.debugLine(sceneName_, "new_" + sceneName_ + "()");
+    std::string tag = sceneName_;
+    for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    a.debugLine(tag, "new_" + sceneName_ + "()");
     auto room = new_object(a);
     for (const char* name : {"back", "middle", "front", "interface"}) room->add_layer(name);
     auto bg =

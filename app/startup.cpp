@@ -10,6 +10,8 @@
 #include "app/settings.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "game/scene_exit.h"
+#include "game/scenes.h"
 #include "lib_ads/lib_ads_v2.h"
 #include "services/parental_gate.h"
 #include "ui/lib_overlay.h"
@@ -22,11 +24,11 @@ void step(App& app, const char* name) {
     app.startup_steps.emplace_back(name);
 }
 
-// Scenes not built yet in this version of the game: an empty stand-in keeps every road open.
-void registerMissingScenes(App& app) {
+// The game's scenes, unless the embedding program (a test) registered its own first.
+void registerGameScenes(App& app) {
     auto& scenes = app.rt.scenes();
-    if (!scenes.isRegistered("menu"))
-        scenes.registerScene("menu", [] { return std::make_shared<engine::Scene>(); });
+    if (!scenes.isRegistered("menu")) registerScenes(app);
+    if (!scenes.isRegistered("scene_exit")) registerExitScene(app);
 }
 
 void loadSession(App& app) {
@@ -125,7 +127,7 @@ void startApp(App& app, const StartOptions& options) {
     app.effect_time = 100;
     step(app, "scene_effects");
 
-    registerMissingScenes(app);
+    registerGameScenes(app);
     rt.scenes().gotoScene("menu", {app.effect_next, app.effect_time, {}});
     step(app, "menu");
 

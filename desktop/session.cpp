@@ -10,10 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "desktop/autoplay.h"
 #include "app/app.h"
 #include "app/startup.h"
-#include "game/scenes.h"
+#include "desktop/autoplay.h"
 #include "desktop/input.h"
 #include "desktop/offscreen.h"
 #include "desktop/paths.h"
@@ -162,8 +161,8 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
     }
 
     // The game: its services file from the resource folder, then its start-up.
-    wendlow::ServiceConfig services =
-        wendlow::ServiceConfig::fromFile(resources / "config" / "services.json").value_or(wendlow::ServiceConfig{});
+    wendlow::ServiceConfig services = wendlow::ServiceConfig::fromFile(resources / "config" / "services.json")
+                                          .value_or(wendlow::ServiceConfig{});
     wendlow::App app(rt, services);
     rt.urls().setOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     std::optional<Autoplay> autoplay;
@@ -173,7 +172,6 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
     start.targetPlatform = options.target;
     start.debug = options.debug;
     start.seed = options.seed;
-    wendlow::registerScenes(app);  // TEMP
     wendlow::startApp(app, start);
 
     int status = 0;

@@ -48,6 +48,25 @@ TEST(Program, HeadlessRunLeavesScreenshotsAndReportsScenes) {
     EXPECT_EQ(r.output.find("missing image"), std::string::npos) << r.output;
 }
 
+TEST(Program, AutoplayPlaysTheRoadOfOneRequestWithEveryAssetPresent) {
+    wendlow::testing::TempDir dir;
+    fs::path shots = dir.path() / "shots";
+    Outcome r = runProgram("--headless --autoplay --screenshot-dir '" + shots.string() + "' --data-dir '" +
+                               (dir.path() / "data").string() + "'",
+                           dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    size_t at = 0;
+    for (const char* scene :
+         {"scene menu", "scene playroom", "scene playroom", "scene menu", "autoplay: done"}) {
+        at = r.output.find(scene, at);
+        ASSERT_NE(at, std::string::npos) << scene << "\n" << r.output;
+        ++at;
+    }
+    // Every image and sound the game loads on the way is generated from the manifest.
+    EXPECT_EQ(r.output.find("missing image"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("cannot load sound"), std::string::npos) << r.output;
+}
+
 TEST(Program, FirstStartWritesTheSession) {
     wendlow::testing::TempDir dir;
     fs::path data = dir.path() / "data";

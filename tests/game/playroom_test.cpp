@@ -87,13 +87,18 @@ TEST_F(PlayroomTest, TapOnABabyWithACloudOpensItsActivity) {
     EXPECT_EQ(app.hub.isOld, p);
     settle();
     EXPECT_EQ(hub(), nullptr);  // the hub removed itself with its babies
-    ASSERT_NE(activity(name), nullptr);
-    ASSERT_NE(activity(name)->character(), nullptr);
-    EXPECT_EQ(activity(name)->character()->id, baby);
-    auto nav = activity(name)->navigation();
+    StandInScene* scene = activity(name);
+    ASSERT_NE(scene, nullptr);
+    auto character = scene->character();
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->id, baby);
+    auto nav = scene->navigation();
     ASSERT_NE(nav, nullptr);
-    EXPECT_TRUE(nav->button(NavButton::next_button)->isVisible);
-    EXPECT_TRUE(nav->button(NavButton::playroom_button)->isVisible);
+    auto next = nav->button(NavButton::next_button);
+    auto back = nav->button(NavButton::playroom_button);
+    ASSERT_TRUE(next && back);
+    EXPECT_TRUE(next->isVisible);
+    EXPECT_TRUE(back->isVisible);
 }
 
 TEST_F(PlayroomTest, TapOnABabyWithoutACloudDoesNothing) {
@@ -197,10 +202,13 @@ TEST_F(PlayroomTest, TowerRingsFiveTimesAndATouchMeanwhileOnlyBounces) {
 
 TEST_F(PlayroomTest, LeavingMidJumpCancelsEverythingOfTheRoom) {
     enterHub();
-    std::weak_ptr<engine::DisplayObject> ball = room().item("bg_toy1");
+    auto ballShown = room().item("bg_toy1");
     auto tower = room().item("bg_toy7");
-    tap(ball.lock()->x, ball.lock()->y);
+    ASSERT_TRUE(ballShown && tower);
+    tap(ballShown->x, ballShown->y);
     tap(tower->x, tower->y);
+    std::weak_ptr<engine::DisplayObject> ball = ballShown;
+    ballShown.reset();
     tower.reset();
     rt->dispatchKey("back");
     settle();
