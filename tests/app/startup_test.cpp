@@ -7,6 +7,7 @@
 #include "app/utils.h"
 #include "lib_ads/lib_ads_v2.h"
 #include "tests/support/runtime_fixture.h"
+#include "tests/support/sound_files.h"
 #include "ui/lib_overlay.h"
 
 namespace wendlow {
@@ -48,6 +49,20 @@ TEST_F(StartupTest, StepsRunInOrderAndTheFirstSceneOpens) {
     EXPECT_EQ(app.effect_next, "crossFade");
     EXPECT_EQ(app.effect_time, 100);
     EXPECT_EQ(app.suffix, "-hd");  // the default profile is a 2x phone
+}
+
+TEST_F(StartupTest, MusicStartsAtFourTenthsAndADebugBuildAddsTheOverlays) {
+    testing::writeSoundFile(rt->files().root(engine::BaseDir::Resource) / "sounds/bg_music.ogg",
+                            testing::wavOfMs(100));
+    start({.debug = true});
+    EXPECT_EQ(app.startup_steps.back(), "debug_overlays");
+    EXPECT_EQ(app.startup_steps[app.startup_steps.size() - 2], "error_handler");
+    EXPECT_TRUE(app.debugTools);
+    const auto& played = rt->simulatedMixer()->played();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_NE(played[0].file.find("bg_music.ogg"), std::string::npos);
+    EXPECT_DOUBLE_EQ(played[0].volume, 0.4);
+    EXPECT_LT(played[0].loops, 0);
 }
 
 TEST_F(StartupTest, FirstLaunchWritesTheDefaultSessionWithFirstRun) {

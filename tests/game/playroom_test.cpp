@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/particles/particles.h"
 #include "game/lib_characters.h"
@@ -140,6 +142,38 @@ TEST_F(PlayroomTest, PanelAdFollowsTheFlagReadAtCreation) {
     pressPlay();
     EXPECT_EQ(hub()->panelFlag(), std::optional<bool>(true));
     EXPECT_TRUE(app.lib_ads->panelKeptHidden());
+}
+
+// An ad manager that shows its full-screen ad on request and records the hooks asked for.
+struct ScriptedAds : LibAds {
+    using LibAds::LibAds;
+    bool adShown = false;
+    std::vector<std::string> hooks;
+    bool show_interstitial(const std::string& hook, bool, std::optional<bool>) override {
+        hooks.push_back(hook);
+        return adShown;
+    }
+};
+
+TEST_F(PlayroomTest, PlayButtonAdKeepsThePanelHiddenAndTheHubHidesItWhenLeaving) {
+    for (bool adShown : {false, true}) {
+        SCOPED_TRACE(adShown ? "ad shown" : "no ad");
+        testing::GameHarness game;
+        game.start();
+        auto ads = std::make_shared<ScriptedAds>(game.app);
+        ads->adShown = adShown;
+        ads->hide_panel();  // marked hidden, so a show_panel without the flag visibly clears the mark
+        game.app.lib_ads = ads;
+        game.pressPlay();
+        ASSERT_EQ(game.current(), "playroom");
+        EXPECT_EQ(ads->hooks, std::vector<std::string>{"play_button"});
+        EXPECT_EQ(game.hub()->panelFlag(), adShown ? std::optional<bool>(true) : std::nullopt);
+        EXPECT_EQ(ads->panelKeptHidden(), adShown);
+        game.rt->dispatchKey("back");
+        game.settle();
+        ASSERT_EQ(game.current(), "menu");
+        EXPECT_TRUE(ads->panelKeptHidden());
+    }
 }
 
 TEST_F(PlayroomTest, BallJumpsOnceAtATimeAndSoundsAfter80Ms) {

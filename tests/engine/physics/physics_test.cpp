@@ -141,6 +141,33 @@ TEST_F(PhysicsFixture, BodyDiesWithItsDisplayObject) {
     EXPECT_FALSE(physics.addBody(removed, toy()).valid());
 }
 
+// Removing one of two bodies in contact drops the contact with it; the other carries on untouched.
+TEST_F(PhysicsFixture, BodyRemovedInACollision) {
+    for (bool byRemoveSelf : {true, false}) {
+        SCOPED_TRACE(byRemoveSelf ? "removeSelf" : "removeBody");
+        auto moving = display.newCircle(100, 100, 25);
+        auto resting = display.newCircle(149, 100, 25);  // already overlapping
+        BodyHandle a = physics.addBody(moving, toy());
+        BodyHandle b = physics.addBody(resting, toy());
+        physics.setLinearVelocity(a, 300, 0);
+        frames(1);
+        const Point hit = physics.linearVelocity(a);
+        ASSERT_LT(hit.x, 299);  // the contact is live
+
+        if (byRemoveSelf)
+            resting->removeSelf();
+        else
+            EXPECT_TRUE(physics.removeBody(b));
+        const double restingX = resting->x;
+        frames(30);
+        EXPECT_FALSE(physics.hasBody(b));
+        EXPECT_NEAR(physics.linearVelocity(a).x, hit.x, 1e-3);
+        EXPECT_DOUBLE_EQ(resting->x, restingX);
+        physics.removeBody(a);
+        EXPECT_EQ(physics.bodyCount(), 0u);
+    }
+}
+
 TEST_F(PhysicsFixture, PauseKeepsBodiesStopDestroysThem) {
     physics.setGravity(0, 9.8);
     auto obj = display.newCircle(100, 100, 25);
