@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/frame_stats.h"
+#include "bench/particle_storm.h"
 #include "desktop/offscreen.h"
 #include "desktop/renderer.h"
 #include "engine/core/log.h"
@@ -87,6 +89,30 @@ BENCHMARK(BM_SpriteDraw)
     ->Arg(1000)
     ->Arg(10000)
     ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Workload 4 with drawing: the particle storm's update and the headless software renderer's frame.
+void BM_ParticleStormDrawn(benchmark::State& state) {
+    const long n = state.range(0);
+    fs::path dir = makeImages();
+    bench::ParticleStorm storm(n, dir, "sprite.png");
+    storm.display.screen().setPixelSize(640, 960);
+    desktop::OffscreenCanvas canvas(640, 960);
+    desktop::Renderer renderer(canvas.renderer(), dir, storm.log);
+    bench::measureFrames(state, [&] {
+        storm.particles.update(engine::kFrameMs);
+        renderer.draw(storm.display.stage(), storm.display.screen());
+        SDL_RenderFlush(canvas.renderer());
+    });
+    state.counters["particles"] = static_cast<double>(storm.emitter->liveParticles());
+}
+
+BENCHMARK(BM_ParticleStormDrawn)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(bench::kMeasuredFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
