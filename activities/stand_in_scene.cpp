@@ -60,14 +60,8 @@ void StandInScene::build_scene() {
 }
 
 void StandInScene::destroy_scene_objects() {
-    if (room_) {
-        room_->destroy();
-        room_.reset();
-    }
-    if (navigation_) {
-        navigation_->destroy();
-        navigation_.reset();
-    }
+    destroy_kept(room_);
+    destroy_kept(navigation_);
 }
 
 void StandInScene::create(const engine::SceneEvent&) {

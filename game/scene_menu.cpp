@@ -181,18 +181,12 @@ void MenuScene::show(const engine::SceneEvent& event) {
 void MenuScene::hide(const engine::SceneEvent& event) {
     if (event.phase != engine::ScenePhase::Will) return;
     // The button listens to the remote switches; it goes with the screen, so no late answer reaches it.
-    if (crosspromo_) {
-        crosspromo_->destroy();
-        crosspromo_.reset();
-    }
+    destroy_kept(crosspromo_);
     app_.rt.scenes().removeScene("menu");
 }
 
 void MenuScene::destroy(const engine::SceneEvent&) {
-    if (crosspromo_) {
-        crosspromo_->destroy();
-        crosspromo_.reset();
-    }
+    destroy_kept(crosspromo_);
     if (app_.crosspromo) app_.crosspromo->destroy();
 }
 

@@ -388,14 +388,8 @@ std::shared_ptr<Playroom> new_playroom(App& app) {
 // --- the scene
 
 void PlayroomScene::destroyObjects() {
-    if (playroom_) {
-        playroom_->destroy();
-        playroom_.reset();
-    }
-    if (navigation_) {
-        navigation_->destroy();
-        navigation_.reset();
-    }
+    destroy_kept(playroom_);
+    destroy_kept(navigation_);
 }
 
 void PlayroomScene::create(const engine::SceneEvent&) {

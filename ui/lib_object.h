@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/value.h"
@@ -183,6 +184,13 @@ class Object : public std::enable_shared_from_this<Object> {
     std::optional<bool> is_paused_;
     bool destroyed_ = false;
 };
+
+// Destroys an Object a module keeps and forgets it (forgotten first, so a hook that looks sees none).
+// Nothing when none is kept.
+template <typename T>
+void destroy_kept(std::shared_ptr<T>& kept) {
+    if (auto object = std::exchange(kept, nullptr)) object->destroy();
+}
 
 std::shared_ptr<Object> new_object(App& app, const ObjectOptions& options = {});
 
