@@ -40,10 +40,10 @@ class RatePrompt;
 class RemoteConfig;
 class Sounds;
 class Osd;
-class LibAds;
+class Ads;
 class Notifications;
 class LetterboxOverlay;
-class ParentalGate;
+class Gate;
 class LibCrosspromo;
 class GdprNotice;
 
@@ -79,8 +79,7 @@ struct App {
 
     // The modules the game keeps for the whole run (shared_ptr: each is destroyed with its own deleter, so
     // this header needs no module header). Start-up makes them in its fixed order.
-    // What start-up did, step by step, and the back key's listener.
-    std::vector<std::string> startup_steps;
+    // The back key's listener.
     engine::ListenerHandle backKeyListener;
 
     std::unique_ptr<Utils> utils;          // screen metrics, value helpers, character records
@@ -93,10 +92,10 @@ struct App {
     std::shared_ptr<RemoteConfig> remoteConfig;
     std::shared_ptr<Sounds> sounds;
     std::shared_ptr<Osd> osd;
-    std::shared_ptr<LibAds> lib_ads;
+    std::shared_ptr<Ads> lib_ads;  // the ad manager, through the calls the game makes
     std::shared_ptr<Notifications> notifications;
     std::shared_ptr<LetterboxOverlay> overlay;
-    std::shared_ptr<ParentalGate> parental_gate;
+    std::shared_ptr<Gate> parental_gate;
     std::shared_ptr<LibCrosspromo> crosspromo;
     std::shared_ptr<GdprNotice> gdpr_notice;
 

@@ -2,9 +2,9 @@
 
 #include "app/app.h"
 #include "app/database.h"
+#include "app/gate.h"
 #include "app/saved_files.h"
 #include "engine/device/url_opener.h"
-#include "services/parental_gate.h"
 
 namespace wendlow {
 

@@ -69,10 +69,6 @@ std::string Utils::formatTime(long long seconds) {
     return std::to_string(h) + ":" + two(m) + ":" + two(s);
 }
 
-long long Utils::get_timezone() const {
-    return app_.rt.clock().utcOffsetSeconds();
-}
-
 void Utils::reset_character_data() {
     app_.character_data = engine::Value::array();
     for (int i = 0; i < 5; ++i)

@@ -29,13 +29,11 @@ class Utils {
     // A y given from the bottom of the content area, against the visible bottom edge.
     double calcYBottom(double y) const;
 
-    static engine::Value copy_table(const engine::Value& v) { return v; }
     void print_r(const engine::Value& v, const std::string& prefix = "") const;
     // 0-255 components to fractions, starting from 1, 1, 1, 1.
     static std::array<double, 4> rgb2float(const engine::Value& colour);
     std::string get_sfx_suffix() const;
     static std::string formatTime(long long seconds);
-    long long get_timezone() const;
 
     void reset_character_data();
     void reset_character_dress();

@@ -1,20 +1,17 @@
 #pragma once
-// The scripted play-through of --autoplay: the road of one request, by taps at content coordinates on the
-// frame clock. Title scene -> play button -> playroom -> a baby with a request -> its activity -> next
-// button -> playroom -> home button -> title scene, then it is done. It prints one line per scene reached
-// and asks for a screenshot of each scene once it has settled.
+// The scripted play-through of --autoplay, played through the game driver as a player would: title
+// scene -> play button -> playroom -> a baby with a request -> its activity, played to its finish by the
+// scene's own solve script -> next button -> playroom -> home button -> title scene. It prints one line per
+// scene reached and per finished activity, and asks for a screenshot of each scene once it has settled.
 //
-// Each step waits for its scene to settle; a step that waits too long ends the run as failed.
+// A step that waits too long ends the run as failed.
 
-#include <optional>
+#include <functional>
 #include <ostream>
 #include <string>
 
-#include "engine/display/geometry.h"
-#include "engine/runtime.h"
-
 namespace wendlow {
-struct App;
+class GameDriver;
 }
 
 namespace desktop {
@@ -22,42 +19,23 @@ namespace desktop {
 class Autoplay {
   public:
     // Frames a scene stays unchanged before the script acts in it, and the longest wait for a step.
-    static constexpr long long kSettleFrames = 30;
-    static constexpr long long kStepTimeoutFrames = 1800;
+    static constexpr int kSettleFrames = 30;
+    static constexpr double kStepTimeoutMs = 30000;
 
-    Autoplay(wendlow::App& app, std::ostream& out);
+    // screenshot is asked for after the frame that shows a settled scene of the road.
+    Autoplay(wendlow::GameDriver& driver, std::ostream& out, std::function<void()> screenshot);
 
-    // Called before every frame: queues the script's input for it.
-    void beforeFrame();
-    // Called after every frame: reports a newly reached scene and decides the next tap.
-    void afterFrame();
-
-    // True after the frame whose picture shows a settled scene of the road.
-    bool screenshotDue() const { return screenshotDue_; }
-    // The road has been played to its end, or given up.
-    bool finished() const { return step_ == Step::Done || failed_; }
-    bool failed() const { return failed_; }
+    // Plays the road; true when it reached its end.
+    bool run();
 
   private:
-    enum class Step { Title, Playroom, Activity, Return, BackToTitle, Done };
+    // Waits for the scene (an activity when name is empty), reports it and lets it settle.
+    bool reach(const std::string& name);
+    bool fail(const std::string& why);
 
-    void act();
-    // The tap of this step, when its target is on the screen.
-    std::optional<engine::Point> target() const;
-    bool settled() const;
-
-    wendlow::App& app_;
-    engine::Runtime& rt_;
+    wendlow::GameDriver& driver_;
     std::ostream& out_;
-    Step step_ = Step::Title;
-    std::string lastScene_;
-    long long sceneSince_ = 0;  // the frame the current scene settled
-    long long stepSince_ = 0;   // the frame the current step began
-    bool wasChanging_ = false;
-    bool screenshotDue_ = false;
-    bool failed_ = false;
-    std::optional<engine::Point> tap_;  // queued down before the next frame, up two frames later
-    int tapFrames_ = -1;
+    std::function<void()> screenshot_;
 };
 
 }  // namespace desktop

@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/app.h"
-#include "app/startup.h"
 #include "desktop/autoplay.h"
 #include "desktop/input.h"
 #include "desktop/offscreen.h"
@@ -19,6 +19,8 @@
 #include "desktop/renderer.h"
 #include "desktop/screenshots.h"
 #include "engine/runtime.h"
+#include "startup/startup.h"
+#include "tests/support/game_driver.h"
 
 namespace desktop {
 
@@ -165,8 +167,6 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
                                           .value_or(wendlow::ServiceConfig{});
     wendlow::App app(rt, services);
     rt.urls().setOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
-    std::optional<Autoplay> autoplay;
-    if (options.autoplay) autoplay.emplace(app, std::cout);
     rt.queueSystemEvent("applicationStart");
     wendlow::StartOptions start;
     start.targetPlatform = options.target;
@@ -176,13 +176,14 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
 
     int status = 0;
     bool quitting = false;
+    bool autoplayShot = false;
     auto started = std::chrono::steady_clock::now();
     Uint64 frameTicks = SDL_GetPerformanceFrequency() / 60;
     Uint64 nextFrame = SDL_GetPerformanceCounter();
-    while (true) {
-        bool lastFrame = quitting || stopRequested.load() ||
-                         (options.frames && rt.frameCount() + 1 >= *options.frames) ||
-                         (autoplay && autoplay->finished());
+    // One step of the loop: input, the frame, drawing, screenshots, presenting. False once it was the last.
+    auto step = [&](bool finishing) {
+        bool lastFrame = finishing || quitting || stopRequested.load() ||
+                         (options.frames && rt.frameCount() + 1 >= *options.frames);
         if (window) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
@@ -209,16 +210,13 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
         }
         // The app hears that it ends in the last frame it runs.
         if (lastFrame && !quitting) rt.queueSystemEvent("applicationExit");
-        if (autoplay) autoplay->beforeFrame();
         rt.frame();
-        if (autoplay) autoplay->afterFrame();
         renderer.draw(rt.display().stage(), screen);
-        const bool autoplayShot = autoplay && autoplay->screenshotDue();
-        if (shots && (lastFrame || autoplayShot || shots->dueAfter(rt.frameCount())) &&
+        if (shots && (lastFrame || std::exchange(autoplayShot, false) || shots->dueAfter(rt.frameCount())) &&
             !shots->take(sdl, rt.frameCount())) {
             std::cerr << "wendlow: " << shots->why() << "\n";
             status = 1;
-            break;
+            lastFrame = true;
         }
         if (window) {
             SDL_RenderPresent(sdl);
@@ -230,9 +228,26 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
             else if (now - nextFrame > frameTicks * 4)
                 nextFrame = now;  // fell behind (a dragged window): do not race to catch up
         }
-        if (lastFrame) break;
+        return !lastFrame;
+    };
+
+    if (options.autoplay) {
+        // The script runs the loop's steps itself; a last step (a closed window, a signal, the frame
+        // count) ends it early.
+        struct Stopped {};
+        wendlow::GameDriver driver(app, [&] {
+            if (!step(false)) throw Stopped{};
+        });
+        Autoplay autoplay(driver, std::cout, [&] { autoplayShot = true; });
+        try {
+            if (!autoplay.run()) status = 1;
+            step(true);
+        } catch (const Stopped&) {
+        }
+    } else {
+        while (step(false)) {
+        }
     }
-    if (autoplay && autoplay->failed()) status = 1;
 
     if (options.debug) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -171,7 +171,7 @@ void Character::build(const CharacterParams& params) {
     }
     id = wanted;
     clothes = params.clothes;
-    this->params = {{"id", id}, {"clothes", clothes}, {"shadow", params.shadow}};
+    this->params = {{"id", id}, {"clothes", clothes}};
     face_expression = "normal";
     def_ = get_character_data(id);
     const BabyDef& d = *def_;

@@ -39,7 +39,6 @@ class Eye;
 struct CharacterParams {
     std::optional<int> id;  // 1..5; 1 when absent (and, with a debug line, when outside)
     bool clothes = false;   // draw the garments kept in the baby's character_data record
-    bool shadow = false;    // passed by callers and not read: the hub draws the shadow itself
 };
 
 // on_destroy holds the baby's own teardown (emitters, face effects, every timer and tween, the eyes): a

@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "app/ads.h"
 #include "app/analytics.h"
 #include "app/app.h"
 #include "app/sounds.h"
 #include "app/utils.h"
-#include "lib_ads/lib_ads_v2.h"
 #include "services/lib_crosspromo_v3.h"
 #include "services/lib_gdpr_notice.h"
 #include "services/parental_gate.h"

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "app/ads.h"
 #include "app/analytics.h"
 #include "app/app.h"
 #include "app/sounds.h"
 #include "app/utils.h"
 #include "game/lib_characters.h"
-#include "lib_ads/lib_ads_v2.h"
 #include "ui/lib_navigation.h"
 #include "ui/ui_effects.h"
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ads.h"
 #include "engine/core/handle.h"
 #include "engine/core/value.h"
 
@@ -13,26 +14,23 @@ namespace wendlow {
 
 struct App;
 
-class LibAds {
+class LibAds : public Ads {
   public:
     static constexpr double kStartDelayMs = 5000;
 
     // Loading the manager arms its own start 5000 ms later.
     explicit LibAds(App& app);
-    virtual ~LibAds();
+    ~LibAds() override;
     LibAds(const LibAds&) = delete;
     LibAds& operator=(const LibAds&) = delete;
 
     // True when a full-screen ad has just been asked for.
-    virtual bool show_interstitial(const std::string& hook_name, bool force = false,
-                                   std::optional<bool> panel_off = std::nullopt);
-    virtual bool show_panel(std::optional<bool> hidden = std::nullopt, bool keep = false);
-    virtual void hide_panel(bool keep = false);
-    virtual bool show_banner(std::optional<bool> next = std::nullopt, bool keep = false);
-    virtual void hide_banner(bool destroy = false, bool keep = false);
-
-    // Unset at start; set by the callers after a shown full-screen ad.
-    std::optional<bool> panel_disabled_on_next_show;
+    bool show_interstitial(const std::string& hook_name, bool force = false,
+                           std::optional<bool> panel_off = std::nullopt) override;
+    bool show_panel(std::optional<bool> hidden = std::nullopt, bool keep = false) override;
+    void hide_panel(bool keep = false) override;
+    bool show_banner(std::optional<bool> next = std::nullopt, bool keep = false) override;
+    void hide_banner(bool destroy = false, bool keep = false) override;
 
     bool started() const { return started_; }
     bool panelKeptHidden() const { return panelKeptHidden_; }

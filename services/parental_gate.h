@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gate.h"
 #include "engine/core/handle.h"
 #include "engine/display/display_object.h"
 #include "engine/display/text.h"
@@ -28,11 +29,6 @@ class Random;
 namespace wendlow {
 
 struct App;
-
-struct GateOptions {
-    std::function<void()> success_callback;  // after a right answer, or at once when the gate is off
-    std::function<void()> fail_callback;     // after cancel or close
-};
 
 // The sheet layout and the looping sequence "age_gate" of the dialog's small animation (85 frames of
 // 45 x 45 on "images/parental_gate/age_gate.png").
@@ -71,7 +67,6 @@ class ParentalGateDialog : public Object {
     bool onButtonTouch(const std::string& name, const engine::TouchEvent& event);
     bool onKey(const std::string& keyName, const std::string& phase);
     void confirm();
-    void startShake();
     void shakeStep(size_t step);
     void setTextColour(const engine::Color& colour, const engine::Color& inputColour);
     void showInput();
@@ -83,16 +78,16 @@ class ParentalGateDialog : public Object {
     engine::ListenerHandle keyListener_;
 };
 
-class ParentalGate {
+class ParentalGate : public Gate {
   public:
     // Reads the settings key "parental_gate" once, here.
     explicit ParentalGate(App& app);
-    ~ParentalGate();
+    ~ParentalGate() override;
     ParentalGate(const ParentalGate&) = delete;
     ParentalGate& operator=(const ParentalGate&) = delete;
 
     // Opens the dialog unless one is open already (then the call and its callbacks are dropped).
-    void show_dialog(GateOptions options = {});
+    void show_dialog(GateOptions options = {}) override;
     // Builds and shows a dialog and returns it; with the gate off runs success_callback and returns nothing.
     std::shared_ptr<ParentalGateDialog> new_dialog(GateOptions options = {});
 

@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "app/ads.h"
 #include "app/app.h"
 #include "app/rate_prompt.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/widgets.h"
-#include "lib_ads/lib_ads_v2.h"
 #include "ui/ui_effects.h"
 
 namespace wendlow {

@@ -171,8 +171,13 @@ SceneManager::SceneManager(Display& display, const Clock& clock, Guard& guard, L
 // Scenes are dropped without their destroy events: at shutdown the game's state may already be gone.
 SceneManager::~SceneManager() = default;
 
-void SceneManager::registerScene(const std::string& name, Factory factory) {
+bool SceneManager::registerScene(const std::string& name, Factory factory) {
+    if (isRegistered(name)) {
+        impl_->log.print("Scenes: registerScene(\"" + name + "\") refused: the name is registered already");
+        return false;
+    }
     impl_->scenes[name].factory = std::move(factory);
+    return true;
 }
 
 bool SceneManager::isRegistered(const std::string& name) const {

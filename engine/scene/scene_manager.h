@@ -89,7 +89,8 @@ class SceneManager {
     SceneManager(Display& display, const Clock& clock, Guard& guard, Log& log);
     ~SceneManager();
 
-    void registerScene(const std::string& name, Factory factory);
+    // False, with a log line, for a name that is registered already (the first registration stays).
+    bool registerScene(const std::string& name, Factory factory);
     bool isRegistered(const std::string& name) const;
 
     // Starts a change; false when ignored (unknown name, or a change is running). Going to the scene that

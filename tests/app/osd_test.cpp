@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/loading.h"
 #include "app/settings.h"
 #include "tests/support/runtime_fixture.h"
+#include "ui/loading.h"
 
 namespace wendlow {
 namespace {

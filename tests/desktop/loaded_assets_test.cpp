@@ -9,11 +9,11 @@
 
 #include "app/app.h"
 #include "app/sounds.h"
-#include "app/startup.h"
 #include "engine/display/sprite.h"
 #include "engine/runtime.h"
 #include "game/lib_characters.h"
 #include "game/rotation.h"
+#include "startup/startup.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -91,7 +91,7 @@ TEST_F(LoadedAssets, EveryBabyInEveryState) {
     std::set<std::string> files;
     for (int id = 1; id <= 5; ++id) {
         SCOPED_TRACE(id);
-        auto baby = wendlow::new_character(*app, {id, true, true});
+        auto baby = wendlow::new_character(*app, {id, true});
         rt->display().stage().insert(baby->view());
         baby->create_snot();
         baby->create_rash();

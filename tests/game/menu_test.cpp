@@ -10,7 +10,7 @@
 #include "services/lib_crosspromo_v3.h"
 #include "services/lib_gdpr_notice.h"
 #include "services/parental_gate.h"
-#include "tests/game/scene_fixture.h"
+#include "tests/support/game_fixture.h"
 #include "ui/toggle.h"
 #include "ui/ui.h"
 
@@ -145,7 +145,7 @@ TEST_F(MenuTest, PrivacyWithTheGateOpensTheGateFirst) {
     start();  // every target has the gate on
     tapOn(*menu()->privacyButton());
     ASSERT_NE(app.parental_gate, nullptr);
-    EXPECT_NE(app.parental_gate->dialog(), nullptr);
+    EXPECT_NE(dynamic_cast<ParentalGate&>(*app.parental_gate).dialog(), nullptr);
     EXPECT_TRUE(rt->alerts().openAlerts().empty());
 }
 

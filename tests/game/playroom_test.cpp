@@ -11,7 +11,7 @@
 #include "game/lib_characters.h"
 #include "game/rotation.h"
 #include "lib_ads/lib_ads_v2.h"
-#include "tests/game/scene_fixture.h"
+#include "tests/support/game_fixture.h"
 #include "ui/lib_navigation.h"
 
 namespace wendlow {
@@ -89,7 +89,7 @@ TEST_F(PlayroomTest, TapOnABabyWithACloudOpensItsActivity) {
     EXPECT_EQ(app.hub.isOld, p);
     settle();
     EXPECT_EQ(hub(), nullptr);  // the hub removed itself with its babies
-    StandInScene* scene = activity(name);
+    ActivityScene* scene = activity(name);
     ASSERT_NE(scene, nullptr);
     auto character = scene->character();
     ASSERT_NE(character, nullptr);
@@ -141,7 +141,7 @@ TEST_F(PlayroomTest, PanelAdFollowsTheFlagReadAtCreation) {
     app.lib_ads->panel_disabled_on_next_show = true;  // as after a shown full-screen ad
     pressPlay();
     EXPECT_EQ(hub()->panelFlag(), std::optional<bool>(true));
-    EXPECT_TRUE(app.lib_ads->panelKeptHidden());
+    EXPECT_TRUE(dynamic_cast<LibAds&>(*app.lib_ads).panelKeptHidden());
 }
 
 // An ad manager that shows its full-screen ad on request and records the hooks asked for.

@@ -8,8 +8,8 @@
 
 #include "app/app.h"
 #include "app/settings.h"
-#include "app/startup.h"
 #include "engine/display/sprite.h"
+#include "startup/startup.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace wendlow {

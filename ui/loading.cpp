@@ -1,4 +1,4 @@
-#include "app/loading.h"
+#include "ui/loading.h"
 
 #include <vector>
 

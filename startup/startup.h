@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "startup/scene_table.h"
 
 namespace wendlow {
 
@@ -15,9 +18,11 @@ struct StartOptions {
     bool debug = false;
     // Replaces the time-based random seed (reproducible runs).
     std::optional<uint64_t> seed;
+    // The scene modules to register before the title scene opens.
+    std::span<const SceneModule> scenes = gameSceneModules();
 };
 
-// Runs every step once. The names of the steps, in the order they ran, land in app.startup_steps.
+// Runs every step once, in its fixed order, and opens the title scene.
 void startApp(App& app, const StartOptions& options);
 
 // The one listener of the hardware back key; true when it handled the key.

@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "startup/startup.h"
 
 #include "app/analytics.h"
 #include "app/app.h"
@@ -10,26 +10,14 @@
 #include "app/settings.h"
 #include "app/sounds.h"
 #include "app/utils.h"
-#include "game/scene_exit.h"
-#include "game/scenes.h"
 #include "lib_ads/lib_ads_v2.h"
 #include "services/parental_gate.h"
+#include "startup/scene_table.h"
 #include "ui/lib_overlay.h"
 
 namespace wendlow {
 
 namespace {
-
-void step(App& app, const char* name) {
-    app.startup_steps.emplace_back(name);
-}
-
-// The game's scenes, unless the embedding program (a test) registered its own first.
-void registerGameScenes(App& app) {
-    auto& scenes = app.rt.scenes();
-    if (!scenes.isRegistered("menu")) registerScenes(app);
-    if (!scenes.isRegistered("scene_exit")) registerExitScene(app);
-}
 
 void loadSession(App& app) {
     auto& files = app.rt.files();
@@ -52,93 +40,70 @@ void startApp(App& app, const StartOptions& options) {
     auto& rt = app.rt;
     const auto& profile = rt.system().profile();
 
-    step(app, "status_bar");  // nothing to hide on the desktop
-
     SettingsInputs inputs;
     inputs.targetPlatform = options.targetPlatform;
     inputs.debug = options.debug;
     inputs.platformName = profile.platformName;
     inputs.androidApiLevel = profile.androidApiLevel;
     app.tamiro_settings = buildSettings(inputs, app.config);
-    step(app, "settings");
-
-    step(app, "reference_points");  // named reference points are part of the engine's display objects
 
     rt.log().print("Xxxxxxxxxxxxx " + engine::getString(app.tamiro_settings, "appName") + " " +
                    engine::getString(app.tamiro_settings, "app_version") + " - " + app.engineBuildText() +
                    " xxxxxxxxxxxxxX");
-    step(app, "start_line");
 
     app.rate = std::make_shared<RatePrompt>(app);  // with the store of "options.data"
     app.parental_gate = std::make_shared<ParentalGate>(app);
-    step(app, "utils");  // made with the App; split() is a free function of the key/value module
 
     app.osd = std::make_shared<Osd>(app);
     app.osd->init();
-    step(app, "osd");
 
     rt.particles().setAutoUpdate(true);
-    step(app, "particles");
 
     app.overlay = std::make_shared<LetterboxOverlay>(app);
-    step(app, "scene_manager_and_overlay");
 
     rt.random().seed(options.seed.value_or(static_cast<uint64_t>(app.nowSeconds())));
-    step(app, "random_seed");
 
     loadSession(app);
-    step(app, "session");
 
     app.remoteConfig = std::make_shared<RemoteConfig>(app);
     app.remoteConfig->get_config();
-    step(app, "remote_config");
 
     app.analytics = std::make_shared<Analytics>(app);
     if (engine::isTrue(app.tamiro_settings, "showAds")) {
         app.analytics->init_google_analytics();
         app.analytics->init_firebase_analytics();
-        step(app, "analytics");
     }
 
     app.lib_ads = std::make_shared<LibAds>(app);
-    step(app, "lib_ads");
 
     app.sounds = std::make_shared<Sounds>(app);
     app.sounds->bgMusic("bg_music", 0.4);
-    step(app, "sounds");
 
     app.customer_cnt = 0;
-    step(app, "customer_cnt");
 
     SuffixInfo suffix = app.utils->getSuffix();
     app.suffix = suffix.suffix;
     app.sizeMultiply = suffix.sizeMultiply;
     app.scale = suffix.scale;
-    step(app, "suffix");
 
     App* self = &app;
     app.backKeyListener = rt.events().addEventListener("key", [self](const engine::Value& event) {
         return onKeyEvent(*self, engine::getString(event, "keyName"), engine::getString(event, "phase"));
     });
-    step(app, "back_key");
 
     app.effect_next = "crossFade";
     app.effect_back = "crossFade";
     app.effect_time = 100;
-    step(app, "scene_effects");
 
-    registerGameScenes(app);
+    registerScenes(app, options.scenes);
     rt.scenes().gotoScene("menu", {app.effect_next, app.effect_time, {}});
-    step(app, "menu");
 
     app.analytics->handleErrors();
-    step(app, "error_handler");
 
     if (app.debug()) {
         app.debugTools = std::make_shared<DebugTools>(app);
         app.debugTools->simulateAds();
         app.debugTools->displayMemUsage();
-        step(app, "debug_overlays");
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "startup/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -21,29 +21,8 @@ class StartupTest : public testing::RuntimeFixture {
     void start(StartOptions options = {}) { startApp(app, options); }
 };
 
-TEST_F(StartupTest, StepsRunInOrderAndTheFirstSceneOpens) {
+TEST_F(StartupTest, TheFirstSceneOpensWithTheSceneEffects) {
     start();
-    const std::vector<std::string> expected = {"status_bar",
-                                               "settings",
-                                               "reference_points",
-                                               "start_line",
-                                               "utils",
-                                               "osd",
-                                               "particles",
-                                               "scene_manager_and_overlay",
-                                               "random_seed",
-                                               "session",
-                                               "remote_config",
-                                               "analytics",
-                                               "lib_ads",
-                                               "sounds",
-                                               "customer_cnt",
-                                               "suffix",
-                                               "back_key",
-                                               "scene_effects",
-                                               "menu",
-                                               "error_handler"};
-    EXPECT_EQ(app.startup_steps, expected);
     EXPECT_TRUE(rt->log().capturedContains("Xxxxxxxxxxxxx Wendlow 1.39 - "));
     EXPECT_EQ(rt->scenes().getSceneName("current"), "menu");
     EXPECT_EQ(app.effect_next, "crossFade");
@@ -51,12 +30,23 @@ TEST_F(StartupTest, StepsRunInOrderAndTheFirstSceneOpens) {
     EXPECT_EQ(app.suffix, "-hd");  // the default profile is a 2x phone
 }
 
-TEST_F(StartupTest, MusicStartsAtFourTenthsAndADebugBuildAddsTheOverlays) {
+// The order start-up runs in, as a debug build shows it: the session is read (and written) before the
+// remote switches are asked for, and the music starts once the ad manager is loaded; the error handler
+// and the overlays come last.
+TEST_F(StartupTest, ADebugStartShowsItsOrder) {
     testing::writeSoundFile(rt->files().root(engine::BaseDir::Resource) / "sounds/bg_music.ogg",
                             testing::wavOfMs(100));
     start({.debug = true});
-    EXPECT_EQ(app.startup_steps.back(), "debug_overlays");
-    EXPECT_EQ(app.startup_steps[app.startup_steps.size() - 2], "error_handler");
+    const auto& lines = rt->log().captured();
+    auto indexOf = [&](std::string_view fragment) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(fragment) != std::string::npos) return static_cast<long>(i);
+        return -1L;
+    };
+    ASSERT_GE(indexOf("[first_run] =>"), 0);
+    EXPECT_LT(indexOf("Xxxxxxxxxxxxx"), indexOf("[first_run] =>"));
+    EXPECT_LT(indexOf("[first_run] =>"), indexOf("Download url"));
+    EXPECT_TRUE(app.lib_ads);
     EXPECT_TRUE(app.debugTools);
     const auto& played = rt->simulatedMixer()->played();
     ASSERT_EQ(played.size(), 1u);
@@ -121,7 +111,7 @@ TEST_F(StartupTest, AdManagerReportsDisabledAfterFiveSeconds) {
 
 TEST_F(StartupTest, PanelFlagRules) {
     start();
-    LibAds& ads = *app.lib_ads;
+    LibAds& ads = dynamic_cast<LibAds&>(*app.lib_ads);
     EXPECT_FALSE(ads.show_panel(true));  // hidden: mark kept hidden, flag unchanged
     EXPECT_TRUE(ads.panelKeptHidden());
     ads.panel_disabled_on_next_show = true;

@@ -1,0 +1,47 @@
+#include "activities/activity_table.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "activities/frame/stand_in_scene.h"
+#include "app/app.h"
+
+namespace wendlow {
+
+namespace {
+
+using MakeScene = std::shared_ptr<ActivityScene> (*)(App&, std::string);
+
+template <typename T>
+std::shared_ptr<ActivityScene> make(App& app, std::string name) {
+    return std::make_shared<T>(app, std::move(name));
+}
+
+struct ActivityModule {
+    std::string_view name;
+    MakeScene make;
+};
+
+constexpr std::array<ActivityModule, 7> kActivities{{
+    {"bath", make<StandInScene>},
+    {"care", make<StandInScene>},
+    {"dressup", make<StandInScene>},
+    {"feed", make<StandInScene>},
+    {"outside", make<StandInScene>},
+    {"sleep", make<StandInScene>},
+    {"toys", make<StandInScene>},
+}};
+
+}  // namespace
+
+void registerActivityScenes(App& app) {
+    App* a = &app;
+    for (const ActivityModule& module : kActivities) {
+        std::string name(module.name);
+        app.rt.scenes().registerScene(name, [a, name, make = module.make] { return make(*a, name); });
+    }
+}
+
+}  // namespace wendlow
