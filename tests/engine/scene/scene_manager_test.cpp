@@ -242,6 +242,19 @@ TEST_F(SceneFixture, GotoSceneDuringAChangeIsIgnoredAndLogged) {
     EXPECT_TRUE(log.capturedContains("gotoScene(\"C\") ignored: a scene change is running"));
 }
 
+TEST_F(SceneFixture, ANameRegisteredTwiceKeepsItsFirstScene) {
+    add("A");
+    bool secondBuilt = false;
+    EXPECT_FALSE(scenes.registerScene("A", [&] {
+        secondBuilt = true;
+        return std::make_shared<Scene>();
+    }));
+    EXPECT_TRUE(log.capturedContains("registerScene(\"A\") refused: the name is registered already"));
+    enter("A");
+    EXPECT_FALSE(secondBuilt);
+    EXPECT_EQ(created["A"], 1);
+}
+
 TEST_F(SceneFixture, UnknownSceneAndTheCurrentSceneChangeNothing) {
     add("A");
     enter("A");
