@@ -76,7 +76,7 @@ TEST_F(StartupTest, FirstLaunchWritesTheDefaultSessionWithFirstRun) {
 
 TEST_F(StartupTest, SessionFileRules) {
     struct Case {
-        const char* stored;
+        std::string stored;
         Value music, sound, firstRun;
     };
     const Case cases[] = {
@@ -85,15 +85,19 @@ TEST_F(StartupTest, SessionFileRules) {
         {"[1]", true, true, Value()},  // not an object: the default session
         {"{}", true, true, Value()},
         {"not json", true, true, Value()},
+        // Nested far beyond any record the app writes: undecodable, not a crash on every launch.
+        {std::string(100000, '[') + std::string(100000, ']'), true, true, Value()},
+        {"{\"music\":false,\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}", true, true,
+         Value()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
+        SCOPED_TRACE(c.stored.substr(0, 40));
         testing::TempDir dir;
         engine::Runtime runtime(testing::testRuntimeConfig(dir));
         runtime.log().setSink(nullptr);
         ASSERT_TRUE(runtime.files().write("session.dat", c.stored));
         App fresh(runtime, ServiceConfig{});
-        startApp(fresh, {});
+        startApp(fresh, {.debug = true});
         auto saved = loadTable(runtime.files(), "session.dat");
         ASSERT_TRUE(saved);
         EXPECT_EQ(saved->value("music", Value()), c.music);
