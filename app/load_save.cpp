@@ -87,6 +87,7 @@ bool Save(const engine::Value& record, std::string_view name, const engine::File
         }
     }
     bool written = files.write(name, out);
+    if (!written) log.print("LOAD_SAVE: cannot save " + std::string(name));
     return written && allWritten;
 }
 

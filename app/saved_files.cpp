@@ -1,6 +1,7 @@
 #include "app/saved_files.h"
 
 #include "app/app.h"
+#include "app/database.h"
 
 namespace wendlow {
 
@@ -25,9 +26,20 @@ bool saveTable(const engine::Files& files, const engine::Value& record, std::str
     return files.write(name, engine::encodeJson(record));
 }
 
+std::string sessionFileName(const App& app) {
+    return engine::getString(app.tamiro_settings, "session_data_file", "session.dat");
+}
+
 bool saveSession(App& app) {
-    return saveTable(app.rt.files(), app.session,
-                     engine::getString(app.tamiro_settings, "session_data_file"));
+    const std::string name = sessionFileName(app);
+    if (saveTable(app.rt.files(), app.session, name)) return true;
+    app.rt.log().print("SAVED_FILES: cannot save " + name);
+    return false;
+}
+
+void removeStaleSaveTemporaries(App& app) {
+    for (const std::string& name : {sessionFileName(app), std::string(kOptionsFile)})
+        app.rt.files().removeStaleTemporaries(name);
 }
 
 }  // namespace wendlow

@@ -21,15 +21,21 @@ namespace {
 
 void loadSession(App& app) {
     auto& files = app.rt.files();
-    const std::string file = engine::getString(app.tamiro_settings, "session_data_file", "session.dat");
-    if (auto table = loadTable(files, file)) app.session = *table;
+    const std::string file = sessionFileName(app);
+    removeStaleSaveTemporaries(app);
+    auto table = loadTable(files, file);
+    if (table) app.session = *table;
+    // A file there that cannot be read (no permission, not a regular file) may still hold the player's
+    // choices: the defaults are used for this run but not written over it.
+    const bool unreadable = !table && files.isPresent(file) && !files.read(file);
+    if (unreadable) app.rt.log().print(file + " cannot be read: it is kept, and the default session is used");
     if (!app.session.is_object() || app.session.empty()) {
         app.session = {{"music", true}, {"sound", true}};
-        saveSession(app);
+        if (!unreadable) saveSession(app);
     }
     if (engine::getField(app.session, "first_run").is_null()) {
         app.session["first_run"] = app.nowSeconds();
-        saveSession(app);
+        if (!unreadable) saveSession(app);
     }
     if (app.debug()) app.utils->print_r(app.session);
 }

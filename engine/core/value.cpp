@@ -16,6 +16,29 @@ bool isBlank(char c) {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
+
+// Counts the nesting of lists and records outside texts, before the parser builds anything.
+bool nestingWithin(std::string_view text, size_t limit) {
+    size_t depth = 0;
+    bool inText = false, escaped = false;
+    for (char c : text) {
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;  // an unbalanced closer is the parser's syntax error
+        }
+    }
+    return true;
+}
 }  // namespace
 
 bool truthy(const Value& v) {
@@ -132,6 +155,7 @@ bool isFalse(const Value& obj, std::string_view key) {
 }
 
 std::optional<Value> decodeJson(std::string_view text) {
+    if (!nestingWithin(text, kMaxJsonDepth)) return std::nullopt;
     Value v = Value::parse(text, nullptr, /*allow_exceptions=*/false);
     if (v.is_discarded()) return std::nullopt;
     return v;

@@ -7,12 +7,12 @@ namespace engine {
 NotificationHandle AndroidNotificationPlugin::schedule(const std::string& delay, const std::string& text,
                                                        const std::string& id, const std::string& category) {
     NotificationHandle h{next_++, 1};
-    scheduled_.push_back({h, delay, text, id, category, clock_.wallSeconds(), false});
+    scheduled_.add(Scheduled{h, delay, text, id, category, clock_.wallSeconds(), false});
     return h;
 }
 
 void AndroidNotificationPlugin::cancelAll(const std::string& count) {
-    cancelAllCalls_.push_back(count);
+    cancelAllCalls_.add(count);
     std::optional<double> limit = readsAsNumber(count);
     if (!limit) return;
     for (auto& s : scheduled_) {
@@ -31,7 +31,7 @@ std::vector<AndroidNotificationPlugin::Scheduled> AndroidNotificationPlugin::pen
 
 NotificationHandle IosNotifications::schedule(double delaySeconds, Value options) {
     NotificationHandle h{next_++, 1};
-    scheduled_.push_back({h, delaySeconds, std::move(options), clock_.wallSeconds(), false});
+    scheduled_.add(Scheduled{h, delaySeconds, std::move(options), clock_.wallSeconds(), false});
     return h;
 }
 

@@ -104,5 +104,12 @@ TEST_F(SavedFilesFixture, KeyValueRefusesSeparators) {
     EXPECT_TRUE(log.capturedContains("not saved"));
 }
 
+TEST_F(SavedFilesFixture, AFailedKeyValueSaveSaysOneLine) {
+    log.clearCaptured();
+    EXPECT_FALSE(Save({{"a", 1}}, "missing/options.data", files, log));
+    ASSERT_EQ(log.captured().size(), 1u);
+    EXPECT_NE(log.captured()[0].find("missing/options.data"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace wendlow

@@ -67,6 +67,47 @@ TEST_F(UtilsTest, SmallValueHelpers) {
     EXPECT_EQ(Utils::formatTime(3725), "1:02:05");
 }
 
+TEST_F(UtilsTest, PrintRDumpsNestedRecordsIndentedOnlyInADebugBuild) {
+    const Value v = {{"a", 1}, {"b", {{"c", "x"}, {"d", Value::array({true})}}}};
+    struct Case {
+        const char* prefix;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {"[a] => 1", "[b] => {", "    [c] => x", "    [d] => {", "        [1] => true", "    }", "}"}},
+        {"P:",
+         {"P:    [a] => 1", "P:    [b] => {", "P:        [c] => x", "P:        [d] => {",
+          "P:            [1] => true", "P:        }", "P:    }"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        app.tamiro_settings = {{"debug", true}};
+        rt->log().clearCaptured();
+        app.utils->print_r(v, c.prefix);
+        EXPECT_EQ(std::vector<std::string>(rt->log().captured().begin(), rt->log().captured().end()),
+                  c.lines);
+        app.tamiro_settings = {{"debug", false}};
+        rt->log().clearCaptured();
+        app.utils->print_r(v, c.prefix);
+        EXPECT_TRUE(rt->log().captured().empty());
+    }
+    app.utils->print_r(Value(5));
+}
+
+TEST_F(UtilsTest, PrintRStopsAtADepth) {
+    // A record nested far deeper than any the app keeps prints a bounded dump instead of recursing.
+    Value deep = 1;
+    for (int i = 0; i < 20000; ++i) deep = Value{{"k", std::move(deep)}};
+    app.tamiro_settings = {{"debug", true}};
+    rt->log().clearCaptured();
+    app.utils->print_r(deep);
+    const auto& lines = rt->log().captured();
+    EXPECT_LT(lines.size(), 200u);
+    EXPECT_TRUE(rt->log().capturedContains("[k] => {...}"));
+    EXPECT_EQ(lines.front(), "[k] => {");
+    EXPECT_EQ(lines.back(), "}");
+}
+
 TEST_F(UtilsTest, ResetCharacterDressKeepsTheSelectedAndTheOutsideBaby) {
     struct Case {
         const char* button;

@@ -1,6 +1,7 @@
 // The title scene: its screen by settings, the play button's press flag, the music toggle, the privacy
 // road through the parental gate and the alert, the cross-promotion button and the consent notice.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/saved_files.h"
@@ -138,7 +139,7 @@ TEST_F(MenuTest, PrivacyWithoutTheGateAsksAndOpensThePageOnYes) {
         rt->alerts().answer(alert->handle, answer);
         rt->frame();
     }
-    EXPECT_EQ(rt->urls().opened(), std::vector<std::string>{app.config.privacyUrl});
+    EXPECT_THAT(rt->urls().opened(), ::testing::ElementsAre(app.config.privacyUrl));
 }
 
 TEST_F(MenuTest, PrivacyWithTheGateOpensTheGateFirst) {

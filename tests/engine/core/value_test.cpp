@@ -83,5 +83,30 @@ TEST(Value, JsonRoundTripSortsKeysAndReportsFailure) {
     EXPECT_EQ(encodeJson(Value(std::string("\xff"))), "\"\xEF\xBF\xBD\"");
 }
 
+// `depth` records nested as {"a":{"a":...1...}}, or lists as [[...1...]].
+std::string nested(size_t depth, bool lists = false) {
+    std::string out;
+    for (size_t i = 0; i < depth; ++i) out += lists ? "[" : "{\"a\":";
+    out += "1";
+    out += std::string(depth, lists ? ']' : '}');
+    return out;
+}
+
+TEST(Value, JsonNestedBeyondTheDepthLimitDoesNotDecode) {
+    EXPECT_TRUE(decodeJson(nested(kMaxJsonDepth)));
+    EXPECT_TRUE(decodeJson(nested(kMaxJsonDepth, true)));
+    EXPECT_FALSE(decodeJson(nested(kMaxJsonDepth + 1)));
+    EXPECT_FALSE(decodeJson(nested(kMaxJsonDepth + 1, true)));
+    EXPECT_FALSE(decodeJson(nested(200000)));
+    EXPECT_FALSE(decodeJson(nested(200000, true)));
+    // Brackets inside texts (escaped quotes too) are not nesting.
+    std::string text = "{\"t\":\"\\\"" + std::string(1000, '[') + "\"}";
+    auto decoded = decodeJson(text);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ((*decoded)["t"], "\"" + std::string(1000, '['));
+    // Unbalanced closers are a syntax error, not negative depth.
+    EXPECT_FALSE(decodeJson("]]]" + nested(kMaxJsonDepth)));
+}
+
 }  // namespace
 }  // namespace engine
