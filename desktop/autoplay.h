@@ -53,7 +53,6 @@ class Autoplay {
     std::string lastScene_;
     long long sceneSince_ = 0;  // the frame the current scene settled
     long long stepSince_ = 0;   // the frame the current step began
-    bool wasChanging_ = false;
     bool screenshotDue_ = false;
     bool failed_ = false;
     std::optional<engine::Point> tap_;  // queued down before the next frame, up two frames later
