@@ -24,7 +24,6 @@ using Kind = engine::DisplayObject::Kind;
 
 namespace {
 
-constexpr const char* kLabelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kMaxMaskDepth = 4;
 constexpr int kMaxTiles = 20000;
 
@@ -69,7 +68,7 @@ struct SizedTexture {
 
 struct Renderer::Impl {
     Impl(SDL_Renderer* r, std::filesystem::path resourceDir, engine::Log& l)
-        : sdl(r), log(l), textures(r, std::move(resourceDir), l), texts(r), batch(r) {
+        : sdl(r), log(l), textures(r, resourceDir, l), texts(r), batch(r) {
         screenMode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ONE,
                                                 SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
                                                 SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
@@ -77,7 +76,8 @@ struct Renderer::Impl {
         SDL_GetRenderDrawBlendMode(sdl, &old);
         screenExact = SDL_SetRenderDrawBlendMode(sdl, screenMode) == 0;
         SDL_SetRenderDrawBlendMode(sdl, old);
-        if (TTF_WasInit() > 0 || TTF_Init() == 0) labelFont = TTF_OpenFont(kLabelFont, 20);
+        if (TTF_WasInit() > 0 || TTF_Init() == 0)
+            labelFont = TTF_OpenFont((resourceDir / engine::kSystemFontFile).string().c_str(), 20);
     }
 
     ~Impl() {
@@ -512,9 +512,6 @@ Renderer::~Renderer() = default;
 
 TextureCache& Renderer::textures() {
     return impl_->textures;
-}
-bool Renderer::screenBlendExact() const {
-    return impl_->screenExact;
 }
 long long Renderer::drawCalls() const {
     return impl_->batch.drawCalls();

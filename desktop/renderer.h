@@ -31,6 +31,7 @@ namespace desktop {
 
 class Renderer {
   public:
+    // The placeholder labels use the system font of the resource folder.
     Renderer(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -41,8 +42,6 @@ class Renderer {
     void draw(const engine::Stage& stage, const engine::ScreenMetrics& screen);
 
     TextureCache& textures();
-    // False when "screen" falls back to "add" on this renderer.
-    bool screenBlendExact() const;
     long long drawCalls() const;
 
   private:
