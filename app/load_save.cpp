@@ -1,5 +1,7 @@
 #include "app/load_save.h"
 
+#include <cmath>
+
 namespace wendlow {
 
 std::vector<std::string> split(std::string_view text, std::string_view sep) {
@@ -25,8 +27,8 @@ engine::Value parseValueText(const std::string& text) {
     if (text == "false") return false;
     if (auto n = engine::readsAsNumber(text)) {
         double d = *n;
-        if (d == static_cast<double>(static_cast<long long>(d)) && d > -9.2e18 && d < 9.2e18)
-            return static_cast<long long>(d);
+        // Range first: converting a double outside long long's range is undefined.
+        if (d > -9.2e18 && d < 9.2e18 && d == std::trunc(d)) return static_cast<long long>(d);
         return d;
     }
     return text;

@@ -115,7 +115,8 @@ void startApp(App& app, const StartOptions& options) {
 
 bool onKeyEvent(App& app, const std::string& keyName, const std::string& phase) {
     if (app.KEY_EVENT_BLOCKED) {
-        app.debugLine("MAIN", "KEY_EVENT_BLOCKED");
+        // This line has no time in it, unlike the modules' debug lines.
+        if (app.debug()) app.rt.log().print("MAIN: KEY_EVENT_BLOCKED");
         return false;
     }
     const auto& profile = app.rt.system().profile();

@@ -18,7 +18,8 @@ using Value = nlohmann::json;
 bool truthy(const Value& v);
 
 // Parses a decimal number with optional sign, fraction and exponent, allowing surrounding blanks.
-// Rejects "", hex, "nan", "inf" and trailing garbage. Locale-free.
+// Rejects "", hex, "nan", "inf" and trailing garbage. Locale-free. The result is always finite: a number
+// beyond double's range ("1e999") reads as the largest double of its sign, one too small ("1e-999") as 0.
 std::optional<double> readsAsNumber(std::string_view text);
 
 // The number a value stands for: numbers as they are, texts that read as a number, nothing otherwise.

@@ -1,5 +1,7 @@
 #include "engine/device/notifications.h"
 
+#include <cmath>
+
 #include "engine/core/clock.h"
 
 namespace engine {
@@ -17,8 +19,7 @@ void AndroidNotificationPlugin::cancelAll(const std::string& count) {
     if (!limit) return;
     for (auto& s : scheduled_) {
         std::optional<double> id = readsAsNumber(s.id);
-        if (id && *id >= 1 && *id <= *limit && *id == static_cast<double>(static_cast<long long>(*id)))
-            s.cancelled = true;
+        if (id && *id >= 1 && *id <= *limit && *id == std::floor(*id)) s.cancelled = true;
     }
 }
 

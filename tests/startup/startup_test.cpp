@@ -287,6 +287,13 @@ TEST_F(BackKeyTest, BlockedLoadingAndOtherKeys) {
     app.KEY_EVENT_BLOCKED = true;
     EXPECT_FALSE(press("back"));
     EXPECT_EQ(rt->scenes().currentName(), "playroom");
+    EXPECT_FALSE(rt->log().capturedContains("KEY_EVENT_BLOCKED"));  // only a debug build says so
+    app.tamiro_settings["debug"] = true;
+    rt->log().clearCaptured();
+    EXPECT_FALSE(press("back"));
+    EXPECT_EQ(std::vector<std::string>(rt->log().captured().begin(), rt->log().captured().end()),
+              std::vector<std::string>{"MAIN: KEY_EVENT_BLOCKED"});
+    app.tamiro_settings["debug"] = false;
     app.KEY_EVENT_BLOCKED = false;
 
     app.utils->show_loading(true);
