@@ -1,5 +1,6 @@
 // The wendlow executable itself, run headless the way CI and the README run it.
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -95,6 +96,44 @@ TEST(Program, BadCommandLinesExitWithTwo) {
     Outcome help = runProgram("--help", dir.path());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--screenshot-every"), std::string::npos);
+}
+
+// Screenshots show what the profile's device shows: its screen shape, with the bars of its letterbox.
+TEST(Program, ScreenshotsTakeTheShapeOfTheProfilesScreen) {
+    struct Case {
+        const char* profile;
+        int width, height;
+        int barRow;  // a row in the top bar, or -1 when there are none
+    };
+    for (const Case& c : {Case{"android-simulator", 640, 960, -1}, Case{"iphone", 444, 960, 20},
+                          Case{"ipad", 720, 960, -1}}) {
+        SCOPED_TRACE(c.profile);
+        wendlow::testing::TempDir dir;
+        fs::path shots = dir.path() / "shots";
+        Outcome r =
+            runProgram(std::string("--headless --frames 20 --profile ") + c.profile + " --screenshot-dir '" +
+                           shots.string() + "' --data-dir '" + (dir.path() / "data").string() + "'",
+                       dir.path());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        SDL_Surface* png = IMG_Load((shots / "frame_000020.png").string().c_str());
+        ASSERT_NE(png, nullptr);
+        SDL_Surface* shot = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(png);
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(shot->w, c.width);
+        EXPECT_EQ(shot->h, c.height);
+        auto brightness = [&](int x, int y) {
+            const auto* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
+            return p[0] + p[1] + p[2];
+        };
+        if (c.barRow >= 0) {
+            EXPECT_LT(brightness(shot->w / 2, c.barRow), 24);                // the top bar
+            EXPECT_LT(brightness(shot->w / 2, shot->h - 1 - c.barRow), 24);  // the bottom bar
+        }
+        EXPECT_GT(brightness(shot->w / 2, shot->h / 2), 24);
+        EXPECT_GT(brightness(4, shot->h / 2), 24);  // the design area reaches the sides
+        SDL_FreeSurface(shot);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// The game as the front end runs it, on one drawing target (the window's renderer or an offscreen one):
+// the runtime and the app on it, input from SDL events, the scripted play-through, and drawing.
+// runSession keeps the window, the frame pacing and the screenshots; tests drive this directly, headless.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "desktop/input.h"
+#include "desktop/options.h"
+#include "desktop/renderer.h"
+#include "desktop/screen_shape.h"
+#include "engine/device/device_profile.h"
+#include "engine/runtime.h"
+
+namespace wendlow {
+struct App;
+}
+
+namespace desktop {
+
+class Autoplay;
+
+struct SessionSetup {
+    LaunchOptions options;
+    engine::DeviceProfile profile;
+    std::filesystem::path resources, documents;
+    SDL_Renderer* target = nullptr;
+    SDL_Window* window = nullptr;  // the window of the target; nullptr when headless
+    std::ostream* out = nullptr;   // where the play-through reports (stdout when null)
+};
+
+class GameSession {
+  public:
+    // Builds the runtime (real clock and audio with a window, virtual without), starts the app.
+    explicit GameSession(const SessionSetup& setup);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // One SDL event: input goes to the game; a resize refits the screen.
+    void handle(const SDL_Event& event);
+    // Takes the target's current size as the screen's (after the window changed size).
+    void fitToTarget();
+    // Gives the screen that size in pixels: the app's letterbox follows it.
+    void setScreenSize(PixelSize size);
+    // Runs one frame and draws it. In the last frame the app hears that it exits.
+    void frame(bool last);
+
+    bool quitRequested() const { return quitting_; }
+    bool autoplayFinished() const;
+    bool autoplayFailed() const;
+    // The play-through asks for a picture of the frame just drawn.
+    bool autoplayScreenshotDue() const;
+
+    engine::Runtime& runtime() { return *rt_; }
+    wendlow::App& app() { return *app_; }
+    Renderer& renderer() { return *renderer_; }
+
+  private:
+    void route(const FrontendAction& action);
+
+    SessionSetup setup_;
+    std::unique_ptr<engine::Runtime> rt_;
+    std::unique_ptr<InputTranslator> input_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<wendlow::App> app_;
+    std::unique_ptr<Autoplay> autoplay_;
+    bool quitting_ = false;
+    bool exitSent_ = false;
+};
+
+}  // namespace desktop
