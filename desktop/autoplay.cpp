@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/app.h"
+#include "desktop/modal_dialogs.h"
 #include "engine/widgets/button.h"
 #include "game/rotation.h"
 #include "game/scene_menu.h"
@@ -31,9 +32,31 @@ const engine::Button* findButton(const engine::DisplayObject& root, const std::s
 
 }  // namespace
 
-Autoplay::Autoplay(wendlow::App& app, std::ostream& out) : app_(app), rt_(app.rt), out_(out) {}
+Autoplay::Autoplay(wendlow::App& app, std::ostream& out, ModalDialogs* dialogs)
+    : app_(app), rt_(app.rt), out_(out), dialogs_(dialogs) {}
+
+bool Autoplay::answerDialog() {
+    if (!dialogs_ || !dialogs_->active()) return false;
+    const ModalDialogs::Shown shown = *dialogs_->shown();
+    out_ << "autoplay: dialog \"" << shown.title << "\"";
+    if (auto button = dialogs_->buttonBox(1)) {
+        double x = (button->xMin + button->xMax) / 2, y = (button->yMin + button->yMax) / 2;
+        dialogs_->touch(engine::TouchPhase::Began, x, y, 1);
+        dialogs_->touch(engine::TouchPhase::Ended, x, y, 1);
+        out_ << " answered \"" << shown.buttons.front() << "\"";
+    } else if (dialogs_->cancel()) {
+        out_ << " cancelled";
+    } else {
+        out_ << " has no answer";
+        failed_ = true;
+    }
+    out_ << " (frame " << rt_.frameCount() << ")" << std::endl;
+    return true;
+}
 
 void Autoplay::beforeFrame() {
+    // The dialog is in front: the game hears no taps until it is answered.
+    if (answerDialog()) return;
     if (!tap_) return;
     if (tapFrames_ == 0) rt_.touch().queue(engine::TouchPhase::Began, tap_->x, tap_->y);
     if (tapFrames_ == 2) {

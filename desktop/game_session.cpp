@@ -30,6 +30,10 @@ GameSession::GameSession(const SessionSetup& setup) : setup_(setup) {
     input_ = std::make_unique<InputTranslator>(screen);
     fitToTarget();
     renderer_ = std::make_unique<Renderer>(setup_.target, setup_.resources, rt_->log());
+    // Only iOS alerts lack a way out without a button: elsewhere the back key dismisses them.
+    dialogs_ =
+        std::make_unique<ModalDialogs>(rt_->alerts(), rt_->permissions(), screen, rt_->display().fonts(),
+                                       setup_.profile.platformName != "iPhone OS");
 
     const LaunchOptions& options = setup_.options;
     if (options.debug) {
@@ -49,13 +53,15 @@ GameSession::GameSession(const SessionSetup& setup) : setup_(setup) {
             .value_or(wendlow::ServiceConfig{});
     app_ = std::make_unique<wendlow::App>(*rt_, services);
     rt_->urls().setOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
-    if (options.autoplay) autoplay_ = std::make_unique<Autoplay>(*app_, setup_.out ? *setup_.out : std::cout);
+    if (options.autoplay)
+        autoplay_ = std::make_unique<Autoplay>(*app_, setup_.out ? *setup_.out : std::cout, dialogs_.get());
     rt_->queueSystemEvent("applicationStart");
     wendlow::StartOptions start;
     start.targetPlatform = options.target;
     start.debug = options.debug;
     start.seed = options.seed;
     wendlow::startApp(*app_, start);
+    dialogs_->sync();
 }
 
 GameSession::~GameSession() {
@@ -81,6 +87,7 @@ void GameSession::setScreenSize(PixelSize size) {
     if (screen.pixelWidth() == size.width && screen.pixelHeight() == size.height) return;
     screen.setPixelSize(size.width, size.height);
     if (app_) rt_->events().dispatch("resize");
+    if (dialogs_) dialogs_->sync();
 }
 
 void GameSession::handle(const SDL_Event& event) {
@@ -89,11 +96,27 @@ void GameSession::handle(const SDL_Event& event) {
 
 void GameSession::route(const FrontendAction& a) {
     switch (a.type) {
-        case FrontendAction::Type::Touch:
-            rt_->touch().queue(a.phase, a.x, a.y, a.id);
+        case FrontendAction::Type::Touch: {
+            bool toDialog = dialogTouches_.contains(a.id);
+            if (a.phase == engine::TouchPhase::Began && dialogs_->active()) {
+                dialogTouches_.insert(a.id);
+                toDialog = true;
+            }
+            if (toDialog) {
+                dialogs_->touch(a.phase, a.x, a.y, a.id);
+                if (a.phase == engine::TouchPhase::Ended || a.phase == engine::TouchPhase::Cancelled)
+                    dialogTouches_.erase(a.id);
+            } else {
+                rt_->touch().queue(a.phase, a.x, a.y, a.id);
+            }
             break;
+        }
         case FrontendAction::Type::Key:
-            rt_->queueKey(a.name, a.keyPhase);
+            if (dialogs_->active()) {
+                if (a.keyPhase == "down") dialogs_->key(a.key);
+            } else if (!a.name.empty()) {
+                rt_->queueKey(a.name, a.keyPhase);
+            }
             break;
         case FrontendAction::Type::System:
             rt_->queueSystemEvent(a.name);
@@ -117,7 +140,9 @@ void GameSession::frame(bool last) {
     if (autoplay_) autoplay_->beforeFrame();
     rt_->frame();
     if (autoplay_) autoplay_->afterFrame();
+    dialogs_->sync();
     renderer_->draw(rt_->display().stage(), rt_->display().screen());
+    if (const engine::Group* modal = dialogs_->view()) renderer_->drawOver(*modal, rt_->display().screen());
 }
 
 bool GameSession::autoplayFinished() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The game as the front end runs it, on one drawing target (the window's renderer or an offscreen one):
-// the runtime and the app on it, input from SDL events, the scripted play-through, and drawing.
-// runSession keeps the window, the frame pacing and the screenshots; tests drive this directly, headless.
+// the runtime and the app on it, input from SDL events, the native dialogs drawn as modals over the game,
+// the scripted play-through, and drawing. runSession keeps the window, the frame pacing and the screenshots;
+// tests drive this directly, headless.
 
 #include <SDL.h>
 
@@ -9,8 +10,10 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 
 #include "desktop/input.h"
+#include "desktop/modal_dialogs.h"
 #include "desktop/options.h"
 #include "desktop/renderer.h"
 #include "desktop/screen_shape.h"
@@ -42,11 +45,11 @@ class GameSession {
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // One SDL event: input goes to the game; a resize refits the screen.
+    // One SDL event: input goes to the shown dialog or the game; a resize refits the screen.
     void handle(const SDL_Event& event);
     // Takes the target's current size as the screen's (after the window changed size).
     void fitToTarget();
-    // Gives the screen that size in pixels: the app's letterbox follows it.
+    // Gives the screen that size in pixels: the app's letterbox and a shown dialog follow it.
     void setScreenSize(PixelSize size);
     // Runs one frame and draws it. In the last frame the app hears that it exits.
     void frame(bool last);
@@ -59,6 +62,7 @@ class GameSession {
 
     engine::Runtime& runtime() { return *rt_; }
     wendlow::App& app() { return *app_; }
+    ModalDialogs& dialogs() { return *dialogs_; }
     Renderer& renderer() { return *renderer_; }
 
   private:
@@ -68,8 +72,10 @@ class GameSession {
     std::unique_ptr<engine::Runtime> rt_;
     std::unique_ptr<InputTranslator> input_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<ModalDialogs> dialogs_;
     std::unique_ptr<wendlow::App> app_;
     std::unique_ptr<Autoplay> autoplay_;
+    std::set<int> dialogTouches_;  // touches that began on a shown dialog stay with it until they end
     bool quitting_ = false;
     bool exitSent_ = false;
 };

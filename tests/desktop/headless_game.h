@@ -45,6 +45,7 @@ class HeadlessGame {
     ~HeadlessGame() { session.reset(); }
 
     engine::Runtime& rt() { return session->runtime(); }
+    ModalDialogs& dialogs() { return session->dialogs(); }
     OffscreenCanvas& canvas() { return canvas_; }
     const std::filesystem::path& dir() const { return dir_.path(); }
 
