@@ -518,19 +518,24 @@ long long Renderer::drawCalls() const {
 }
 
 void Renderer::draw(const engine::Stage& stage, const engine::ScreenMetrics& screen) {
+    SDL_RenderSetClipRect(impl_->sdl, nullptr);
+    SDL_SetRenderDrawColor(impl_->sdl, 0, 0, 0, 255);
+    SDL_RenderClear(impl_->sdl);
+    drawOver(stage, screen);
+    impl_->texts.endFrame();
+}
+
+void Renderer::drawOver(const engine::DisplayObject& root, const engine::ScreenMetrics& screen) {
     Impl& d = *impl_;
     d.output = SDL_Rect{0, 0, static_cast<int>(std::lround(screen.pixelWidth())),
                         static_cast<int>(std::lround(screen.pixelHeight()))};
     d.batch.setClip(std::nullopt);
     d.batch.invalidateClip();
     SDL_RenderSetClipRect(d.sdl, nullptr);
-    SDL_SetRenderDrawColor(d.sdl, 0, 0, 0, 255);
-    SDL_RenderClear(d.sdl);
     double s = screen.pixelsPerUnit();
-    Affine root{s, 0, 0, s, -screen.actualOriginX() * s, -screen.actualOriginY() * s};
-    d.draw(stage, root, 1.0);
+    Affine placement{s, 0, 0, s, -screen.actualOriginX() * s, -screen.actualOriginY() * s};
+    d.draw(root, placement, 1.0);
     d.batch.flush();
-    d.texts.endFrame();
 }
 
 }  // namespace desktop

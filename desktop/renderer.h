@@ -41,6 +41,9 @@ class Renderer {
     // it (the target is screen.pixelWidth() x screen.pixelHeight()).
     void draw(const engine::Stage& stage, const engine::ScreenMetrics& screen);
 
+    // Draws another tree over what draw() left, placed the same way (the front end's modal dialogs).
+    void drawOver(const engine::DisplayObject& root, const engine::ScreenMetrics& screen);
+
     TextureCache& textures();
     long long drawCalls() const;
 
