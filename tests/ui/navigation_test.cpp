@@ -303,6 +303,22 @@ TEST_F(NavigationTest, BounceOperationIsFeedbackOnly) {
     EXPECT_EQ(app.last_button_pressed, "");
 }
 
+// A press whose scene change is refused (another change still runs) counts no return and asks for no ad.
+TEST_F(NavigationTest, APressWhoseChangeIsRefusedDoesNothingMore) {
+    enter("menu");
+    rt->scenes().gotoScene("feed", {"crossFade", 1000, {}});  // a slow way in
+    rt->advance(100);
+    tap(NavButton::playroom_button);
+    rt->advance(400);
+    ASSERT_TRUE(rt->scenes().isChanging());
+    EXPECT_EQ(clicks(), 1u);  // the press itself was felt
+    EXPECT_EQ(app.customer_cnt, 0);
+    EXPECT_EQ(adTries(), 0u);
+    rt->advance(1000);
+    EXPECT_EQ(rt->scenes().currentName(), "feed");
+    EXPECT_EQ(shows["playroom"], 0);
+}
+
 // The back key (or any scene change) during the bounce destroys the Navigation; its press then does nothing
 // more: no count, no ad, no second scene change.
 TEST_F(NavigationTest, PressActionNeverRunsOnceTheNavigationIsDestroyed) {
