@@ -261,6 +261,29 @@ TEST_F(NavigationTest, AShownAdDisablesTheNextPanelAndOnlyToysWithoutAnAdBringsT
     }
 }
 
+TEST_F(NavigationTest, ASecondTapDuringTheBounceReachesNothingBelow) {
+    enter("feed");
+    // The room under the buttons, taking every touch it gets.
+    std::vector<engine::TouchPhase> reachedRoom;
+    auto room = rt->display().newRect(160, 240, 480, 640);
+    room->addTouchListener([&](engine::TouchEvent& e) {
+        reachedRoom.push_back(e.phase);
+        return true;
+    });
+    rt->scenes().currentScene()->view().insert(0, room);
+
+    tap(NavButton::next_button);
+    rt->advance(100);
+    tap(NavButton::next_button);  // a child's double tap, while the pressed button is disabled
+    rt->advance(50);
+    tap(NavButton::next_button);
+    EXPECT_TRUE(reachedRoom.empty());
+    EXPECT_EQ(clicks(), 1u);
+    rt->advance(400);
+    EXPECT_EQ(rt->scenes().currentName(), "playroom");
+    EXPECT_EQ(shows["playroom"], 1);
+}
+
 TEST_F(NavigationTest, HiddenButtonsTakeNoPress) {
     enter("feed");
     auto n = nav.lock();
