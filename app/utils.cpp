@@ -81,6 +81,18 @@ std::string Utils::formatTime(long long seconds) {
     return std::to_string(h) + ":" + two(m) + ":" + two(s);
 }
 
+void Utils::testNetworkConnection(std::function<void(bool)> done) const {
+    const std::string url = app_.serviceScheme() + app_.config.remoteConfigHost + "/";
+    engine::HttpOptions options;
+    options.timeoutMs = 5000;
+    app_.rt.http().request(
+        url, "HEAD",
+        [done = std::move(done)](const engine::HttpResponse& r) {
+            if (done) done(!r.isError);
+        },
+        options);
+}
+
 void Utils::reset_character_data() {
     app_.character_data = engine::Value::array();
     for (int i = 0; i < 5; ++i)

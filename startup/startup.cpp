@@ -138,10 +138,12 @@ bool onKeyEvent(App& app, const std::string& keyName, const std::string& phase) 
     if (current == "playroom") {
         scenes.gotoScene("menu", {app.effect_next, app.effect_time, {}});
     } else if (current != "menu") {
-        if (app.lib_ads && app.lib_ads->show_interstitial("game_restart"))
-            app.lib_ads->panel_disabled_on_next_show = true;
-        app.last_button_pressed = "playroom_button";
-        scenes.gotoScene("playroom", {app.effect_next, app.effect_time, {}});
+        App* a = &app;
+        scenes.gotoScene("playroom", {app.effect_next, app.effect_time, {}, [a] {
+                                          if (a->lib_ads && a->lib_ads->show_interstitial("game_restart"))
+                                              a->lib_ads->panel_disabled_on_next_show = true;
+                                          a->last_button_pressed = "playroom_button";
+                                      }});
     }
     return true;
 }

@@ -1,8 +1,18 @@
 #include "app/utils.h"
 
+// Debian's libcpp-httplib is built with these options; its header has to see the same ones.
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_ZLIB_SUPPORT
+#define CPPHTTPLIB_BROTLI_SUPPORT
+#include <httplib.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include "app/app.h"
 #include "tests/support/runtime_fixture.h"
@@ -106,6 +116,40 @@ TEST_F(UtilsTest, PrintRStopsAtADepth) {
     EXPECT_TRUE(rt->log().capturedContains("[k] => {...}"));
     EXPECT_EQ(lines.front(), "[k] => {");
     EXPECT_EQ(lines.back(), "}");
+}
+
+TEST_F(UtilsTest, NetworkTestAsksTheServiceHost) {
+    httplib::Server server;
+    std::atomic<int> hits{0};
+    server.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+        ++hits;
+        res.status = 404;  // any answer at all shows the network works
+    });
+    server.set_keep_alive_max_count(1);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+
+    struct Case {
+        std::string host;
+        bool connected;
+    };
+    for (const Case& c : {Case{"127.0.0.1:" + std::to_string(port), true}, Case{"127.0.0.1:1", false}}) {
+        SCOPED_TRACE(c.host);
+        ServiceConfig config;
+        config.remoteConfigHost = c.host;
+        config.schemeOverride = "http://";
+        App local(*rt, config);
+        std::optional<bool> answer;
+        local.utils->testNetworkConnection([&](bool connected) { answer = connected; });
+        EXPECT_FALSE(answer);  // never inside the call
+        ASSERT_TRUE(rt->http().pumpUntil([&] { return answer.has_value(); }, 400));
+        EXPECT_EQ(*answer, c.connected);
+    }
+    EXPECT_EQ(hits.load(), 1);
+
+    while (!server.is_running()) std::this_thread::yield();
+    server.stop();
+    thread.join();
 }
 
 TEST_F(UtilsTest, ResetCharacterDressKeepsTheSelectedAndTheOutsideBaby) {

@@ -80,6 +80,29 @@ TEST_F(MenuTest, PlayPressGoesToThePlayroomOnceAndBlocksThePrivacyButton) {
     EXPECT_EQ(rt->scenes().getScene("menu"), nullptr);  // removed when it started to hide
 }
 
+TEST_F(MenuTest, APlayPressWhoseChangeIsRefusedAsksForNoAd) {
+    struct CountingAds : LibAds {
+        using LibAds::LibAds;
+        int tries = 0;
+        bool show_interstitial(const std::string&, bool, std::optional<bool>) override { return ++tries > 0; }
+    };
+    start();
+    auto ads = std::make_shared<CountingAds>(app);
+    app.lib_ads = ads;
+    rt->scenes().gotoScene("playroom", {"", 0, {}});
+    settle();
+    rt->scenes().gotoScene("menu", {"crossFade", 2000, {}});  // the title comes back slowly
+    rt->advance(100);
+    ASSERT_NE(menu(), nullptr);
+    tapOn(*menu()->playButton());
+    rt->advance(400);
+    ASSERT_TRUE(rt->scenes().isChanging());
+    EXPECT_EQ(ads->tries, 0);
+    EXPECT_FALSE(ads->panel_disabled_on_next_show.has_value());
+    settle();
+    EXPECT_EQ(current(), "menu");
+}
+
 TEST_F(MenuTest, BackKeyDoesNothing) {
     start();
     rt->dispatchKey("back");
