@@ -102,12 +102,10 @@ bool FruitPlate::on_fruit_piece_touch(const engine::TouchEvent& e, int j) {
 void FruitPlate::solve(ScenePlayer& player) {
     if (!player.waitUntil([this] { return served(); }, 10000)) return;
     for (int attempt = 0; attempt < 2 * eat_total_count_ && eat_count_ < eat_total_count_; ++attempt) {
+        // The piece drawn last lies over its neighbours, so a touch at its centre takes it.
         engine::ObjectPtr piece;
-        for (const auto& [j, tool] : pieces_)
-            if (tool->listening()) {
-                piece = tool->tool();
-                break;
-            }
+        for (auto it = pieces_.rbegin(); it != pieces_.rend() && !piece; ++it)
+            if (it->second->listening()) piece = it->second->tool();
         auto baby = room_.baby();
         if (!piece || !baby) return;
         const engine::Point from = piece->parent()->localToContent({piece->x, piece->y});

@@ -2,6 +2,7 @@
 
 #include "activities/feed/feed_fruit.h"
 #include "activities/feed/feed_plate.h"
+#include "activities/feed/feed_tables.h"
 #include "activities/frame/scene_player.h"
 #include "app/app.h"
 #include "game/lib_characters.h"
@@ -84,8 +85,7 @@ void FeedScene::solve(ScenePlayer& player) {
     auto room = feed_room();
     if (!room || !room->recipe()) return;
     if (feed_mode_ == FeedMode::Fruit) {
-        // A fruit from the part of the strip in view: the sliced one or a quartered one.
-        if (auto menu = fruit_menu()) menu->solve(player, app().rt.random().range(1, 4));
+        if (auto menu = fruit_menu()) menu->solve(player, app().rt.random().range(1, feed::kFruitCount));
     }
     room->recipe()->solve(player);
 }
