@@ -445,7 +445,6 @@ void CerealRecipe::solve(ScenePlayer& player) {
         player.drag(route);
         player.advance(300);
     }
-    room_.solve_wipe(player);
 }
 
 }  // namespace wendlow

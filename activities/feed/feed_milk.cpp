@@ -426,7 +426,6 @@ void MilkRecipe::solve(ScenePlayer& player) {
     }
     for (int i = 0; i < 12; ++i) path.push_back(path.back());
     player.drag(path);
-    room_.solve_wipe(player);
 }
 
 }  // namespace wendlow

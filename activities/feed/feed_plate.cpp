@@ -119,7 +119,6 @@ void FruitPlate::solve(ScenePlayer& player) {
         player.drag(path);
         player.advance(300);
     }
-    room_.solve_wipe(player);
 }
 
 }  // namespace wendlow

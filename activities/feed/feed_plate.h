@@ -16,7 +16,7 @@ class FruitPlate : public FeedRecipe {
     ~FruitPlate() override;
 
     void build() override {}
-    // Eats every piece on the plate (once it is served) and wipes the stain.
+    // Eats every piece on the plate, once it is served.
     void solve(ScenePlayer& player) override;
 
     // init_feed_fruit: the plate with the pieces of fruit `id`, each draggable to the mouth.

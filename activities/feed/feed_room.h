@@ -35,7 +35,7 @@ class FeedRecipe {
     virtual ~FeedRecipe() = default;
     // Makes the recipe's items and starts its sequence.
     virtual void build() = 0;
-    // Plays the recipe up to the wiping step.
+    // Plays the recipe up to the wiping step (the room's solve_wipe plays that).
     virtual void solve(ScenePlayer& player) = 0;
 };
 

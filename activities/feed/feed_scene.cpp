@@ -82,6 +82,11 @@ std::shared_ptr<Object> FeedScene::new_menu() {
 }
 
 void FeedScene::solve(ScenePlayer& player) {
+    solve_recipe(player);
+    if (auto room = feed_room()) room->solve_wipe(player);
+}
+
+void FeedScene::solve_recipe(ScenePlayer& player) {
     auto room = feed_room();
     if (!room || !room->recipe()) return;
     if (feed_mode_ == FeedMode::Fruit) {

@@ -24,6 +24,8 @@ class FeedScene : public ActivityScene {
     std::shared_ptr<FruitMenu> fruit_menu() const;
 
     void solve(ScenePlayer& player) override;
+    // The recipe up to the wiping step.
+    void solve_recipe(ScenePlayer& player);
     std::string variant() const override;
     std::vector<std::string> variants() const override;
 
