@@ -20,6 +20,18 @@ constexpr double kStripSlide = 8, kStripSlideMs = 200;
 constexpr double kWipeWaitMs = 500, kWipeArriveMs = 600, kWipeLeaveMs = 300, kWiggleMs = 300;
 }  // namespace
 
+const char* recipe_name(FeedMode mode) {
+    switch (mode) {
+        case FeedMode::Milk:
+            return "milk";
+        case FeedMode::Cereal:
+            return "cereal";
+        case FeedMode::Fruit:
+            return "fruit";
+    }
+    return "";
+}
+
 FeedRoom::FeedRoom(App& app, ScreenArea area, FeedMode mode) : Object(app), area_(area), mode_(mode) {
     on_destroy = [](Object& self) { self.app().debugLine(kTag, "Destroy feed - step1"); };
 }

@@ -28,6 +28,8 @@ class DraggedTool;
 class ScenePlayer;
 
 enum class FeedMode { Milk = 1, Cereal = 2, Fruit = 3 };
+// "milk", "cereal" or "fruit".
+const char* recipe_name(FeedMode mode);
 
 // What a recipe adds to the room.
 class FeedRecipe {

@@ -19,18 +19,6 @@ ActivityValues feedValues() {
     return v;
 }
 
-const char* recipeName(FeedMode mode) {
-    switch (mode) {
-        case FeedMode::Milk:
-            return "milk";
-        case FeedMode::Cereal:
-            return "cereal";
-        case FeedMode::Fruit:
-            return "fruit";
-    }
-    return "";
-}
-
 }  // namespace
 
 FeedScene::FeedScene(App& app, std::string name) : ActivityScene(app, std::move(name), feedValues()) {}
@@ -44,11 +32,11 @@ std::shared_ptr<FruitMenu> FeedScene::fruit_menu() const {
 }
 
 std::string FeedScene::variant() const {
-    return recipeName(feed_mode_);
+    return recipe_name(feed_mode_);
 }
 
 std::vector<std::string> FeedScene::variants() const {
-    return {recipeName(FeedMode::Milk), recipeName(FeedMode::Cereal), recipeName(FeedMode::Fruit)};
+    return {recipe_name(FeedMode::Milk), recipe_name(FeedMode::Cereal), recipe_name(FeedMode::Fruit)};
 }
 
 void FeedScene::before_room() {

@@ -22,15 +22,7 @@
 namespace wendlow::testing {
 
 inline std::string recipeLabel(const ::testing::TestParamInfo<FeedMode>& param) {
-    switch (param.param) {
-        case FeedMode::Milk:
-            return "Milk";
-        case FeedMode::Cereal:
-            return "Cereal";
-        case FeedMode::Fruit:
-            return "Fruit";
-    }
-    return "Unknown";
+    return recipe_name(param.param);
 }
 
 class FeedFixture : public SceneFixture {
