@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -84,9 +85,13 @@ class FeedFixture : public SceneFixture {
     FeedScene* feed() const { return dynamic_cast<FeedScene*>(activity("feed")); }
     std::shared_ptr<FeedRoom> room() const { return feed() ? feed()->feed_room() : nullptr; }
     std::shared_ptr<FruitMenu> fruitMenu() const { return feed() ? feed()->fruit_menu() : nullptr; }
+    // The visit's recipe (a failure of the test when it is another one).
     template <typename Recipe>
     Recipe& recipe() const {
-        return *room()->recipe<Recipe>();
+        auto r = room();
+        Recipe* found = r ? r->template recipe<Recipe>() : nullptr;
+        if (!found) throw std::logic_error("the visit plays another recipe");
+        return *found;
     }
 
     // --- touches
