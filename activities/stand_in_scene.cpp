@@ -5,6 +5,9 @@
 #include "app/analytics.h"
 #include "app/app.h"
 #include "app/utils.h"
+#include "engine/display/display.h"
+#include "engine/particles/particles.h"
+#include "engine/scene/scene_manager.h"
 #include "game/lib_characters.h"
 #include "game/rotation.h"
 #include "ui/lib_navigation.h"
@@ -86,7 +89,8 @@ void StandInScene::destroy(const engine::SceneEvent&) {
 
 void registerStandInScene(App& app, const std::string& name) {
     App* a = &app;
-    app.rt.scenes().registerScene(name, [a, name] { return std::make_shared<StandInScene>(*a, name); });
+    app.rt.scenes().registerScene(
+        name, [a, name] { return std::make_shared<StandInScene>(*a, name); }, app.scope);
 }
 
 void registerStandInScenes(App& app) {

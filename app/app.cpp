@@ -3,14 +3,21 @@
 #include <cmath>
 
 #include "app/utils.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/scope.h"
+#include "engine/device/system_info.h"
 
 namespace wendlow {
 
-App::App(engine::Runtime& runtime, ServiceConfig services) : rt(runtime), config(std::move(services)) {
+App::App(engine::Runtime& runtime, ServiceConfig services)
+    : rt(runtime), config(std::move(services)), scope(runtime.scopes()) {
     utils = std::make_unique<Utils>(*this);
 }
 
-App::~App() = default;
+App::~App() {
+    scope.close();
+}
 
 void App::debugLine(std::string_view tag, std::string_view message) {
     if (!debug()) return;

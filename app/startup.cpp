@@ -10,6 +10,14 @@
 #include "app/settings.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/guard.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/signal.h"
+#include "engine/device/system_info.h"
+#include "engine/particles/particles.h"
+#include "engine/scene/scene_manager.h"
 #include "game/scene_exit.h"
 #include "game/scenes.h"
 #include "lib_ads/lib_ads_v2.h"
@@ -117,9 +125,9 @@ void startApp(App& app, const StartOptions& options) {
     step(app, "suffix");
 
     App* self = &app;
-    app.backKeyListener = rt.events().addEventListener("key", [self](const engine::Value& event) {
-        return onKeyEvent(*self, engine::getString(event, "keyName"), engine::getString(event, "phase"));
-    });
+    app.backKeyListener = rt.keys().add(
+        [self](const engine::KeyEvent& event) { return onKeyEvent(*self, event.keyName, event.phase); },
+        app.scope);
     step(app, "back_key");
 
     app.effect_next = "crossFade";
@@ -142,7 +150,7 @@ void startApp(App& app, const StartOptions& options) {
     }
 }
 
-bool onKeyEvent(App& app, const std::string& keyName, const std::string& phase) {
+bool onKeyEvent(App& app, std::string_view keyName, std::string_view phase) {
     if (app.KEY_EVENT_BLOCKED) {
         app.debugLine("MAIN", "KEY_EVENT_BLOCKED");
         return false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wendlow {
@@ -21,6 +22,6 @@ struct StartOptions {
 void startApp(App& app, const StartOptions& options);
 
 // The one listener of the hardware back key; true when it handled the key.
-bool onKeyEvent(App& app, const std::string& keyName, const std::string& phase);
+bool onKeyEvent(App& app, std::string_view keyName, std::string_view phase);
 
 }  // namespace wendlow

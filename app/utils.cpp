@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "app/app.h"
+#include "engine/input/touch.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/widgets/button.h"
 #include "game/rotation.h"
 #include "game/scene_menu.h"

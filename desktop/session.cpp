@@ -18,6 +18,10 @@
 #include "desktop/paths.h"
 #include "desktop/renderer.h"
 #include "desktop/screenshots.h"
+#include "engine/core/log.h"
+#include "engine/device/url_opener.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
 #include "engine/runtime.h"
 
 namespace desktop {

@@ -10,11 +10,11 @@
 // outdoor socks and shoes), layer "front" (the cloud), layer "overlay" (the feed scene's crumb emitter).
 // The eyes' touch source "eyes_touch" lies on the stage over every scene and never consumes a touch.
 //
-// Lifetimes: every timer and tween the baby starts is kept (also one whose name a newer one took) and
-// cancelled by destroy(); callbacks hold the baby weakly and do nothing once it is destroyed. The particle
-// types and emitters are named by the baby id, so at most one baby per id lives at a time; they are owned by
-// the scene being built (the scene's particle clean-up removes them) and a baby acts only on the emitters
-// it made itself.
+// Lifetimes: every timer, tween, listener and emitter the baby starts belongs to its scope (also one whose
+// name a newer one took), which destroy() closes: no callback of a destroyed baby runs. The particle types
+// and emitters are named by the baby id, so at most one baby per id lives at a time; the types are owned by
+// the scene being built (the scene's particle clean-up removes them), the emitters go with the baby, and a
+// baby acts only on the emitters it made itself.
 
 #include <functional>
 #include <memory>
@@ -130,13 +130,12 @@ class Character : public Object {
     using Tick = std::function<void(Character&, int count)>;
 
     std::shared_ptr<Character> self();
-    // Timers and tweens kept in the baby's registries (under name, unless empty) and in its list of every
-    // live one; the callbacks never run once it is destroyed.
+    // Timers and tweens of the baby's scope, kept in its registries under name (unless empty); the
+    // callbacks never run once it is destroyed.
     engine::TimerHandle after(const std::string& name, double ms, Step fn);
     engine::TimerHandle repeat(const std::string& name, double ms, int iterations, Tick fn);
     engine::TweenHandle tween(const std::string& name, const engine::ObjectPtr& target,
                               const engine::TweenTargets& to, double ms, Step done = {}, double delay = 0);
-    void pruneEnded();
     void teardown();
 
     void build(const CharacterParams& params);
@@ -161,8 +160,6 @@ class Character : public Object {
     std::vector<std::pair<std::string, std::weak_ptr<engine::ParticleEmitter>>> emitters_;
     bool made_eat_particles_ = false;
     int tap_listener_ = 0;
-    std::vector<engine::TimerHandle> live_timers_;
-    std::vector<engine::TweenHandle> live_tweens_;
 };
 
 // Builds the baby of params.id, already breathing; the first head tilt comes 1000..15000 ms later.

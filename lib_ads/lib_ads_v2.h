@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/engine_events.h"
 #include "engine/core/handle.h"
 #include "engine/core/value.h"
 
@@ -43,7 +44,7 @@ class LibAds {
 
     App& app_;
     engine::TimerHandle startTimer_;
-    engine::ListenerHandle systemListener_;
+    engine::Handle<engine::SystemSignal> systemListener_;
     bool started_ = false;
     bool panelKeptHidden_ = false;
     bool bannerKeptHidden_ = false;

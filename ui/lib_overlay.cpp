@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 

@@ -5,7 +5,8 @@
 //
 // Only http and https URLs are fetched (redirects too, at most kMaxRedirects of them); TLS peers and host
 // names are verified; every request has a time limit (30 s unless the options say otherwise) and running
-// out of it is a network error (isError).
+// out of it is a network error (isError). A request may belong to an owner scope: closing the scope cancels
+// it, and its listener never runs.
 
 #include <cstddef>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/scope.h"
 #include "engine/files/files.h"
 #include "engine/net/http_response.h"
 
@@ -30,20 +32,22 @@ struct HttpOptions {
     std::vector<std::pair<std::string, std::string>> headers;  // request headers, sent in this order
     std::string body;                                          // sent when not empty (and always for POST)
     int timeoutMs = kHttpDefaultTimeoutMs;                     // whole request; values <= 0 mean the default
+    ScopeHandle scope;                                         // the owner; a closed one starts nothing
 };
 
 using HttpListener = std::function<void(const HttpResponse&)>;
 
-class Http {
+class Http final : public Scopes::Client {
   public:
     static constexpr long kMaxRedirects = 5;
 
-    Http(Files& files, Guard& guard, Log& log);
+    Http(Files& files, Guard& guard, Log& log, Scopes& scopes);
     ~Http();  // cancels everything: no listener runs afterwards, no temporary file stays
     Http(const Http&) = delete;
     Http& operator=(const Http&) = delete;
 
-    // method: "GET", "POST", "HEAD", or another HTTP method token. Returns the request's id.
+    // method: "GET", "POST", "HEAD", or another HTTP method token. Returns the request's id; 0 (nothing
+    // started, no listener call) when the options' scope is closed.
     HttpRequestId request(std::string_view url, std::string_view method, HttpListener listener,
                           HttpOptions options = {});
 
@@ -59,6 +63,8 @@ class Http {
     // delivery in the current update(). False when the id is not pending.
     bool cancel(HttpRequestId id);
     void cancelAll();
+    // Cancels the requests of a scope.
+    void closeScope(ScopeHandle scope) override;
 
     bool isPending(HttpRequestId id) const { return transfers_.count(id) != 0; }
     size_t pendingCount() const { return transfers_.size(); }
@@ -84,6 +90,7 @@ class Http {
     Files& files_;
     Guard& guard_;
     Log& log_;
+    Scopes& scopes_;
     void* multi_ = nullptr;  // CURLM*
     HttpRequestId nextId_ = 1;
     std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;

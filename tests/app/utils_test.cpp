@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "engine/display/display.h"
 #include "tests/support/runtime_fixture.h"
 #include "ui/lib_overlay.h"
 
