@@ -42,10 +42,11 @@ class Signal final : public Scopes::Client {
     }
     // Harmless for stale or unknown ids.
     bool remove(Id id) {
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            if (!(entries_[i].id == id) || !entries_[i].fn) continue;
-            drop(i);
-            return true;
+        for (Entry& e : entries_) {
+            if (!(e.id == id) || !e.fn) continue;
+            std::shared_ptr<Listener> dropped = take(e);
+            compact();
+            return true;  // dropped dies last: its captures' destructors are game code
         }
         return false;
     }
@@ -63,8 +64,10 @@ class Signal final : public Scopes::Client {
     bool dispatchNewestFirst(const Event& event) { return run(event, true); }
 
     void closeScope(ScopeHandle scope) override {
-        for (size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].fn && entries_[i].scope == scope) drop(i);
+        std::vector<std::shared_ptr<Listener>> dropped;
+        for (Entry& e : entries_)
+            if (e.fn && e.scope == scope) dropped.push_back(take(e));
+        compact();
     }
 
   private:
@@ -74,11 +77,14 @@ class Signal final : public Scopes::Client {
         std::shared_ptr<Listener> fn;  // null once removed; shared so a listener survives its own removal
     };
 
-    void drop(size_t i) {
-        std::shared_ptr<Listener> fn = std::move(entries_[i].fn);
+    std::shared_ptr<Listener> take(Entry& e) {
         --live_;
-        if (depth_ == 0) entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-        // fn dies last: its captures' destructors are game code and may touch this list.
+        return std::move(e.fn);
+    }
+    // Removed entries stay in place while a dispatch walks the list.
+    void compact() {
+        if (depth_ == 0 && live_ != entries_.size())
+            std::erase_if(entries_, [](const Entry& e) { return !e.fn; });
     }
 
     bool run(const Event& event, bool newestFirst) {
@@ -96,8 +102,8 @@ class Signal final : public Scopes::Client {
             handled = true;
             if (newestFirst) break;
         }
-        if (--depth_ == 0 && live_ != entries_.size())
-            std::erase_if(entries_, [](const Entry& e) { return !e.fn; });
+        --depth_;
+        compact();
         return handled;
     }
 

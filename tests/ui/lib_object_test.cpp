@@ -553,6 +553,25 @@ TEST_F(ObjectSoundTest, DestroyedMidSound) {
     EXPECT_TRUE(weak.expired());
 }
 
+TEST_F(ObjectSoundTest, ALoopRestartedInOneFrameStillEndsWithTheObject) {
+    // A stopped channel is free at once but its completion comes a frame later: the loop started again in
+    // the same frame gets the same channel, and that late completion must not make the Object forget it.
+    auto obj = new_object(app);
+    std::optional<int> first = obj->play_sound("mmm", {.loops = -1});
+    obj->cancel_sound();
+    std::optional<int> second = obj->play_sound("mmm", {.loops = -1});
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(first, second);
+    rt->advance(100);
+    EXPECT_EQ(obj->sound_channel(), second);
+    EXPECT_TRUE(rt->simulatedMixer()->isSounding(*second));
+
+    obj->destroy();
+    rt->advance(100);
+    for (int channel = 1; channel <= engine::Audio::kChannels; ++channel)
+        EXPECT_FALSE(rt->simulatedMixer()->isSounding(channel)) << "channel " << channel;
+}
+
 TEST_F(ObjectSoundTest, PauseHoldsTheObjectsChannel) {
     auto obj = new_object(app);
     std::optional<int> ch = obj->play_sound("mmm");
