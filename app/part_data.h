@@ -51,6 +51,12 @@ PartData* findPartData(const engine::DisplayObject& object);
 // may look at the slots again.
 void cancelTweenSlot(engine::Tweens& tweens, engine::DisplayObject& object, std::string_view name);
 void cancelTimerSlot(engine::Timers& timers, engine::DisplayObject& object, std::string_view name);
+// For a sequence that puts its next step in the slot at once: ends what the slot holds but keeps its entry,
+// then sets it (or drops it when the next step did not start), so a running sequence allocates nothing.
+void endTweenInSlot(engine::Tweens& tweens, engine::DisplayObject& object, std::string_view name);
+void endTimerInSlot(engine::Timers& timers, engine::DisplayObject& object, std::string_view name);
+void setTweenSlot(engine::DisplayObject& object, const std::string& name, engine::TweenHandle h);
+void setTimerSlot(engine::DisplayObject& object, const std::string& name, engine::TimerHandle h);
 // Whether the slot holds h (never for an empty h).
 bool tweenSlotHolds(const engine::DisplayObject& object, std::string_view name, engine::TweenHandle h);
 bool timerSlotHolds(const engine::DisplayObject& object, std::string_view name, engine::TimerHandle h);

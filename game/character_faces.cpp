@@ -119,10 +119,17 @@ void Character::blink_eyes(std::optional<double> duration, std::function<void()>
     }
     cancel_timer("eyes_timer");
     open_eyes(false);
-    after("eyes_timer", *duration, [callback = std::move(callback)](Character& c) {
+    auto reopen = [](Character& c) {
         c.open_eyes(true);
         if (c.face_expression == "sad") c.shake_brow(false);
-        if (callback) callback();
+    };
+    if (!callback) {
+        after("eyes_timer", *duration, reopen);
+        return;
+    }
+    after("eyes_timer", *duration, [reopen, callback = std::move(callback)](Character& c) {
+        reopen(c);
+        callback();
     });
 }
 
@@ -148,7 +155,7 @@ void Character::brow_animation() {
     const double lift = random(5, 10) / 10.0;
     if (engine::ObjectPtr brow = item("eyebrow_normal")) {
         tween("brow_transition", brow, toY(brow->y - lift), move, [hold, move](Character& c) {
-            c.tween("brow_transition", c.item("eyebrow_normal"), toY(c.original_y.eyebrow_normal), move, {},
+            c.tween("brow_transition", c.item("eyebrow_normal"), toY(c.original_y.eyebrow_normal), move,
                     hold);
         });
     }

@@ -67,39 +67,29 @@ void Character::set_pos(std::optional<double> x, std::optional<double> y) {
 
 // --- timers and tweens
 
-engine::TimerHandle Character::after(const std::string& name, double ms, Step fn) {
-    return repeat(name, ms, 1, [fn = std::move(fn)](Character& c, int) { fn(c); });
-}
-
-engine::TimerHandle Character::repeat(const std::string& name, double ms, int iterations, Tick fn) {
+engine::TimerHandle Character::startTimer(const std::string& name, double ms, int iterations,
+                                          engine::Timers::Callback fn) {
     if (isDestroyed()) return {};
-    engine::TimerHandle h = app().rt.timers().performWithDelay(
-        ms,
-        [this, fn = std::move(fn)](const engine::TimerEvent& event) {
-            auto keep = self();  // a step may destroy the baby and drop its last owner
-            fn(*this, event.count);
-        },
-        iterations, scope());
+    engine::TimerHandle h = app().rt.timers().performWithDelay(ms, std::move(fn), iterations, scope());
     if (!name.empty()) timers[name] = h;
     return h;
 }
 
-engine::TweenHandle Character::tween(const std::string& name, const engine::ObjectPtr& target,
-                                     const engine::TweenTargets& to, double ms, Step done, double delay) {
+engine::TweenHandle Character::startTween(const std::string& name, const engine::ObjectPtr& target,
+                                          const engine::TweenTargets& to, engine::TweenOptions options) {
     if (isDestroyed() || !target) return {};
-    engine::TweenOptions options;
-    options.time = ms;
-    options.delay = delay;
     options.scope = scope();
-    if (done) {
-        options.onComplete = [this, done = std::move(done)](const engine::ObjectPtr&) {
-            auto keep = self();
-            done(*this);
-        };
-    }
     engine::TweenHandle h = app().rt.tweens().to(target, to, std::move(options));
     if (!name.empty()) transitions[name] = h;
     return h;
+}
+
+engine::TweenHandle Character::tween(const std::string& name, const engine::ObjectPtr& target,
+                                     const engine::TweenTargets& to, double ms, double delay) {
+    engine::TweenOptions options;
+    options.time = ms;
+    options.delay = delay;
+    return startTween(name, target, to, std::move(options));
 }
 
 // --- small helpers

@@ -124,10 +124,7 @@ void runStep(StepRun& run, size_t i) {
     ObjectPtr obj = run.target.lock();
     if (gone(obj)) return;
     engine::Tweens& tweens = run.app.rt.tweens();
-    // The slot keeps its entry from step to step; the previous step's tween ends first.
-    PartData& data = partData(*obj);
-    if (auto it = data.tweenSlots.find(run.slot); it != data.tweenSlots.end())
-        tweens.cancel(std::exchange(it->second, {}));
+    endTweenInSlot(tweens, *obj, run.slot);  // the previous step's tween ends first
     engine::TweenOptions options;
     options.time = run.times[i];
     if (i < run.easings.size()) options.easing = run.easings[i];
@@ -137,11 +134,7 @@ void runStep(StepRun& run, size_t i) {
     options.scope = run.scope;
     TweenTargets targets = run.targetOf(*obj, i);
     run.current = tweens.to(obj, targets, std::move(options));
-    PartData& now = partData(*obj);  // the cancel above may have run game code
-    if (run.current)
-        now.tweenSlots[run.slot] = run.current;
-    else if (auto it = now.tweenSlots.find(run.slot); it != now.tweenSlots.end() && !it->second)
-        now.tweenSlots.erase(it);
+    setTweenSlot(*obj, run.slot, run.current);
 }
 
 template <typename Options>
@@ -316,8 +309,8 @@ void shakeStep(const std::shared_ptr<ShakeRun>& run) {
         if (run->callback) run->callback();
         return;
     }
-    cancelTweenSlot(app, *obj, run->slot);
-    cancelTimerSlot(app, *obj, run->timerSlot);
+    endTweenInSlot(app.rt.tweens(), *obj, run->slot);
+    endTimerInSlot(app.rt.timers(), *obj, run->timerSlot);
 
     double duration;
     if (run->step == 1) {
@@ -341,11 +334,10 @@ void shakeStep(const std::shared_ptr<ShakeRun>& run) {
     TweenTargets targets;
     targets.rotation = run->swingTarget;
     run->tween = app.rt.tweens().to(obj, targets, std::move(tween));
-    PartData& data = partData(*obj);
-    if (run->tween) data.tweenSlots[run->slot] = run->tween;
+    setTweenSlot(*obj, run->slot, run->tween);
     run->timer = app.rt.timers().performWithDelay(
         duration, [run](const engine::TimerEvent&) { shakeTimerFired(run); }, 1, run->scope);
-    if (run->timer) data.timerSlots[run->timerSlot] = run->timer;
+    setTimerSlot(*obj, run->timerSlot, run->timer);
 }
 
 }  // namespace
