@@ -106,10 +106,10 @@ int TouchSystem::addListener(const ObjectPtr& obj, TouchListener listener, Scope
     const int id = obj->addTouchListener(std::move(listener), scope);
     if (id && scope.valid()) {
         // One entry per object and scope; entries of freed objects go as soon as a scope closes.
-        bool known = false;
-        for (const auto& [s, weak] : scoped_)
-            if (s == scope && weak.lock() == obj) known = true;
-        if (!known) scoped_.emplace_back(scope, obj);
+        auto same = [&](const auto& entry) {
+            return entry.first == scope && !entry.second.owner_before(obj) && !obj.owner_before(entry.second);
+        };
+        if (std::none_of(scoped_.begin(), scoped_.end(), same)) scoped_.emplace_back(scope, obj);
     }
     return id;
 }

@@ -186,11 +186,14 @@ void SceneManager::registerScene(const std::string& name, Factory factory, Scope
 
 void SceneManager::closeScope(ScopeHandle scope) {
     Impl& m = *impl_;
+    // Gathered first: dropping a listener runs game code, which may change the registry.
     std::vector<std::string> owned;
+    std::vector<std::shared_ptr<Scene>> live;
     for (auto& [name, entry] : m.scenes) {
         if (entry.scope == scope) owned.push_back(name);
-        if (entry.scene) entry.scene->removeListeners(scope);
+        if (entry.scene) live.push_back(entry.scene);
     }
+    for (const auto& scene : live) scene->removeListeners(scope);
     // Each scene hears its destroy while its owner still stands, then its registration goes.
     for (const std::string& name : owned) {
         removeScene(name);

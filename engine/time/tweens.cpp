@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/core/clock.h"
@@ -80,17 +81,33 @@ struct Tweens::Impl {
         return i ? &tweens[*i] : nullptr;
     }
 
-    void end(Tween& t) {
-        if (t.ended) return;
+    // Ends the tween and hands back its callbacks, to die once the caller is done with the vectors: their
+    // captures' destructors are game code that may start, end or compact tweens.
+    std::optional<Callbacks> release(Tween& t) {
+        if (t.ended) return std::nullopt;
         index.erase(t.handle);
         t.ended = true;
         ++endedCount;
         const CallbacksId id = std::exchange(t.callbacks, {});
         Callbacks* stored = callbacks.get(id);
-        if (!stored) return;
-        // Captures die last: their destructors are game code and must not see a half-ended tween.
-        Callbacks dropped = std::move(*stored);
+        if (!stored) return std::nullopt;
+        std::optional<Callbacks> out = std::move(*stored);
         callbacks.erase(id);
+        return out;
+    }
+    void end(Tween& t) { std::optional<Callbacks> dropped = release(t); }
+    // Ends every tween that matches, letting their callbacks go after the walk.
+    template <typename Match>
+    int endWhere(Match&& match) {
+        std::vector<Callbacks> dropped;
+        int n = 0;
+        for (Tween& t : tweens) {
+            if (t.ended || !match(t)) continue;
+            if (auto callbacks = release(t)) dropped.push_back(std::move(*callbacks));
+            ++n;
+        }
+        if (!updating) compact();
+        return n;
     }
 
     // Drops ended tweens and their channels, keeping the order of the rest.
@@ -244,27 +261,15 @@ bool Tweens::isActive(TweenHandle h) const {
 }
 
 int Tweens::cancelAll(const DisplayObject& target) {
-    int n = 0;
-    auto& tweens = impl_->tweens;
-    for (size_t i = 0; i < tweens.size(); ++i) {
-        if (tweens[i].ended || tweens[i].raw != &target) continue;
-        impl_->end(tweens[i]);
-        ++n;
-    }
-    return n;
+    return impl_->endWhere([&](const Impl::Tween& t) { return t.raw == &target; });
 }
 
 void Tweens::closeScope(ScopeHandle scope) {
-    auto& tweens = impl_->tweens;
-    for (size_t i = 0; i < tweens.size(); ++i)
-        if (!tweens[i].ended && tweens[i].scope == scope) impl_->end(tweens[i]);
-    if (!impl_->updating) impl_->compact();
+    impl_->endWhere([&](const Impl::Tween& t) { return t.scope == scope; });
 }
 
 void Tweens::cancelAll() {
-    auto& tweens = impl_->tweens;
-    for (size_t i = 0; i < tweens.size(); ++i) impl_->end(tweens[i]);
-    if (!impl_->updating) impl_->compact();
+    impl_->endWhere([](const Impl::Tween&) { return true; });
 }
 
 size_t Tweens::activeCount() const {

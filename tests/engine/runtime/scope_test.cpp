@@ -241,6 +241,28 @@ TEST_F(ScopeTest, ClosingFromInsideACallbackStopsTheRestAtOnce) {
     }
 }
 
+// The last owner of a scope may be a capture of another scope's work: closing the outer one frees the
+// capture, which closes the inner one in the middle of the outer close.
+TEST_F(ScopeTest, AScopeClosedByTheCloseOfAnotherEndsAsWell) {
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        const size_t liveBefore = kind.live ? kind.live(*rt) : 0;
+        auto inner = std::make_shared<OwnerScope>(rt->scopes());
+        int calls = 0;
+        kind.arm(*this, *rt, *inner, [&] { ++calls; });
+        kind.arm(*this, *rt, *inner, [&] { ++calls; });
+        {
+            OwnerScope outer(rt->scopes());
+            kind.arm(*this, *rt, outer, [held = std::move(inner)] {});
+        }
+        if (kind.live) {
+            EXPECT_EQ(kind.live(*rt), liveBefore);
+        }
+        kind.fire(*this, *rt);
+        EXPECT_EQ(calls, 0);
+    }
+}
+
 TEST_F(ScopeTest, AClosedScopeStartsNothingAndItsHandleStaysClosed) {
     OwnerScope scope(rt->scopes());
     const ScopeHandle handle = scope;
