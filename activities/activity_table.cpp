@@ -54,7 +54,8 @@ void registerActivityScenes(App& app) {
     App* a = &app;
     for (const ActivityModule& module : kActivities) {
         std::string name(module.name);
-        app.rt.scenes().registerScene(name, [a, name, make = module.make] { return make(*a, name); });
+        app.rt.scenes().registerScene(
+            name, [a, name, make = module.make] { return make(*a, name); }, app.scope);
     }
 }
 

@@ -3,6 +3,9 @@
 #include "app/app.h"
 #include "app/console.h"
 #include "app/utils.h"
+#include "engine/core/guard.h"
+#include "engine/device/analytics.h"
+#include "engine/device/system_info.h"
 
 namespace wendlow {
 

@@ -3,16 +3,24 @@
 #include <cmath>
 
 #include "app/utils.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/core/scope.h"
+#include "engine/device/system_info.h"
+#include "engine/net/http.h"
 
 namespace wendlow {
 
-App::App(engine::Runtime& runtime, ServiceConfig services) : rt(runtime), config(std::move(services)) {
+App::App(engine::Runtime& runtime, ServiceConfig services)
+    : rt(runtime), config(std::move(services)), scope(runtime.scopes()) {
     utils = std::make_unique<Utils>(*this);
     // A run aimed at a plain loopback server lets its redirects stay on plain http.
     if (config.schemeOverride == "http://") rt.http().setPlainHttpRedirects(true);
 }
 
-App::~App() = default;
+App::~App() {
+    scope.close();
+}
 
 void App::debugLine(std::string_view tag, std::string_view message) {
     if (!debug()) return;

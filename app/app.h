@@ -1,6 +1,10 @@
 #pragma once
 // The app's shared state: what the modules of the game reach as globals lives here, built once by start-up.
 // Every module takes an App& ; tests build a fresh one per case.
+//
+// The App owns a scope: its back-key listener and the game's scene registrations belong to it. Tearing the
+// App down closes it first (each scene hears its destroy while the modules still stand), then the modules
+// go, each closing its own scope, so the runtime may run on without reaching anything of the game.
 
 #include <memory>
 #include <optional>
@@ -9,6 +13,9 @@
 #include <vector>
 
 #include "app/service_config.h"
+#include "engine/core/engine_events.h"
+#include "engine/core/handle.h"
+#include "engine/core/scope.h"
 #include "engine/core/value.h"
 #include "engine/runtime.h"
 
@@ -59,6 +66,8 @@ struct App {
 
     engine::Runtime& rt;
     ServiceConfig config;
+    // What the app itself schedules (the back key, the scene table); closed first by the destructor.
+    engine::OwnerScope scope;
 
     engine::Value tamiro_settings = engine::Value::object();
     engine::Value session = engine::Value::object();
@@ -80,7 +89,7 @@ struct App {
     // The modules the game keeps for the whole run (shared_ptr: each is destroyed with its own deleter, so
     // this header needs no module header). Start-up makes them in its fixed order.
     // The back key's listener.
-    engine::ListenerHandle backKeyListener;
+    engine::Handle<engine::KeySignal> backKeyListener;
 
     std::unique_ptr<Utils> utils;          // screen metrics, value helpers, character records
     std::shared_ptr<Analytics> analytics;  // logEvent, logScreen, the two analytics starts, handleErrors

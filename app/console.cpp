@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "engine/core/log.h"
+#include "engine/device/system_info.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/load_save.h"
 #include "app/saved_files.h"
+#include "engine/core/log.h"
 
 namespace wendlow {
 

@@ -6,6 +6,14 @@
 
 #include "app/app.h"
 #include "app/fps.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/log.h"
+#include "engine/core/scope.h"
+#include "engine/core/signal.h"
+#include "engine/device/memory_figures.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
+#include "engine/scene/scene_manager.h"
 
 namespace wendlow {
 
@@ -34,10 +42,9 @@ std::string fixed(double value, int decimals) {
 }
 }  // namespace
 
-DebugTools::~DebugTools() {
-    app_.rt.events().removeEventListener(stripListener_);
-    app_.rt.events().removeEventListener(monitorListener_);
-}
+DebugTools::DebugTools(App& app) : app_(app), scope_(app.rt.scopes()) {}
+
+DebugTools::~DebugTools() = default;
 
 void DebugTools::startDebugOverlays() {
     if (!app_.debug()) return;
@@ -86,9 +93,9 @@ void DebugTools::removeStrip() {
 
 void DebugTools::displayMemUsage(bool remove) {
     removeStrip();
-    auto& events = app_.rt.events();
+    auto& frames = app_.rt.enterFrame();
     if (remove) {
-        events.removeEventListener(stripListener_);
+        frames.remove(stripListener_);
         stripListener_ = {};
         return;
     }
@@ -128,12 +135,13 @@ void DebugTools::displayMemUsage(bool remove) {
     meter->group->x = 230;
     meter->group->y = kRow1;
 
-    if (!events.hasListener(stripListener_)) {
-        stripListener_ =
-            events.addEventListener("enterFrame", [weak = weak_from_this()](const engine::Value&) {
-                if (auto self = weak.lock()) self->updateStrip();
+    if (!frames.contains(stripListener_)) {
+        stripListener_ = frames.add(
+            [this](const engine::FrameEvent&) {
+                updateStrip();
                 return false;
-            });
+            },
+            scope_);
     }
 }
 
@@ -155,17 +163,19 @@ std::string DebugTools::memUsage(const std::string& prefix) {
 }
 
 void DebugTools::monitorMem(bool remove) {
-    auto& events = app_.rt.events();
+    auto& frames = app_.rt.enterFrame();
     if (remove) {
-        events.removeEventListener(monitorListener_);
+        frames.remove(monitorListener_);
         monitorListener_ = {};
         return;
     }
-    if (events.hasListener(monitorListener_)) return;
-    monitorListener_ = events.addEventListener("enterFrame", [weak = weak_from_this()](const engine::Value&) {
-        if (auto self = weak.lock()) self->memUsage();
-        return false;
-    });
+    if (frames.contains(monitorListener_)) return;
+    monitorListener_ = frames.add(
+        [this](const engine::FrameEvent&) {
+            memUsage();
+            return false;
+        },
+        scope_);
 }
 
 std::shared_ptr<engine::Group> DebugTools::grid(double step_x, double step_y) {
@@ -216,11 +226,12 @@ std::shared_ptr<engine::Rect> DebugTools::screenshotButton(int mode) {
     button->anchorX = 0;
     button->anchorY = 0;
     button->alpha = 0.01;
-    button->addTouchListener([weak = weak_from_this(), mode](engine::TouchEvent& event) {
-        if (event.phase != engine::TouchPhase::Began) return false;
-        auto self = weak.lock();
-        return self ? self->takeScreenshot(mode) : false;
-    });
+    app_.rt.touch().addListener(
+        button,
+        [this, mode](engine::TouchEvent& event) {
+            return event.phase == engine::TouchPhase::Began && takeScreenshot(mode);
+        },
+        scope_);
     return button;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // The developers' tools drawn over the scenes: a simulated banner, the memory and frame-rate strip, a
 // memory log line, a coordinate grid and an invisible screenshot button. Positions are relative to the
-// visible origin. Make it with std::make_shared: its frame listeners hold it weakly.
+// visible origin. Its frame and touch listeners belong to its scope and end with it.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/core/engine_events.h"
 #include "engine/core/handle.h"
+#include "engine/core/scope.h"
 #include "engine/display/display_object.h"
 #include "engine/display/text.h"
 
@@ -35,7 +37,7 @@ class DebugTools : public std::enable_shared_from_this<DebugTools> {
   public:
     static constexpr const char* kBannerImage = "lib_ads/tamiro_banner-vertical.png";
 
-    explicit DebugTools(App& app) : app_(app) {}
+    explicit DebugTools(App& app);
     ~DebugTools();
     DebugTools(const DebugTools&) = delete;
     DebugTools& operator=(const DebugTools&) = delete;
@@ -80,8 +82,9 @@ class DebugTools : public std::enable_shared_from_this<DebugTools> {
     bool takeScreenshot(int mode);
 
     App& app_;
-    engine::ListenerHandle stripListener_;
-    engine::ListenerHandle monitorListener_;
+    engine::OwnerScope scope_;
+    engine::Handle<engine::FrameSignal> stripListener_;
+    engine::Handle<engine::FrameSignal> monitorListener_;
     CaptureSaver captureSaver_;
     int shotCounter_ = 1;
 };

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/scope.h"
+#include "engine/core/signal.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 
@@ -13,7 +17,7 @@ std::shared_ptr<PerformanceOutput> PerformanceOutput::instance(App& app) {
     return app.fps;
 }
 
-PerformanceOutput::PerformanceOutput(App& app) : app_(app) {
+PerformanceOutput::PerformanceOutput(App& app) : app_(app), scope_(app.rt.scopes()) {
     auto& display = app.rt.display();
     group = display.newGroup();
     group->name = "fps";
@@ -22,17 +26,17 @@ PerformanceOutput::PerformanceOutput(App& app) : app_(app) {
 }
 
 PerformanceOutput::~PerformanceOutput() {
-    app_.rt.events().removeEventListener(frameListener_);
     group->removeSelf();
 }
 
 void PerformanceOutput::start() {
-    if (app_.rt.events().hasListener(frameListener_)) return;
-    frameListener_ =
-        app_.rt.events().addEventListener("enterFrame", [weak = weak_from_this()](const engine::Value&) {
-            if (auto self = weak.lock()) self->onFrame(self->app_.rt.nowMs());
+    if (app_.rt.enterFrame().contains(frameListener_)) return;
+    frameListener_ = app_.rt.enterFrame().add(
+        [this](const engine::FrameEvent& frame) {
+            onFrame(frame.time);
             return false;
-        });
+        },
+        scope_);
 }
 
 void PerformanceOutput::onFrame(double nowMs) {

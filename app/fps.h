@@ -4,7 +4,9 @@
 #include <array>
 #include <memory>
 
+#include "engine/core/engine_events.h"
 #include "engine/core/handle.h"
+#include "engine/core/scope.h"
 #include "engine/display/display_object.h"
 #include "engine/display/text.h"
 
@@ -38,7 +40,8 @@ class PerformanceOutput : public std::enable_shared_from_this<PerformanceOutput>
 
   private:
     App& app_;
-    engine::ListenerHandle frameListener_;
+    engine::OwnerScope scope_;  // the frame listener ends with the meter
+    engine::Handle<engine::FrameSignal> frameListener_;
     std::array<int, kRingSize> ring_{};
     size_t filled_ = 0;
     size_t next_ = 0;

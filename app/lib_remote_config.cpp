@@ -2,6 +2,11 @@
 
 #include "app/app.h"
 #include "app/utils.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/scope.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
+#include "engine/net/http.h"
 #include "engine/net/url_encoding.h"
 
 namespace wendlow {
@@ -16,13 +21,12 @@ bool switchOn(const engine::Value& v) {
 }
 }  // namespace
 
-RemoteConfig::RemoteConfig(App& app) : app_(app) {
+RemoteConfig::RemoteConfig(App& app) : app_(app), scope_(app.rt.scopes()) {
     app_id_ = engine::getString(app.tamiro_settings, "more_games_app_id");
     scheme_ = app.serviceScheme();
 }
 
 RemoteConfig::~RemoteConfig() {
-    *alive_ = false;
     cancel_request();
 }
 
@@ -63,14 +67,16 @@ void RemoteConfig::get_config() {
         return;
     }
     cancel_request();
-    std::weak_ptr<bool> alive = alive_;
-    download_request_ =
-        app_.rt.http().request(url, "GET", [this, alive](const engine::HttpResponse& response) {
-            if (alive.expired()) return;
+    engine::HttpOptions options;
+    options.scope = scope_;
+    download_request_ = app_.rt.http().request(
+        url, "GET",
+        [this](const engine::HttpResponse& response) {
             // A stale answer (a request replaced or cancelled since) never applies.
             if (response.id != download_request_) return;
             onResponse(response);
-        });
+        },
+        std::move(options));
 }
 
 void RemoteConfig::onResponse(const engine::HttpResponse& response) {
@@ -139,17 +145,19 @@ std::shared_ptr<engine::Group> RemoteConfig::test(double x, double y) {
     auto group = display.newGroup();
     group->x = x;
     group->y = y;
-    std::weak_ptr<bool> alive = alive_;
     auto addButton = [&](double by, const std::string& label, std::function<void(engine::Text&)> action) {
         auto box = display.newRect(75, by, 150, 30, group.get());
         box->fill = engine::Color{0.2, 0.2, 0.2, 1};
         auto text = display.newText(label, 75, by, engine::FontSpec::system(), 12, group.get());
         std::weak_ptr<engine::Text> weakText = text;
-        box->addTouchListener([alive, weakText, action](engine::TouchEvent& e) {
-            if (e.phase != engine::TouchPhase::Ended || alive.expired()) return true;
-            if (auto t = weakText.lock()) action(*t);
-            return true;
-        });
+        app_.rt.touch().addListener(
+            box,
+            [weakText, action](engine::TouchEvent& e) {
+                if (e.phase != engine::TouchPhase::Ended) return true;
+                if (auto t = weakText.lock()) action(*t);
+                return true;
+            },
+            scope_);
     };
     addButton(15, "Get config", [this](engine::Text&) { get_config(); });
     addButton(45, "Mode: " + mode_, [this](engine::Text& label) {

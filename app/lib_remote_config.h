@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/scope.h"
 #include "engine/core/value.h"
 #include "engine/display/display_object.h"
 #include "engine/net/http_response.h"
@@ -47,7 +48,7 @@ class RemoteConfig {
     std::string mode_ = "remote";
     std::string scheme_;
     engine::HttpRequestId download_request_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    engine::OwnerScope scope_;  // the request and the developer panel's buttons end with the module
 };
 
 }  // namespace wendlow

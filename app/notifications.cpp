@@ -6,7 +6,15 @@
 
 #include "app/app.h"
 #include "app/utils.h"
+#include "engine/core/clock.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/signal.h"
 #include "engine/core/value.h"
+#include "engine/device/notifications.h"
+#include "engine/device/permissions.h"
+#include "engine/device/system_info.h"
 
 namespace wendlow {
 namespace {
@@ -37,7 +45,7 @@ Notifications::Notifications(App& app) : app_(app) {
 }
 
 Notifications::~Notifications() {
-    app_.rt.events().removeEventListener(systemListener_);
+    app_.rt.systemEvents().remove(systemListener_);
 }
 
 void Notifications::debugLine(const std::string& message) {
@@ -53,8 +61,8 @@ void Notifications::init() {
     debugLine("Local notifications enabled. Running on device!");
     initialized_ = true;  // before registering: the registration must not come back here
     register_notifications();
-    systemListener_ = app_.rt.events().addEventListener("system", [this](const engine::Value& event) {
-        onSystemEvent(engine::getString(event, "name"), engine::getString(event, "type"));
+    systemListener_ = app_.rt.systemEvents().add([this](const engine::SystemEvent& event) {
+        onSystemEvent("system", std::string(event.type));
         return false;
     });
 }

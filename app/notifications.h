@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_events.h"
 #include "engine/core/handle.h"
 #include "engine/device/notifications.h"
 
@@ -51,7 +52,7 @@ class Notifications {
     std::vector<engine::NotificationHandle> handles_;
     std::optional<long long> lastRegistration_;
     std::optional<long long> lastSuspend_;
-    engine::ListenerHandle systemListener_;
+    engine::Handle<engine::SystemSignal> systemListener_;
 };
 
 // The storage permission: whether the app may write to external storage, asking the user when not.

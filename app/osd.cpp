@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/part_data.h"
+#include "engine/core/scope.h"
+#include "engine/display/display.h"
+#include "engine/time/timers.h"
+#include "engine/time/tweens.h"
 
 namespace wendlow {
 namespace {
@@ -19,7 +24,7 @@ engine::Color colourOf(const std::vector<double>& c) {
 
 }  // namespace
 
-Osd::Osd(App& app) : app_(app), alive_(std::make_shared<int>(0)) {}
+Osd::Osd(App& app) : app_(app), scope_(app.rt.scopes()) {}
 
 Osd::~Osd() {
     destroy();
@@ -39,7 +44,7 @@ void Osd::show(const LabelOptions& options) {
                                                                 std::erase(starts_, e.source);
                                                                 makeLabel(options);
                                                             },
-                                                            1, alive_);
+                                                            1, scope_);
         starts_.push_back(start);
     }
 }
@@ -62,13 +67,10 @@ void Osd::makeLabel(const LabelOptions& options) {
     label->isVisible = false;
     labels_.push_back(label);
 
-    std::weak_ptr<engine::DisplayObject> weak = label;
-    label->timerSlots["timer"] = app_.rt.timers().performWithDelay(
-        options.delay,
-        [this, weak, options](const engine::TimerEvent&) {
-            if (auto l = weak.lock()) startLabel(l, options);
-        },
-        1, label);
+    // The list owns the label; its timers end with it (destroyLabel) or with the module.
+    partData(*label).timerSlots["timer"] = app_.rt.timers().performWithDelay(
+        options.delay, [this, label, options](const engine::TimerEvent&) { startLabel(label, options); }, 1,
+        scope_);
 }
 
 void Osd::startLabel(const engine::ObjectPtr& label, const LabelOptions& options) {
@@ -80,50 +82,38 @@ void Osd::startLabel(const engine::ObjectPtr& label, const LabelOptions& options
         engine::TweenOptions riseOptions;
         riseOptions.time = options.scalein_time + options.fadeout_delay + options.fadeout_time;
         riseOptions.easing = "linear";
-        label->tweenSlots["transition1"] = tweens.to(label, rise, riseOptions);
+        riseOptions.scope = scope_;
+        partData(*label).tweenSlots["transition1"] = tweens.to(label, rise, riseOptions);
     }
     engine::TweenTargets grow;
     grow.xScale = grow.yScale = 1;
     engine::TweenOptions growOptions;
     growOptions.time = options.scalein_time;
+    growOptions.scope = scope_;
     growOptions.onComplete = [this, options](const engine::ObjectPtr& l) { fadeLabel(l, options); };
-    label->tweenSlots["transition"] = tweens.to(label, grow, growOptions);
+    partData(*label).tweenSlots["transition"] = tweens.to(label, grow, growOptions);
 }
 
 void Osd::fadeLabel(const engine::ObjectPtr& label, const LabelOptions& options) {
-    std::weak_ptr<engine::DisplayObject> weak = label;
-    label->timerSlots["timer"] = app_.rt.timers().performWithDelay(
+    partData(*label).timerSlots["timer"] = app_.rt.timers().performWithDelay(
         options.fadeout_delay,
-        [this, weak, options](const engine::TimerEvent&) {
-            auto l = weak.lock();
-            if (!l) return;
+        [this, label, options](const engine::TimerEvent&) {
             engine::TweenTargets fade;
             fade.alpha = 0;
             engine::TweenOptions fadeOptions;
             fadeOptions.time = options.fadeout_time;
+            fadeOptions.scope = scope_;
             fadeOptions.onComplete = [this](const engine::ObjectPtr& done) { destroyLabel(done, true); };
-            l->tweenSlots["transition"] = app_.rt.tweens().to(l, fade, fadeOptions);
+            partData(*label).tweenSlots["transition"] = app_.rt.tweens().to(label, fade, fadeOptions);
         },
-        1, label);
+        1, scope_);
 }
 
 void Osd::destroyLabel(const engine::ObjectPtr& label, bool unlist) {
     auto keep = label;  // the caller's reference may be the list entry erased below
-    auto cancelTimer = [&](const char* slot) {
-        if (auto it = keep->timerSlots.find(slot); it != keep->timerSlots.end()) {
-            app_.rt.timers().cancel(it->second);
-            keep->timerSlots.erase(it);
-        }
-    };
-    auto cancelTween = [&](const char* slot) {
-        if (auto it = keep->tweenSlots.find(slot); it != keep->tweenSlots.end()) {
-            app_.rt.tweens().cancel(it->second);
-            keep->tweenSlots.erase(it);
-        }
-    };
-    cancelTimer("timer");
-    cancelTween("transition1");
-    cancelTween("transition");
+    cancelTimerSlot(app_.rt.timers(), *keep, "timer");
+    cancelTweenSlot(app_.rt.tweens(), *keep, "transition1");
+    cancelTweenSlot(app_.rt.tweens(), *keep, "transition");
     keep->removeSelf();
     if (unlist) std::erase(labels_, keep);
 }

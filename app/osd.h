@@ -1,13 +1,14 @@
 #pragma once
 // Floating labels: a text or an image that grows from nothing, rises and fades away, then removes itself.
 // Each label keeps its pending timer in the slot "timer", its growth (later its fade) in "transition" and
-// its rise in "transition1".
+// its rise in "transition1" (its part data). Everything the module schedules belongs to its scope.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/scope.h"
 #include "engine/display/display_object.h"
 #include "engine/display/text.h"
 
@@ -59,7 +60,7 @@ class Osd {
     App& app_;
     std::vector<engine::ObjectPtr> labels_;
     std::vector<engine::TimerHandle> starts_;
-    std::shared_ptr<int> alive_;  // owner of the start timers
+    engine::OwnerScope scope_;
 };
 
 }  // namespace wendlow

@@ -4,6 +4,8 @@
 #include "app/database.h"
 #include "app/gate.h"
 #include "app/saved_files.h"
+#include "engine/core/scope.h"
+#include "engine/device/alerts.h"
 #include "engine/device/url_opener.h"
 
 namespace wendlow {
@@ -20,7 +22,7 @@ std::optional<double> numberOf(const engine::Value& record, const char* key) {
 }
 }  // namespace
 
-RatePrompt::RatePrompt(App& app) : app_(app) {
+RatePrompt::RatePrompt(App& app) : app_(app), scope_(app.rt.scopes()) {
     if (!app_.database) app_.database = std::make_shared<RateDatabase>(app_);
 }
 
@@ -51,14 +53,13 @@ bool RatePrompt::rateDialog() {
     bool dayPassed = stored.date && afterDays && *stored.date + kDaySeconds * *afterDays <= now;
     if (stored.choice != static_cast<double>(kChoiceLater) || !(dayPassed || firstDay)) return false;
 
-    std::weak_ptr<bool> alive = alive_;
-    app_.rt.alerts().show(engine::getString(settings, "rate_dialog_title"),
-                          engine::getString(settings, "rate_dialog_message"), {"Rate", "Remind me later"},
-                          [this, alive](const engine::AlertAnswer& answer) {
-                              if (alive.expired()) return;
-                              if (answer.action == engine::AlertAnswer::Action::Clicked)
-                                  onAnswer(answer.index);
-                          });
+    app_.rt.alerts().show(
+        engine::getString(settings, "rate_dialog_title"), engine::getString(settings, "rate_dialog_message"),
+        {"Rate", "Remind me later"},
+        [this](const engine::AlertAnswer& answer) {
+            if (answer.action == engine::AlertAnswer::Action::Clicked) onAnswer(answer.index);
+        },
+        scope_);
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "engine/core/scope.h"
+
 namespace wendlow {
 
 struct App;
@@ -24,8 +26,8 @@ class RatePrompt {
     void onAnswer(int pressed);
 
     App& app_;
-    // The alert answers later; an answer that comes after this prompt is gone does nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The alert answers later; an answer that comes after this prompt is gone goes to no one.
+    engine::OwnerScope scope_;
 };
 
 }  // namespace wendlow

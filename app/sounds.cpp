@@ -5,7 +5,10 @@
 #include "app/app.h"
 #include "app/saved_files.h"
 #include "app/utils.h"
+#include "engine/audio/audio.h"
+#include "engine/core/scope.h"
 #include "engine/core/value.h"
+#include "engine/time/timers.h"
 
 namespace wendlow {
 namespace {
@@ -147,7 +150,7 @@ bool hasOwnExtension(std::string_view stem) {
 
 }  // namespace
 
-Sounds::Sounds(App& app) : app_(app), alive_(std::make_shared<int>(0)) {
+Sounds::Sounds(App& app) : app_(app), scope_(app.rt.scopes()) {
     const std::string ext = app_.utils->get_sfx_suffix();
     for (const Row& row : kTable) {
         std::string file = std::string("sounds/") + row.folder + row.stem;
@@ -242,7 +245,7 @@ void Sounds::play_success() {
     if (destroyed_) return;
     // Owned by no scene: it sounds in the next scene when the scene changes meanwhile.
     app_.rt.timers().performWithDelay(
-        kSuccessDelayMs, [this](const engine::TimerEvent&) { play_sound("well_done"); }, 1, alive_);
+        kSuccessDelayMs, [this](const engine::TimerEvent&) { play_sound("well_done"); }, 1, scope_);
 }
 
 bool Sounds::toggleSound(bool state) {
@@ -274,6 +277,7 @@ void Sounds::writeSwitch(const char* key, bool on) {
 void Sounds::destroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    scope_.close();
     musicChannel_.reset();
     auto& audio = app_.rt.audio();
     audio.stopAll();

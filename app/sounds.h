@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/audio/audio.h"
+#include "engine/core/scope.h"
 
 namespace wendlow {
 
@@ -64,7 +65,7 @@ class Sounds {
     bool soundOn_ = false;
     bool musicOn_ = true;
     bool destroyed_ = false;
-    std::shared_ptr<int> alive_;  // owner of the module's timers: they end with the module
+    engine::OwnerScope scope_;  // the module's timers end with it
 };
 
 }  // namespace wendlow

@@ -3,6 +3,11 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/display/display.h"
+#include "engine/net/http_response.h"
+#include "engine/net/http.h"
 
 namespace wendlow {
 

@@ -8,7 +8,12 @@
 #include <memory>
 
 #include "bench/frame_stats.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/display/display.h"
 #include "engine/runtime.h"
+#include "engine/time/timers.h"
+#include "engine/time/tweens.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/core/scope.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 
@@ -23,7 +24,8 @@ struct Scene {
     engine::Guard guard{log};
     engine::VirtualClock clock;
     engine::Display display{"."};
-    engine::TouchSystem touch{display.stage(), guard, clock};
+    engine::Scopes scopes;
+    engine::TouchSystem touch{display.stage(), guard, clock, scopes};
     std::mt19937 rng{20260101};
     long long touched = 0;
 

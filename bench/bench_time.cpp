@@ -14,6 +14,7 @@
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scope.h"
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
@@ -24,8 +25,9 @@ struct TimeServices {
     engine::Log log;
     engine::Guard guard{log};
     engine::VirtualClock clock;
-    engine::Timers timers{clock, guard};
-    engine::Tweens tweens{clock, guard};
+    engine::Scopes scopes;
+    engine::Timers timers{clock, guard, scopes};
+    engine::Tweens tweens{clock, guard, scopes};
     engine::Random random{42};
 
     double between(double lo, double hi) { return lo + (hi - lo) * random.fraction(); }

@@ -10,6 +10,7 @@
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scope.h"
 #include "engine/display/display.h"
 #include "engine/particles/particles.h"
 
@@ -22,7 +23,8 @@ struct ParticleStorm {
     engine::Guard guard{log};
     engine::Random random{20260101};
     engine::Display display;
-    engine::Particles particles{display, guard, random};
+    engine::Scopes scopes;
+    engine::Particles particles{display, guard, random, scopes};
     std::shared_ptr<engine::ParticleEmitter> emitter;
 
     ParticleStorm(long n, const std::filesystem::path& resources, const std::string& image)

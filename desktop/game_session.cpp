@@ -5,6 +5,10 @@
 
 #include "app/app.h"
 #include "startup/startup.h"
+#include "engine/input/touch.h"
+#include "engine/display/display.h"
+#include "engine/device/url_opener.h"
+#include "engine/core/event_bus.h"
 
 namespace desktop {
 

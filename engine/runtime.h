@@ -5,43 +5,51 @@
 // system events), delivers finished network and audio completions, fires due timers, advances tweens,
 // steps physics, updates particles and sprites, dispatches "enterFrame", advances scene changes, and
 // frees what was removed during the frame. The front end renders after it.
+//
+// The services are declared, not included: include the header of each service you use. Every accessor
+// returns a reference to a service that lives as long as the runtime.
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio.h"
-#include "engine/audio/simulated_mixer.h"
-#include "engine/core/clock.h"
-#include "engine/core/event_bus.h"
-#include "engine/core/guard.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/device/alerts.h"
-#include "engine/device/analytics.h"
+#include "engine/core/engine_events.h"
 #include "engine/device/device_profile.h"
-#include "engine/device/memory_figures.h"
-#include "engine/device/native_utils.h"
-#include "engine/device/notifications.h"
-#include "engine/device/permissions.h"
-#include "engine/device/system_info.h"
-#include "engine/device/url_opener.h"
-#include "engine/display/display.h"
 #include "engine/files/files.h"
-#include "engine/input/touch.h"
-#include "engine/net/http.h"
-#include "engine/particles/particles.h"
-#include "engine/physics/physics.h"
-#include "engine/plugins/plugin_host.h"
-#include "engine/scene/scene_manager.h"
-#include "engine/time/timers.h"
-#include "engine/time/tweens.h"
-#include "engine/widgets/widgets.h"
 
 namespace engine {
+
+class Log;
+class Guard;
+class Clock;
+class VirtualClock;
+class Random;
+class Scopes;
+class EventBus;
+class Display;
+class Timers;
+class Tweens;
+class TouchSystem;
+class SceneManager;
+class Widgets;
+class Physics;
+class Particles;
+class Audio;
+class SimulatedMixer;
+class Http;
+class SystemInfo;
+class MemoryFigures;
+class NativeAlerts;
+class PermissionRequests;
+class UrlOpener;
+class WebAnalytics;
+class AppAnalytics;
+class AndroidNotificationPlugin;
+class IosNotifications;
+class NativeUtilsPlugin;
+class PluginHost;
 
 struct RuntimeConfig {
     bool realClock = false;  // the window's clock; tests and headless runs use the virtual one
@@ -59,42 +67,49 @@ class Runtime {
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    Log& log() { return log_; }
-    Guard& guard() { return guard_; }
-    Clock& clock() { return *clock_; }
+    Log& log();
+    Guard& guard();
+    Clock& clock();
     // Only with the virtual clock (nullptr otherwise).
-    VirtualClock* virtualClock() { return virtualClock_; }
-    Random& random() { return random_; }
-    EventBus& events() { return events_; }
-    Files& files() { return files_; }
-    Display& display() { return display_; }
-    Timers& timers() { return timers_; }
-    Tweens& tweens() { return tweens_; }
-    TouchSystem& touch() { return touch_; }
-    SceneManager& scenes() { return scenes_; }
-    Widgets& widgets() { return widgets_; }
-    Physics& physics() { return physics_; }
-    Particles& particles() { return particles_; }
-    Audio& audio() { return *audio_; }
+    VirtualClock* virtualClock();
+    Random& random();
+    // Owner scopes (engine/core/scope.h): every service below that takes a scope cancels its work with it.
+    Scopes& scopes();
+    // Named events with dynamic records (the game's own runtime events).
+    EventBus& events();
+    // The engine's typed events: "enterFrame", keys and system events.
+    FrameSignal& enterFrame();
+    KeySignal& keys();
+    SystemSignal& systemEvents();
+    Files& files();
+    Display& display();
+    Timers& timers();
+    Tweens& tweens();
+    TouchSystem& touch();
+    SceneManager& scenes();
+    Widgets& widgets();
+    Physics& physics();
+    Particles& particles();
+    Audio& audio();
     // The simulated mixer when audio is simulated (headless runs and tests), else nullptr.
-    SimulatedMixer* simulatedMixer() { return simulatedMixer_; }
-    Http& http() { return *http_; }
+    SimulatedMixer* simulatedMixer();
+    Http& http();
 
     // Device services and the stand-ins of native plugins.
-    SystemInfo& system() { return system_; }
-    MemoryFigures& memory() { return memory_; }
-    NativeAlerts& alerts() { return alerts_; }
-    PermissionRequests& permissions() { return permissions_; }
-    UrlOpener& urls() { return urls_; }
-    WebAnalytics& webAnalytics() { return webAnalytics_; }
-    AppAnalytics& appAnalytics() { return appAnalytics_; }
-    AndroidNotificationPlugin& androidNotifications() { return androidNotifications_; }
-    IosNotifications& iosNotifications() { return iosNotifications_; }
-    NativeUtilsPlugin& nativeUtils() { return nativeUtils_; }
-    PluginHost& plugins() { return plugins_; }
+    SystemInfo& system();
+    MemoryFigures& memory();
+    NativeAlerts& alerts();
+    PermissionRequests& permissions();
+    UrlOpener& urls();
+    WebAnalytics& webAnalytics();
+    AppAnalytics& appAnalytics();
+    AndroidNotificationPlugin& androidNotifications();
+    IosNotifications& iosNotifications();
+    NativeUtilsPlugin& nativeUtils();
+    PluginHost& plugins();
 
-    double nowMs() const { return clock_->nowMs(); }
-    long long frameCount() const { return frames_; }
+    double nowMs() const;
+    long long frameCount() const;
 
     // Runs one frame.
     void frame();
@@ -115,44 +130,8 @@ class Runtime {
     void addFrameHook(Stage stage, FrameHook hook);
 
   private:
-    Log log_;
-    Guard guard_;
-    std::unique_ptr<Clock> clock_;
-    VirtualClock* virtualClock_ = nullptr;
-    Random random_;
-    EventBus events_;
-    Files files_;
-    Display display_;
-    Timers timers_;
-    Tweens tweens_;
-    TouchSystem touch_;
-    SceneManager scenes_;
-    Widgets widgets_;
-    Physics physics_;
-    Particles particles_;
-    MemoryFigures memory_;
-    SystemInfo system_;
-    NativeAlerts alerts_;
-    PermissionRequests permissions_;
-    UrlOpener urls_;
-    WebAnalytics webAnalytics_;
-    AppAnalytics appAnalytics_;
-    AndroidNotificationPlugin androidNotifications_;
-    IosNotifications iosNotifications_;
-    NativeUtilsPlugin nativeUtils_;
-    PluginHost plugins_;
-    SimulatedMixer* simulatedMixer_ = nullptr;
-    std::unique_ptr<Audio> audio_;
-    std::unique_ptr<Http> http_;
-
-    struct QueuedEvent {
-        bool isKey;
-        std::string name;
-        std::string phase;
-    };
-    std::vector<QueuedEvent> queued_;
-    std::vector<std::pair<Stage, FrameHook>> hooks_;
-    long long frames_ = 0;
+    struct Services;
+    std::unique_ptr<Services> s_;
 };
 
 }  // namespace engine

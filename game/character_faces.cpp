@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/part_data.h"
 #include "engine/runtime.h"
+#include "engine/time/tweens.h"
 #include "game/lib_characters.h"
 #include "ui/ui_effects.h"
 
@@ -117,10 +119,17 @@ void Character::blink_eyes(std::optional<double> duration, std::function<void()>
     }
     cancel_timer("eyes_timer");
     open_eyes(false);
-    after("eyes_timer", *duration, [callback = std::move(callback)](Character& c) {
+    auto reopen = [](Character& c) {
         c.open_eyes(true);
         if (c.face_expression == "sad") c.shake_brow(false);
-        if (callback) callback();
+    };
+    if (!callback) {
+        after("eyes_timer", *duration, reopen);
+        return;
+    }
+    after("eyes_timer", *duration, [reopen, callback = std::move(callback)](Character& c) {
+        reopen(c);
+        callback();
     });
 }
 
@@ -146,7 +155,7 @@ void Character::brow_animation() {
     const double lift = random(5, 10) / 10.0;
     if (engine::ObjectPtr brow = item("eyebrow_normal")) {
         tween("brow_transition", brow, toY(brow->y - lift), move, [hold, move](Character& c) {
-            c.tween("brow_transition", c.item("eyebrow_normal"), toY(c.original_y.eyebrow_normal), move, {},
+            c.tween("brow_transition", c.item("eyebrow_normal"), toY(c.original_y.eyebrow_normal), move,
                     hold);
         });
     }
@@ -177,6 +186,7 @@ void Character::character_smile(bool on) {
 void Character::tremble(bool on, double step) {
     ui_effects::BounceOptions b;
     b.name = "transition";
+    b.scope = scope();
     if (on) {
         b.times = {step, step};
         b.scales = {1.02, 1};
@@ -193,6 +203,7 @@ void Character::shake_brow(bool on, double step) {
     if (!brow) return;
     ui_effects::BounceXYOptions b;
     b.name = "transition";
+    b.scope = scope();
     if (on) {
         b.times = {step, step};
         b.offsets_x = {0, 0};
@@ -244,9 +255,10 @@ void Character::mouth_cry_transition(bool on) {
 
 bool Character::headSwingRunning() const {
     auto head = head_group();
-    if (!head) return false;
-    auto it = head->tweenSlots.find(kSwingSlot);
-    return it != head->tweenSlots.end() && app().rt.tweens().isActive(it->second);
+    const PartData* data = head ? findPartData(*head) : nullptr;
+    if (!data) return false;
+    auto it = data->tweenSlots.find(kSwingSlot);
+    return it != data->tweenSlots.end() && app().rt.tweens().isActive(it->second);
 }
 
 void Character::head_animation(bool on) {
@@ -254,6 +266,7 @@ void Character::head_animation(bool on) {
     if (!head) return;
     ui_effects::ShakeOptions o;
     o.name = kSwingSlot;
+    o.scope = scope();
     if (!on) {
         // Stops where it is: the head keeps its angle.
         o.action = "stop";
@@ -272,11 +285,8 @@ void Character::head_animation(bool on) {
         o.time_min = 700;
         o.time_max = 1000;
     }
-    std::weak_ptr<Character> weak = self();
-    o.callback = [weak] {
-        auto c = weak.lock();
-        if (!c || c->isDestroyed()) return;
-        if (auto h = c->head_group()) h->rotation = 0;
+    o.callback = [this] {
+        if (auto h = head_group()) h->rotation = 0;
     };
     ui_effects::shake(app(), head, o);
     after("head_anim", random(5000, 8000), [](Character& c) { c.head_animation(true); });
@@ -295,11 +305,9 @@ void Character::shake_head(int loops) {
     o.angle = 1.5;
     o.time_min = 250;
     o.loops = loops;
-    std::weak_ptr<Character> weak = self();
-    o.callback = [weak] {
-        auto c = weak.lock();
-        if (!c || c->isDestroyed()) return;
-        if (auto h = c->head_group()) h->rotation = 0;
+    o.scope = scope();
+    o.callback = [this] {
+        if (auto h = head_group()) h->rotation = 0;
     };
     if (auto effect = ui_effects::add_shake_effect(app(), head, o)) effect->start_shake();
 }

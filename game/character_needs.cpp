@@ -5,8 +5,15 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/part_data.h"
 #include "app/sounds.h"
+#include "engine/core/random.h"
+#include "engine/input/touch.h"
+#include "engine/particles/particles.h"
 #include "engine/runtime.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/timers.h"
+#include "engine/time/tweens.h"
 #include "game/eyes.h"
 #include "game/lib_characters.h"
 #include "game/rotation.h"
@@ -318,46 +325,37 @@ void Character::create_dialog(const std::string& activity) {
     const BabyDef& d = *def_;
     auto cloud = image("dialog", "images/navigation/cloud_" + activity + ".png", 73, 83, layer("front").get(),
                        d.head.offset_x + 40, d.head.offset_y - 120);
-    cloud->props["minigame_name"] = activity;
+    partData(*cloud).props["minigame_name"] = activity;
 
     if (tap_listener_) return;
     // Consumes every phase over the baby; a finger lifted over it opens the request, wherever it went down.
-    std::weak_ptr<Character> weak = self();
     App* appPtr = &app();
-    tap_listener_ = view()->addTouchListener([weak, appPtr](engine::TouchEvent& event) {
-        if (event.phase != engine::TouchPhase::Ended) return true;
-        std::optional<Request> request;
-        if (auto c = weak.lock(); c && !c->isDestroyed()) {
-            if (engine::ObjectPtr dialog = c->item("dialog"))
-                request = Request{engine::getString(dialog->props, "minigame_name"), c->position.value_or(0),
-                                  c->id};
-        }
-        // Nothing of the baby is touched from here on: the change destroys it.
-        if (request) openRequest(*appPtr, *request);
-        return true;
-    });
+    tap_listener_ = app().rt.touch().addListener(
+        view(),
+        [this, appPtr](engine::TouchEvent& event) {
+            if (event.phase != engine::TouchPhase::Ended) return true;
+            std::optional<Request> request;
+            if (engine::ObjectPtr dialog = item("dialog"); dialog && findPartData(*dialog))
+                request = Request{engine::getString(findPartData(*dialog)->props, "minigame_name"),
+                                  position.value_or(0), id};
+            // Nothing of the baby is touched from here on: the change destroys it.
+            if (request) openRequest(*appPtr, *request);
+            return true;
+        },
+        scope());
 }
 
 void Character::show_dialog(bool show, std::optional<double> delay) {
     engine::ObjectPtr cloud = item("dialog");
     if (!cloud) return;
-    auto cancelSlots = [this](engine::DisplayObject& part) {
-        if (auto it = part.timerSlots.find("timer"); it != part.timerSlots.end()) {
-            app().rt.timers().cancel(it->second);
-            part.timerSlots.erase(it);
-        }
-        if (auto it = part.tweenSlots.find("transition"); it != part.tweenSlots.end()) {
-            app().rt.tweens().cancel(it->second);
-            part.tweenSlots.erase(it);
-        }
-    };
-    cancelSlots(*cloud);
+    cancelTimerSlot(app().rt.timers(), *cloud, "timer");
+    cancelTweenSlot(app().rt.tweens(), *cloud, "transition");
     if (!show) {
         cloud->isVisible = false;
         return;
     }
     std::weak_ptr<engine::DisplayObject> weakCloud = cloud;
-    cloud->timerSlots["timer"] = after("", delay.value_or(200), [weakCloud](Character& c) {
+    partData(*cloud).timerSlots["timer"] = after("", delay.value_or(200), [weakCloud](Character& c) {
         auto shown = weakCloud.lock();
         if (!shown || shown->isRemoved()) return;
         shown->isVisible = true;
@@ -367,8 +365,9 @@ void Character::show_dialog(bool show, std::optional<double> delay) {
         pop.times = {100, 50, 50, 50, 50};
         pop.scales = {1.2, 0.9, 1.1, 0.95, 1};
         pop.start_scale_x = pop.start_scale_y = 0.3;
+        pop.scope = c.scope();
         ui_effects::bounce(c.app(), shown, pop);
-        shown->timerSlots["timer"] = c.after("", 3500, [weakCloud](Character&) {
+        partData(*shown).timerSlots["timer"] = c.after("", 3500, [weakCloud](Character&) {
             if (auto hidden = weakCloud.lock()) hidden->isVisible = false;
         });
     });

@@ -3,7 +3,13 @@
 #include <cmath>
 
 #include "app/app.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/scope.h"
+#include "engine/core/signal.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
 #include "engine/runtime.h"
+#include "engine/time/tweens.h"
 
 namespace wendlow {
 
@@ -22,13 +28,10 @@ Eye::Eye(engine::Runtime& rt, const EyeParams& params)
       follow_distance(params.follow_distance),
       force_target_mode(params.force_target_mode),
       rt_(rt),
+      scope_(rt.scopes()),
       target_(params.target),
       touch_target_(params.touch_target) {
     anchorChildren = true;
-}
-
-std::shared_ptr<Eye> Eye::self() {
-    return std::static_pointer_cast<Eye>(shared_from_this());
 }
 
 engine::Point Eye::childOffset() const {
@@ -130,41 +133,34 @@ void Eye::destroy() {
     removeSelf();
 }
 
-// The listeners hold the eye weakly; one whose eye has gone takes itself off.
+// The listeners belong to the eye's scope, which closes when it is freed; an eye removed from display
+// takes them off at their next call.
 void Eye::listenFrames() {
-    engine::EventBus& bus = rt_.events();
-    auto handle = std::make_shared<engine::ListenerHandle>();
-    std::weak_ptr<Eye> weak = self();
-    *handle = bus.addEventListener("enterFrame", [weak, handle, &bus](const engine::Value&) {
-        auto eye = weak.lock();
-        if (!eye || eye->isRemoved()) {
-            bus.removeEventListener(*handle);
+    frameListener_ = rt_.enterFrame().add(
+        [this](const engine::FrameEvent&) {
+            if (isRemoved())
+                stopListening();
+            else
+                enterFrame();
             return false;
-        }
-        eye->enterFrame();
-        return false;
-    });
-    frameListener_ = *handle;
+        },
+        scope_);
 }
 
 void Eye::listenTouches(const engine::ObjectPtr& source) {
-    auto id = std::make_shared<int>(0);
-    std::weak_ptr<Eye> weak = self();
-    std::weak_ptr<engine::DisplayObject> weakSource = source;
-    *id = source->addTouchListener([weak, id, weakSource](engine::TouchEvent& event) {
-        auto eye = weak.lock();
-        if (!eye || eye->isRemoved()) {
-            if (auto s = weakSource.lock()) s->removeTouchListener(*id);
+    touchListener_ = rt_.touch().addListener(
+        source,
+        [this](engine::TouchEvent& event) {
+            if (!isRemoved()) return touch(event);
+            stopListening();
             return false;
-        }
-        return eye->touch(event);
-    });
+        },
+        scope_);
     touchSource_ = source;
-    touchListener_ = *id;
 }
 
 void Eye::stopListening() {
-    if (frameListener_) rt_.events().removeEventListener(frameListener_);
+    if (frameListener_) rt_.enterFrame().remove(frameListener_);
     frameListener_ = {};
     if (auto source = touchSource_.lock()) source->removeTouchListener(touchListener_);
     touchSource_.reset();
@@ -218,19 +214,18 @@ void Eyes::blink(std::function<void()> callback) {
     engine::Tweens& tweens = rt_.tweens();
     tweens.cancel(blink_transition);
     yScale = 1;
-    std::weak_ptr<Eyes> weak = std::static_pointer_cast<Eyes>(shared_from_this());
     engine::TweenTargets shut;
     shut.yScale = kShutScale;
     engine::TweenOptions options;
     options.time = kShutMs;
-    options.onComplete = [weak, done = std::move(callback)](const engine::ObjectPtr&) {
-        auto pair = weak.lock();
-        if (!pair || pair->isRemoved()) return;
+    // The pair is the tween's target: the completion gets it, alive and on display.
+    options.onComplete = [done = std::move(callback)](const engine::ObjectPtr& target) {
+        auto& pair = static_cast<Eyes&>(*target);
         engine::TweenTargets open;
         open.yScale = 1;
         engine::TweenOptions reopen;
         reopen.time = kOpenMs;
-        pair->blink_transition = pair->rt_.tweens().to(pair, open, std::move(reopen));
+        pair.blink_transition = pair.rt_.tweens().to(target, open, std::move(reopen));
         if (done) done();  // while the eyes are shut
     };
     blink_transition = tweens.to(shared_from_this(), shut, std::move(options));

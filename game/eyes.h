@@ -13,7 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/engine_events.h"
 #include "engine/core/handle.h"
+#include "engine/core/scope.h"
 #include "engine/display/display_object.h"
 
 namespace engine {
@@ -77,16 +79,16 @@ class Eye : public engine::Group {
 
   private:
     friend std::shared_ptr<Eye> new_eye(App& app, const EyeParams& params, engine::Group* parent);
-    std::shared_ptr<Eye> self();
     void listenFrames();
     void listenTouches(const engine::ObjectPtr& source);
     void stopListening();
     void fixReference();
 
     engine::Runtime& rt_;
+    engine::OwnerScope scope_;  // the eye's listeners end with it
     std::weak_ptr<engine::DisplayObject> target_;
     std::weak_ptr<engine::DisplayObject> touch_target_;
-    engine::ListenerHandle frameListener_;
+    engine::Handle<engine::FrameSignal> frameListener_;
     std::weak_ptr<engine::DisplayObject> touchSource_;  // touch_target, or the stage in global mode
     int touchListener_ = 0;
     engine::Point offset_{0, 0};

@@ -5,7 +5,13 @@
 
 #include "app/app.h"
 #include "app/sounds.h"
+#include "engine/core/random.h"
+#include "engine/display/display.h"
+#include "engine/particles/particles.h"
 #include "engine/runtime.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/timers.h"
+#include "engine/time/tweens.h"
 #include "game/eyes.h"
 #include "ui/ui_effects.h"
 
@@ -61,53 +67,29 @@ void Character::set_pos(std::optional<double> x, std::optional<double> y) {
 
 // --- timers and tweens
 
-void Character::pruneEnded() {
-    auto& timersService = app().rt.timers();
-    auto& tweensService = app().rt.tweens();
-    std::erase_if(live_timers_, [&](engine::TimerHandle h) { return !timersService.isPending(h); });
-    std::erase_if(live_tweens_, [&](engine::TweenHandle h) { return !tweensService.isActive(h); });
-}
-
-engine::TimerHandle Character::after(const std::string& name, double ms, Step fn) {
-    return repeat(name, ms, 1, [fn = std::move(fn)](Character& c, int) { fn(c); });
-}
-
-engine::TimerHandle Character::repeat(const std::string& name, double ms, int iterations, Tick fn) {
+engine::TimerHandle Character::startTimer(const std::string& name, double ms, int iterations,
+                                          engine::Timers::Callback fn) {
     if (isDestroyed()) return {};
-    pruneEnded();
-    std::weak_ptr<Character> weak = self();
-    engine::TimerHandle h = app().rt.timers().performWithDelay(
-        ms,
-        [weak, fn = std::move(fn)](const engine::TimerEvent& event) {
-            auto c = weak.lock();
-            if (!c || c->isDestroyed()) return;
-            fn(*c, event.count);
-        },
-        iterations, owner());
+    engine::TimerHandle h = app().rt.timers().performWithDelay(ms, std::move(fn), iterations, scope());
     if (!name.empty()) timers[name] = h;
-    live_timers_.push_back(h);
+    return h;
+}
+
+engine::TweenHandle Character::startTween(const std::string& name, const engine::ObjectPtr& target,
+                                          const engine::TweenTargets& to, engine::TweenOptions options) {
+    if (isDestroyed() || !target) return {};
+    options.scope = scope();
+    engine::TweenHandle h = app().rt.tweens().to(target, to, std::move(options));
+    if (!name.empty()) transitions[name] = h;
     return h;
 }
 
 engine::TweenHandle Character::tween(const std::string& name, const engine::ObjectPtr& target,
-                                     const engine::TweenTargets& to, double ms, Step done, double delay) {
-    if (isDestroyed() || !target) return {};
-    pruneEnded();
+                                     const engine::TweenTargets& to, double ms, double delay) {
     engine::TweenOptions options;
     options.time = ms;
     options.delay = delay;
-    if (done) {
-        std::weak_ptr<Character> weak = self();
-        options.onComplete = [weak, done = std::move(done)](const engine::ObjectPtr&) {
-            auto c = weak.lock();
-            if (!c || c->isDestroyed()) return;
-            done(*c);
-        };
-    }
-    engine::TweenHandle h = app().rt.tweens().to(target, to, std::move(options));
-    if (!name.empty()) transitions[name] = h;
-    live_tweens_.push_back(h);
-    return h;
+    return startTween(name, target, to, std::move(options));
 }
 
 // --- small helpers
@@ -343,7 +325,7 @@ void Character::buildParticles() {
     smellType.lifeMs = 2000;
     smellType.autoOrient = true;
     particles.newType(smell_type_name(), smellType, owner);
-    keep(particles.newEmitter(smell_emitter_name(), 0, 0, 0, false, true, owner, back));
+    keep(particles.newEmitter(smell_emitter_name(), 0, 0, 0, false, true, owner, back, scope()));
     particles.attach(smell_type_name(), smell_emitter_name(), 5, 1000, 0);
 
     engine::ParticleTypeSettings snotType;
@@ -368,7 +350,7 @@ void Character::buildParticles() {
     snotType.lifeMs = 1900;
     snotType.autoOrient = true;
     particles.newType(snot_type_name(), snotType, owner);
-    keep(particles.newEmitter(snot_emitter_name(), 0, 0, 180, false, true, owner, back));
+    keep(particles.newEmitter(snot_emitter_name(), 0, 0, 180, false, true, owner, back, scope()));
     // A slow drip: one or two drops every four seconds.
     particles.attach(snot_type_name(), snot_emitter_name(), random(1, 2) * 0.25, 4000, 0);
 
@@ -395,7 +377,7 @@ void Character::buildParticles() {
     eatType.autoOrient = false;
     particles.newType("EatParticles", eatType, owner);
     // Near the mouth, 75 units above the body's centre.
-    keep(particles.newEmitter("EatEmmiter", 0, -75, 0, false, false, owner, layer("overlay").get()));
+    keep(particles.newEmitter("EatEmmiter", 0, -75, 0, false, false, owner, layer("overlay").get(), scope()));
     particles.attach("EatParticles", "EatEmmiter", 30, 200, 0);
     made_eat_particles_ = true;
 }
@@ -409,10 +391,7 @@ void Character::teardown() {
     tremble(false);
     shake_brow(false);
     head_animation(false);
-    auto& timersService = app().rt.timers();
-    auto& tweensService = app().rt.tweens();
-    for (engine::TimerHandle h : std::exchange(live_timers_, {})) timersService.cancel(h);
-    for (engine::TweenHandle h : std::exchange(live_tweens_, {})) tweensService.cancel(h);
+    // Every timer and tween of the baby ends when the Object's teardown closes its scope.
     // The eyes take their listeners with them; the Object's teardown then finds them removed.
     for (auto* eye : {&eye_left_, &eye_right_})
         if (*eye) std::exchange(*eye, nullptr)->destroy();

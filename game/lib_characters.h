@@ -10,12 +10,13 @@
 // outdoor socks and shoes), layer "front" (the cloud), layer "overlay" (the feed scene's crumb emitter).
 // The eyes' touch source "eyes_touch" lies on the stage over every scene and never consumes a touch.
 //
-// Lifetimes: every timer and tween the baby starts is kept (also one whose name a newer one took) and
-// cancelled by destroy(); callbacks hold the baby weakly and do nothing once it is destroyed. The particle
-// types and emitters are named by the baby id, so at most one baby per id lives at a time; they are owned by
-// the scene being built (the scene's particle clean-up removes them) and a baby acts only on the emitters
-// it made itself.
+// Lifetimes: every timer, tween, listener and emitter the baby starts belongs to its scope (also one whose
+// name a newer one took), which destroy() closes: no callback of a destroyed baby runs. The particle types
+// and emitters are named by the baby id, so at most one baby per id lives at a time; the types are owned by
+// the scene being built (the scene's particle clean-up removes them), the emitters go with the baby, and a
+// baby acts only on the emitters it made itself.
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "engine/display/display_object.h"
+#include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 #include "game/character_defs.h"
 #include "ui/lib_object.h"
@@ -125,17 +127,29 @@ class Character : public Object {
 
   private:
     friend std::shared_ptr<Character> new_character(App& app, const CharacterParams& params);
-    using Step = std::function<void(Character&)>;
-    using Tick = std::function<void(Character&, int count)>;
 
     std::shared_ptr<Character> self();
-    // Timers and tweens kept in the baby's registries (under name, unless empty) and in its list of every
-    // live one; the callbacks never run once it is destroyed.
-    engine::TimerHandle after(const std::string& name, double ms, Step fn);
-    engine::TimerHandle repeat(const std::string& name, double ms, int iterations, Tick fn);
+    // Timers and tweens of the baby's scope, kept in its registries under name (unless empty); the
+    // callbacks never run once it is destroyed. A step is called with the baby; one that captures no more
+    // than a number or a pointer is stored without an allocation, so the always-running loops cost nothing.
+    template <typename Step>
+    requires std::invocable<Step&, Character&> engine::TimerHandle after(const std::string& name, double ms,
+                                                                         Step step);
+    template <typename Tick>
+    requires std::invocable<Tick&, Character&, int> engine::TimerHandle repeat(const std::string& name,
+                                                                               double ms, int iterations,
+                                                                               Tick tick);
     engine::TweenHandle tween(const std::string& name, const engine::ObjectPtr& target,
-                              const engine::TweenTargets& to, double ms, Step done = {}, double delay = 0);
-    void pruneEnded();
+                              const engine::TweenTargets& to, double ms, double delay = 0);
+    template <typename Step>
+    requires std::invocable<Step&, Character&> engine::TweenHandle tween(const std::string& name,
+                                                                         const engine::ObjectPtr& target,
+                                                                         const engine::TweenTargets& to,
+                                                                         double ms, Step done);
+    engine::TimerHandle startTimer(const std::string& name, double ms, int iterations,
+                                   engine::Timers::Callback fn);
+    engine::TweenHandle startTween(const std::string& name, const engine::ObjectPtr& target,
+                                   const engine::TweenTargets& to, engine::TweenOptions options);
     void teardown();
 
     void build(const CharacterParams& params);
@@ -160,9 +174,40 @@ class Character : public Object {
     std::vector<std::pair<std::string, std::weak_ptr<engine::ParticleEmitter>>> emitters_;
     bool made_eat_particles_ = false;
     int tap_listener_ = 0;
-    std::vector<engine::TimerHandle> live_timers_;
-    std::vector<engine::TweenHandle> live_tweens_;
 };
+
+template <typename Step>
+requires std::invocable<Step&, Character&> engine::TimerHandle Character::after(const std::string& name,
+                                                                                double ms, Step step) {
+    return startTimer(name, ms, 1, [this, step](const engine::TimerEvent&) mutable {
+        auto keep = self();  // a step may destroy the baby and drop its last owner
+        step(*this);
+    });
+}
+
+template <typename Tick>
+requires std::invocable<Tick&, Character&, int> engine::TimerHandle Character::repeat(const std::string& name,
+                                                                                      double ms,
+                                                                                      int iterations,
+                                                                                      Tick tick) {
+    return startTimer(name, ms, iterations, [this, tick](const engine::TimerEvent& event) mutable {
+        auto keep = self();
+        tick(*this, event.count);
+    });
+}
+
+template <typename Step>
+requires std::invocable<Step&, Character&> engine::TweenHandle Character::tween(
+    const std::string& name, const engine::ObjectPtr& target, const engine::TweenTargets& to, double ms,
+    Step done) {
+    engine::TweenOptions options;
+    options.time = ms;
+    options.onComplete = [this, done](const engine::ObjectPtr&) mutable {
+        auto keep = self();
+        done(*this);
+    };
+    return startTween(name, target, to, std::move(options));
+}
 
 // Builds the baby of params.id, already breathing; the first head tilt comes 1000..15000 ms later.
 // Blinking, smiling and eyebrow lifts start with the first expression().

@@ -5,6 +5,9 @@
 
 #include "app/app.h"
 #include "app/sounds.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
+#include "engine/widgets/widgets.h"
 
 namespace wendlow {
 
@@ -67,10 +70,8 @@ void TholvenRecord::show_record() {
                         visibleWidth, visibleHeight, ui.get());
     filter->fill = engine::Color{0, 0, 0, 1};
     filter->alpha = 0.6;
-    filter->addTouchListener([weak](engine::TouchEvent& event) {
-        auto self = weak.lock();
-        return !self || self->onFilterTouch(event);
-    });
+    a.rt.touch().addListener(
+        filter, [this](engine::TouchEvent& event) { return onFilterTouch(event); }, scope());
     items["filter"] = filter;
 
     if (auto board = add_image({{"image", image("medical_record_big.png")},

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "engine/core/random.h"
 
 namespace wendlow {
 

@@ -2,7 +2,10 @@
 
 #include "app/analytics.h"
 #include "app/app.h"
+#include "engine/display/display.h"
+#include "engine/particles/particles.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/time/timers.h"
 #include "game/lib_characters.h"
 #include "game/lib_record.h"
 
@@ -43,7 +46,7 @@ class SceneExit : public engine::Scene {
             [app](const engine::TimerEvent&) {
                 app->rt.scenes().gotoScene(kNextScene, {app->effect_back, app->effect_time, {}});
             },
-            1, desk_->owner());
+            1, desk_->scope());
     }
 
     void show(const engine::SceneEvent& event) override {
@@ -117,10 +120,12 @@ std::shared_ptr<Object> new_desk(App& app) {
 void registerExitScene(App& app) {
     auto& scenes = app.rt.scenes();
     App* self = &app;
-    scenes.registerScene(kSceneName, [self] { return std::make_shared<SceneExit>(*self); });
+    scenes.registerScene(
+        kSceneName, [self] { return std::make_shared<SceneExit>(*self); }, app.scope);
     // Where the desk moves on to; what it shows is free, and the back key leads out of it.
     if (!scenes.isRegistered(kNextScene))
-        scenes.registerScene(kNextScene, [] { return std::make_shared<engine::Scene>(); });
+        scenes.registerScene(
+            kNextScene, [] { return std::make_shared<engine::Scene>(); }, app.scope);
 }
 
 }  // namespace wendlow

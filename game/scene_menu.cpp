@@ -7,6 +7,10 @@
 #include "app/app.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "engine/device/alerts.h"
+#include "engine/device/url_opener.h"
+#include "engine/display/display.h"
+#include "engine/scene/scene_manager.h"
 #include "services/lib_crosspromo_v3.h"
 #include "services/lib_gdpr_notice.h"
 #include "services/parental_gate.h"
@@ -115,9 +119,10 @@ void MenuScene::build() {
     play_ = ui::newButton(app, std::move(play), root);
     if (play_) {
         App* a = &app;
-        std::weak_ptr<ui::ImageButton> weak = play_;
-        play_->_onRelease = [a, press = press_, weak](const engine::TouchEvent&) {
-            if (auto button = weak.lock()) onPlayRelease(*a, press, button);
+        // Kept and called by the button itself.
+        ui::ImageButton* button = play_.get();
+        play_->_onRelease = [a, press = press_, button](const engine::TouchEvent&) {
+            onPlayRelease(*a, press, std::static_pointer_cast<ui::ImageButton>(button->shared_from_this()));
             return true;
         };
     }
@@ -130,11 +135,12 @@ void MenuScene::build() {
     music.referencePoint = engine::ReferencePoint::Center;
     App* a = &app;
     music.callback = [a](toggle::Toggle& t) {
-        std::weak_ptr<toggle::Toggle> weak = std::static_pointer_cast<toggle::Toggle>(t.shared_from_this());
         // The state is read when the bounce ends: a second tap meanwhile replaces this bounce, and the
-        // music must follow the face the player sees last.
-        ui_effects::button_bounce(*a, t.shared_from_this(), ui_effects::title_music_toggle(), [a, weak] {
-            if (auto toggle = weak.lock(); toggle && a->sounds) a->sounds->toggleMusic(toggle->state);
+        // music must follow the face the player sees last. The bounce's action runs only while its target,
+        // the toggle, is alive and shown.
+        toggle::Toggle* toggle = &t;
+        ui_effects::button_bounce(*a, t.shared_from_this(), ui_effects::title_music_toggle(), [a, toggle] {
+            if (a->sounds) a->sounds->toggleMusic(toggle->state);
         });
     };
     music_ = toggle::new_(app, std::move(music), root);
@@ -196,7 +202,8 @@ void MenuScene::destroy(const engine::SceneEvent&) {
 void registerMenuScene(App& app) {
     App* a = &app;
     auto press = std::make_shared<ui_effects::PressLock>();
-    app.rt.scenes().registerScene("menu", [a, press] { return std::make_shared<MenuScene>(*a, press); });
+    app.rt.scenes().registerScene(
+        "menu", [a, press] { return std::make_shared<MenuScene>(*a, press); }, app.scope);
 }
 
 }  // namespace wendlow

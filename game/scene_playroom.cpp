@@ -5,8 +5,15 @@
 #include "app/ads.h"
 #include "app/analytics.h"
 #include "app/app.h"
+#include "app/part_data.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
+#include "engine/particles/particles.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/timers.h"
+#include "engine/time/tweens.h"
 #include "game/lib_characters.h"
 #include "ui/lib_navigation.h"
 #include "ui/ui_effects.h"
@@ -125,16 +132,14 @@ bool Playroom::timerPending(const std::string& name) const {
 }
 
 void Playroom::namedTimer(const std::string& name, double ms, std::function<void(Playroom&)> fn) {
-    std::weak_ptr<Playroom> weak = std::static_pointer_cast<Playroom>(shared_from_this());
     timers[name] = app().rt.timers().performWithDelay(
         ms,
-        [weak, name, fn = std::move(fn)](const engine::TimerEvent&) {
-            auto room = weak.lock();
-            if (!room || room->isDestroyed()) return;
-            room->timers.erase(name);
-            if (fn) fn(*room);
+        [this, name, fn = std::move(fn)](const engine::TimerEvent&) {
+            auto keep = shared_from_this();  // fn may destroy the room
+            timers.erase(name);
+            if (fn) fn(*this);
         },
-        1, owner());
+        1, scope());
 }
 
 void Playroom::initTrainSmoke() {
@@ -185,7 +190,7 @@ void Playroom::play_any_particles(const std::string& emitter, std::optional<doub
     if (!particles.isActive(emitter)) particles.start(emitter);
 }
 
-void Playroom::build(const std::weak_ptr<Playroom>& self) {
+void Playroom::build() {
     App& a = app();
     a.debugLine(kTag, "new_playroom()");
     for (const char* name : {"back", "middle", "front"}) add_layer(name);
@@ -194,13 +199,13 @@ void Playroom::build(const std::weak_ptr<Playroom>& self) {
     bg->y = kCy;
     items["bg"] = bg;
 
-    buildToys(self);
+    buildToys();
     rotation_ = request_rotation(a);
     if (!rotation_.sound.empty() && a.sounds) a.sounds->play_sound(rotation_.sound);
     buildBabies();
 }
 
-void Playroom::buildToys(const std::weak_ptr<Playroom>& self) {
+void Playroom::buildToys() {
     auto& display = app().rt.display();
     for (const PlayroomToy& toy : playroom_toys) {
         engine::Group* layer = layers[std::string(toy.layer)].get();
@@ -213,13 +218,11 @@ void Playroom::buildToys(const std::weak_ptr<Playroom>& self) {
         auto picture = display.newImageRect(image(toy.image), toy.width, toy.height, layer);
         picture->x = toy.x;
         picture->y = toy.y;
-        picture->props["id"] = toy.id;
-        picture->props["name"] = std::string(toy.name);
+        partData(*picture).props["id"] = toy.id;
+        partData(*picture).props["name"] = std::string(toy.name);
         const int id = toy.id;
-        picture->addTouchListener([self, id](engine::TouchEvent& event) {
-            auto room = self.lock();
-            return !room || room->onToyTouch(id, event);
-        });
+        app().rt.touch().addListener(
+            picture, [this, id](engine::TouchEvent& event) { return onToyTouch(id, event); }, scope());
         items[numbered("bg_toy", toy.id)] = picture;
     }
 }
@@ -278,7 +281,7 @@ bool Playroom::onToyTouch(int id, const engine::TouchEvent& event) {
     App& a = app();
 
     if (toy.name == "toy_ball") {
-        if (a.rt.tweens().isActive(picture->tweenSlots["transition"])) return true;
+        if (a.rt.tweens().isActive(partData(*picture).tweenSlots["transition"])) return true;
         jumpBall(id);
         toySound(toy, 0);
         return true;
@@ -289,6 +292,7 @@ bool Playroom::onToyTouch(int id, const engine::TouchEvent& event) {
     wobble.times = {100, 90, 80, 70, 60};
     wobble.scales = {1.08, 0.92, 1.04, 0.96, 1};
     App* appPtr = &a;
+    wobble.scope = scope();
     wobble.callback = [appPtr] { appPtr->debugLine(kTag, "touch toy"); };
     ui_effects::bounce(a, picture, wobble);
 
@@ -298,7 +302,7 @@ bool Playroom::onToyTouch(int id, const engine::TouchEvent& event) {
         play_any_particles("StarDustEmmiter", picture->x, picture->y + 20);
     } else if (toy.name == "toy_tower") {
         // While the rings run the tower only bounces: no rings, no sound.
-        if (a.rt.timers().isPending(picture->timerSlots["timer"])) return true;
+        if (a.rt.timers().isPending(partData(*picture).timerSlots["timer"])) return true;
         startTowerRings(picture);
     }
     toySound(toy, soundLockMs(toy.name));
@@ -310,40 +314,41 @@ void Playroom::jumpBall(int id) {
     engine::ObjectPtr ball = item(numbered("bg_toy", id));
     engine::ObjectPtr shadow = item(numbered("bg_toy_shadow", id));
     auto& tweens = a->rt.tweens();
-    // Both legs of both tweens live in the parts' "transition" slots, so the room's teardown ends them.
+    // Both legs of both tweens live in the parts' "transition" slots, so the room's teardown ends them. A
+    // completion gets its target, alive and on display.
+    const engine::ScopeHandle owner = scope();
     if (ball) {
-        std::weak_ptr<engine::DisplayObject> weak = ball;
         const double restY = ball->y;
         engine::TweenOptions up;
         up.time = 500;
         up.easing = "outQuad";
-        up.onComplete = [a, weak, restY](const engine::ObjectPtr&) {
-            auto b = weak.lock();
-            if (!b || b->isRemoved()) return;
+        up.scope = owner;
+        up.onComplete = [a, owner, restY](const engine::ObjectPtr& b) {
             engine::TweenOptions down;
             down.time = 1500;
             down.easing = "outBounce";
-            down.onComplete = [weak](const engine::ObjectPtr&) {
-                if (auto landed = weak.lock()) landed->tweenSlots.erase("transition");
+            down.scope = owner;
+            down.onComplete = [](const engine::ObjectPtr& landed) {
+                partData(*landed).tweenSlots.erase("transition");
             };
-            b->tweenSlots["transition"] = a->rt.tweens().to(b, {.y = restY}, down);
+            partData(*b).tweenSlots["transition"] = a->rt.tweens().to(b, {.y = restY}, down);
         };
-        ball->tweenSlots["transition"] = tweens.to(ball, {.y = restY - kBallJump}, up);
+        partData(*ball).tweenSlots["transition"] = tweens.to(ball, {.y = restY - kBallJump}, up);
     }
     if (shadow) {
-        std::weak_ptr<engine::DisplayObject> weak = shadow;
         engine::TweenOptions shrink;
         shrink.time = 500;
         shrink.easing = "outQuad";
-        shrink.onComplete = [a, weak](const engine::ObjectPtr&) {
-            auto s = weak.lock();
-            if (!s || s->isRemoved()) return;
+        shrink.scope = owner;
+        shrink.onComplete = [a, owner](const engine::ObjectPtr& s) {
             engine::TweenOptions grow;
             grow.time = 1500;
             grow.easing = "outBounce";
-            s->tweenSlots["transition"] = a->rt.tweens().to(s, {.xScale = 1, .yScale = 1, .alpha = 1}, grow);
+            grow.scope = owner;
+            partData(*s).tweenSlots["transition"] =
+                a->rt.tweens().to(s, {.xScale = 1, .yScale = 1, .alpha = 1}, grow);
         };
-        shadow->tweenSlots["transition"] =
+        partData(*shadow).tweenSlots["transition"] =
             tweens.to(shadow, {.xScale = 0.7, .yScale = 0.7, .alpha = 0.4}, shrink);
     }
 }
@@ -352,19 +357,16 @@ void Playroom::startTowerRings(const engine::ObjectPtr& tower) {
     const double x = tower->x;
     const double base = tower->y + tower->height() / 2;
     play_any_particles("TowerEmmiter1", x, base - 10);
-    std::weak_ptr<Playroom> weakRoom = std::static_pointer_cast<Playroom>(shared_from_this());
     std::weak_ptr<engine::DisplayObject> weakTower = tower;
-    tower->timerSlots["timer"] = app().rt.timers().performWithDelay(
+    partData(*tower).timerSlots["timer"] = app().rt.timers().performWithDelay(
         250,
-        [weakRoom, weakTower, x, base](const engine::TimerEvent& e) {
-            auto room = weakRoom.lock();
-            if (!room || room->isDestroyed()) return;
+        [this, weakTower, x, base](const engine::TimerEvent& e) {
             const int ring = e.count + 1;
-            room->play_any_particles(numbered("TowerEmmiter", ring), x, base - 10.0 * ring);
+            play_any_particles(numbered("TowerEmmiter", ring), x, base - 10.0 * ring);
             if (ring >= 5)
-                if (auto t = weakTower.lock()) t->timerSlots.erase("timer");
+                if (auto t = weakTower.lock()) partData(*t).timerSlots.erase("timer");
         },
-        4, owner());
+        4, scope());
 }
 
 void Playroom::toySound(const PlayroomToy& toy, double lockMs) {
@@ -381,7 +383,7 @@ void Playroom::toySound(const PlayroomToy& toy, double lockMs) {
 
 std::shared_ptr<Playroom> new_playroom(App& app) {
     auto room = std::make_shared<Playroom>(app);
-    room->build(room);
+    room->build();
     return room;
 }
 
@@ -429,7 +431,8 @@ void PlayroomScene::onBackButtonPressed() {
 
 void registerPlayroomScene(App& app) {
     App* a = &app;
-    app.rt.scenes().registerScene(kPlayroomScene, [a] { return std::make_shared<PlayroomScene>(*a); });
+    app.rt.scenes().registerScene(
+        kPlayroomScene, [a] { return std::make_shared<PlayroomScene>(*a); }, app.scope);
 }
 
 }  // namespace wendlow

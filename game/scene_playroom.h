@@ -77,8 +77,8 @@ class Playroom : public Object {
 
   private:
     friend std::shared_ptr<Playroom> new_playroom(App& app);
-    void build(const std::weak_ptr<Playroom>& self);
-    void buildToys(const std::weak_ptr<Playroom>& self);
+    void build();
+    void buildToys();
     void buildBabies();
     bool onToyTouch(int id, const engine::TouchEvent& event);
     void jumpBall(int id);

@@ -1,6 +1,9 @@
 #include "lib_ads/lib_ads_v2.h"
 
 #include "app/app.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/signal.h"
+#include "engine/time/timers.h"
 
 namespace wendlow {
 
@@ -15,13 +18,13 @@ LibAds::LibAds(App& app) : app_(app) {
 
 LibAds::~LibAds() {
     app_.rt.timers().cancel(startTimer_);
-    app_.rt.events().removeEventListener(systemListener_);
+    app_.rt.systemEvents().remove(systemListener_);
 }
 
 void LibAds::start() {
     started_ = true;
-    systemListener_ = app_.rt.events().addEventListener("system", [this](const engine::Value& event) {
-        app_.debugLine(kTag, "system event: " + engine::getString(event, "type"));
+    systemListener_ = app_.rt.systemEvents().add([this](const engine::SystemEvent& event) {
+        app_.debugLine(kTag, "system event: " + std::string(event.type));
         return false;
     });
     // No ad network is reachable in this build, whatever the settings say.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ads.h"
+#include "engine/core/engine_events.h"
 #include "engine/core/handle.h"
 #include "engine/core/value.h"
 
@@ -41,7 +42,7 @@ class LibAds : public Ads {
 
     App& app_;
     engine::TimerHandle startTimer_;
-    engine::ListenerHandle systemListener_;
+    engine::Handle<engine::SystemSignal> systemListener_;
     bool started_ = false;
     bool panelKeptHidden_ = false;
     bool bannerKeptHidden_ = false;

@@ -4,7 +4,11 @@
 
 #include "app/app.h"
 #include "app/sounds.h"
+#include "engine/core/event_bus.h"
 #include "engine/core/log.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
+#include "engine/time/tweens.h"
 #include "ui/ui_effects.h"
 
 namespace wendlow {
@@ -28,8 +32,6 @@ CrosspromoButton::CrosspromoButton(App& app) : Object(app) {
     on_destroy = [](Object& object) {
         auto& self = static_cast<CrosspromoButton&>(object);
         self.debug("Destroying crosspromo button");
-        self.app().rt.events().removeEventListener(self.remoteConfigListener_);
-        self.remoteConfigListener_ = {};
         if (!self.enabled || self.isFocus_) {
             if (auto image = self.item("button"); image && self.app().rt.touch().focusOf() == image)
                 self.app().rt.touch().releaseFocus();
@@ -43,15 +45,13 @@ void CrosspromoButton::debug(const std::string& message) const {
     a.rt.log().print("MORE TAMIRO GAMES: (" + std::to_string(a.nowSeconds()) + "): " + message);
 }
 
-void CrosspromoButton::create(const std::weak_ptr<CrosspromoButton>& self) {
+void CrosspromoButton::create() {
     App& a = app();
     debug("Creating crosspromo button");
     auto& display = a.rt.display();
     auto image = display.newImageRect(kButtonImage, kWidth, kHeight, &group());
-    image->addTouchListener([self](engine::TouchEvent& event) {
-        auto button = self.lock();
-        return !button || button->touch(event);
-    });
+    a.rt.touch().addListener(
+        image, [this](engine::TouchEvent& event) { return touch(event); }, scope());
     items["button"] = image;
 
     const auto& screen = display.screen();
@@ -64,11 +64,13 @@ void CrosspromoButton::create(const std::weak_ptr<CrosspromoButton>& self) {
     enabled = true;
     group().isVisible = moreGamesOn(a);
 
-    remoteConfigListener_ =
-        a.rt.events().addEventListener("remote_config_event", [self](const engine::Value&) {
-            if (auto button = self.lock(); button && !button->isDestroyed()) button->remote_config_event();
+    a.rt.events().addEventListener(
+        "remote_config_event",
+        [this](const engine::Value&) {
+            remote_config_event();
             return false;
-        });
+        },
+        scope());
 }
 
 void CrosspromoButton::remote_config_event() {
@@ -83,15 +85,14 @@ void CrosspromoButton::remote_config_event() {
         pop.name = "transition";
         pop.times = {150, 70, 60};
         pop.scales = {1.1, 0.9, 1};
+        pop.scope = scope();
         ui_effects::bounce(a, view(), pop);
     } else if (!on && g.isVisible) {
         cancel_transition();
-        std::weak_ptr<engine::Group> weak = view();
         engine::TweenOptions shrink;
         shrink.time = 150;
-        shrink.onComplete = [weak](const engine::ObjectPtr&) {
-            if (auto v = weak.lock()) v->isVisible = false;
-        };
+        shrink.scope = scope();
+        shrink.onComplete = [this](const engine::ObjectPtr&) { group().isVisible = false; };
         transition() = a.rt.tweens().to(view(), {.xScale = 0.01, .yScale = 0.01}, shrink);
     }
 }
@@ -123,16 +124,13 @@ bool CrosspromoButton::touch(const engine::TouchEvent& event) {
             press.times = {100, 90, 80, 70, 60};
             press.scales_x = {1.1, 0.91, 1.08, 0.93, 1};
             press.scales_y = {0.9, 1.09, 0.92, 1.07, 1};
-            std::weak_ptr<CrosspromoButton> self =
-                std::static_pointer_cast<CrosspromoButton>(shared_from_this());
+            press.scope = scope();
             const int id = event.id;
-            press.callback = [self, id] {
-                auto button = self.lock();
-                if (!button || button->isDestroyed()) return;
+            press.callback = [this, id] {
                 // The list of the maker's other apps is not part of this version: the tap opens nothing.
-                button->debug("more games pressed");
-                button->app().rt.touch().releaseFocus(id);
-                button->enabled = true;
+                debug("more games pressed");
+                app().rt.touch().releaseFocus(id);
+                enabled = true;
             };
             ui_effects::bounce(a, image, press);
             break;
@@ -143,7 +141,7 @@ bool CrosspromoButton::touch(const engine::TouchEvent& event) {
 
 std::shared_ptr<CrosspromoButton> LibCrosspromo::new_crosspromo_button() {
     auto button = std::make_shared<CrosspromoButton>(app_);
-    button->create(button);
+    button->create();
     return button;
 }
 

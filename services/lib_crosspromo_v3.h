@@ -4,8 +4,8 @@
 // away. A tap plays the click and bounces the button; the full-screen list of the maker's other apps is
 // not part of this version, so the tap opens nothing yet.
 //
-// The button holds its runtime listener and removes it in its destroy, so a late switch answer never
-// reaches a button that is gone; the listener itself holds the button weakly.
+// The button's runtime listener, touch listener and effects belong to its scope, so a late switch answer
+// never reaches a button that is gone.
 
 #include <memory>
 #include <string>
@@ -32,10 +32,9 @@ class CrosspromoButton : public Object {
 
   private:
     friend class LibCrosspromo;
-    void create(const std::weak_ptr<CrosspromoButton>& self);
+    void create();
     void debug(const std::string& message) const;
 
-    engine::ListenerHandle remoteConfigListener_;
     bool isFocus_ = false;
 };
 

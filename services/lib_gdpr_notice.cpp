@@ -1,19 +1,23 @@
 #include "services/lib_gdpr_notice.h"
 
 #include "app/app.h"
+#include "engine/core/log.h"
+#include "engine/core/scope.h"
+#include "engine/scene/scene_manager.h"
 
 namespace wendlow {
 
-GdprNotice::GdprNotice(App& app) : app_(app) {
+GdprNotice::GdprNotice(App& app) : app_(app), scope_(app.rt.scopes()) {
     initialized_ = true;
     auto& scenes = app_.rt.scenes();
     sceneName_ = scenes.currentName();
     if (engine::Scene* scene = scenes.currentScene()) {
-        // The scene holds the listener; it only reaches the module through the app, which outlives scenes.
-        App* a = &app_;
-        hideListener_ = scene->addListener(engine::SceneEventType::Hide, [a](const engine::SceneEvent& e) {
-            if (e.phase == engine::ScenePhase::Will && a->gdpr_notice) a->gdpr_notice->destroy();
-        });
+        scene->addListener(
+            engine::SceneEventType::Hide,
+            [this](const engine::SceneEvent& e) {
+                if (e.phase == engine::ScenePhase::Will) destroy();
+            },
+            scope_);
     }
     debug("init");
 }
@@ -28,9 +32,7 @@ void GdprNotice::destroy() {
     if (!initialized_) return;
     debug("destroy()");
     initialized_ = false;
-    if (engine::Scene* scene = app_.rt.scenes().getScene(sceneName_); scene && hideListener_)
-        scene->removeListener(hideListener_);
-    hideListener_ = 0;
+    scope_.close();
 }
 
 void load_gdpr_notice(App& app) {

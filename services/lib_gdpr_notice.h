@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/scope.h"
+
 namespace wendlow {
 
 struct App;
@@ -18,7 +20,8 @@ class GdprNotice {
     GdprNotice(const GdprNotice&) = delete;
     GdprNotice& operator=(const GdprNotice&) = delete;
 
-    // Removes what the notice has open and stops listening to its scene. Safe to call again.
+    // Removes what the notice has open and closes its scope (it stops listening to its scene). Safe to call
+    // again.
     void destroy();
 
     bool initialized() const { return initialized_; }
@@ -31,7 +34,7 @@ class GdprNotice {
     App& app_;
     bool initialized_ = false;
     std::string sceneName_;
-    int hideListener_ = 0;
+    engine::OwnerScope scope_;
 };
 
 // Loads the module into app.gdpr_notice; a second load in the same run does nothing.

@@ -3,6 +3,14 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/part_data.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/guard.h"
+#include "engine/core/random.h"
+#include "engine/core/signal.h"
+#include "engine/device/system_info.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 
@@ -42,7 +50,7 @@ std::string image(const std::string& file) {
 }
 
 // The same keys the app's own back-key listener takes, so the app never sees one while the dialog is open.
-bool isBackKey(const engine::DeviceProfile& profile, const std::string& keyName) {
+bool isBackKey(const engine::DeviceProfile& profile, std::string_view keyName) {
     return (keyName == "back" && (profile.isAndroid() || profile.platformName == "WinPhone")) ||
            (keyName == "q" && profile.isSimulator());
 }
@@ -93,14 +101,11 @@ void ParentalGateDialog::build() {
     App& a = app();
     engine::Display& display = a.rt.display();
     const engine::ScreenMetrics& screen = display.screen();
-    std::weak_ptr<ParentalGateDialog> weak = std::static_pointer_cast<ParentalGateDialog>(shared_from_this());
+    engine::TouchSystem& touch = a.rt.touch();
 
     a.KEY_EVENT_BLOCKED = true;
-    keyListener_ = a.rt.events().addEventListener("key", [weak](const Value& event) {
-        auto self = weak.lock();
-        if (!self || self->isDestroyed()) return false;
-        return self->onKey(engine::getString(event, "keyName"), engine::getString(event, "phase"));
-    });
+    a.rt.keys().add([this](const engine::KeyEvent& event) { return onKey(event.keyName, event.phase); },
+                    scope());
 
     group().x = screen.contentWidth() / 2;
     group().y = screen.contentHeight() / 2;
@@ -141,11 +146,10 @@ void ParentalGateDialog::build() {
             items["inactive_" + name] = k.inactive;
             items["active_" + name] = k.active;
             items["number_" + name] = makeImage(name + ".png");
-            keyGroup->props["number"] = k.number ? Value(*k.number) : Value("back");
-            keyGroup->addTouchListener([weak, name](engine::TouchEvent& event) {
-                auto self = weak.lock();
-                return self && self->onKeyTouch(name, event);
-            });
+            partData(*keyGroup).props["number"] = k.number ? Value(*k.number) : Value("back");
+            touch.addListener(
+                keyGroup, [this, name](engine::TouchEvent& event) { return onKeyTouch(name, event); },
+                scope());
             keys_[name] = std::move(k);
         }
     }
@@ -192,11 +196,9 @@ void ParentalGateDialog::build() {
                 .image;
         if (!button) continue;
         const std::string name = b.name;
-        if (name == "continue") button->props["confirm"] = true;
-        button->addTouchListener([weak, name](engine::TouchEvent& event) {
-            auto self = weak.lock();
-            return self && self->onButtonTouch(name, event);
-        });
+        if (name == "continue") partData(*button).props["confirm"] = true;
+        touch.addListener(
+            button, [this, name](engine::TouchEvent& event) { return onButtonTouch(name, event); }, scope());
         items[name] = button;
     }
 
@@ -264,6 +266,7 @@ bool ParentalGateDialog::onButtonTouch(const std::string& name, const engine::To
         confirm();
         return true;
     }
+    auto keep = shared_from_this();  // the caller's callback may drop the last owner
     app().debugLine(kTag, "FAILED");
     // The dialog closes whatever the caller's callback does.
     if (options_.fail_callback) app().rt.guard().call("parental_gate", options_.fail_callback);
@@ -278,18 +281,15 @@ void ParentalGateDialog::confirm() {
         app().debugLine(kTag, "SUCCESS");
         setTextColour(kRightColour, kRightColour);
         cancel_timer();
-        std::weak_ptr<ParentalGateDialog> weak =
-            std::static_pointer_cast<ParentalGateDialog>(shared_from_this());
         timer() = app().rt.timers().performWithDelay(
             1000,
-            [weak](const engine::TimerEvent&) {
-                auto self = weak.lock();
-                if (!self || self->isDestroyed()) return;
-                if (self->options_.success_callback)
-                    self->app().rt.guard().call("parental_gate", self->options_.success_callback);
-                self->destroy();
+            [this](const engine::TimerEvent&) {
+                auto keep = shared_from_this();  // the caller's callback may drop the last owner
+                if (options_.success_callback)
+                    app().rt.guard().call("parental_gate", options_.success_callback);
+                destroy();
             },
-            1, owner());
+            1, scope());
         return;
     }
     app().debugLine(kTag, "WRONG");
@@ -307,19 +307,18 @@ void ParentalGateDialog::shakeStep(size_t step) {
         showInput();
         return;
     }
-    std::weak_ptr<ParentalGateDialog> weak = std::static_pointer_cast<ParentalGateDialog>(shared_from_this());
     engine::TweenTargets targets;
     targets.x = app().rt.display().screen().contentWidth() / 2 + kShake[step].offset;
     engine::TweenOptions options;
     options.time = kShake[step].ms;
-    options.onComplete = [weak, step](const engine::ObjectPtr&) {
-        if (auto self = weak.lock()) self->shakeStep(step + 1);
-    };
+    options.scope = scope();
+    options.onComplete = [this, step](const engine::ObjectPtr&) { shakeStep(step + 1); };
     transition() = app().rt.tweens().to(view(), targets, std::move(options));
 }
 
-bool ParentalGateDialog::onKey(const std::string& keyName, const std::string& phase) {
-    app().debugLine(kTag, "key pressed - phase: " + phase + ", keyName: " + keyName);
+bool ParentalGateDialog::onKey(std::string_view keyName, std::string_view phase) {
+    app().debugLine(kTag,
+                    "key pressed - phase: " + std::string(phase) + ", keyName: " + std::string(keyName));
     if (!isBackKey(app().rt.system().profile(), keyName)) return false;
     if (phase == "down") destroy();
     return true;
@@ -345,7 +344,9 @@ ParentalGate::ParentalGate(App& app) : app_(app), on_(engine::isTrue(app.tamiro_
 }
 
 ParentalGate::~ParentalGate() {
-    if (auto open = std::exchange(dialog_, nullptr)) open->destroy();
+    for (const auto& made : std::exchange(made_, {}))
+        if (auto dialog = made.lock()) dialog->destroy();
+    dialog_.reset();
 }
 
 void ParentalGate::show_dialog(GateOptions options) {
@@ -361,13 +362,13 @@ std::shared_ptr<ParentalGateDialog> ParentalGate::new_dialog(GateOptions options
     }
     auto dialog =
         std::make_shared<ParentalGateDialog>(app_, std::move(options), drawChallenge(app_.rt.random()));
-    std::weak_ptr<const void> gateAlive = alive_;
-    dialog->on_destroy = [this, gateAlive](Object& object) {
-        auto& self = static_cast<ParentalGateDialog&>(object);
-        self.app().KEY_EVENT_BLOCKED = false;
-        self.app().rt.events().removeEventListener(std::exchange(self.keyListener_, {}));
-        if (!gateAlive.expired() && dialog_.get() == &self) dialog_.reset();
+    // The module outlives every dialog it built (its destructor destroys them), so the hook may use it.
+    dialog->on_destroy = [this](Object& object) {
+        object.app().KEY_EVENT_BLOCKED = false;
+        if (dialog_.get() == &object) dialog_.reset();
     };
+    std::erase_if(made_, [](const auto& made) { return made.expired(); });
+    made_.push_back(dialog);
     dialog->build();
     return dialog;
 }

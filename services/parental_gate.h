@@ -6,14 +6,16 @@
 //
 // One dialog at a time: while it is open, show_dialog does nothing, KEY_EVENT_BLOCKED is true and the
 // dialog's own key listener takes the back key ("back" on Android, "q" in the simulator), which closes it
-// without either callback. Cancel and close run fail_callback; destroying the dialog (by any road) cancels
-// its pending success and its shake, so no callback of a closed dialog ever runs.
+// without either callback. Cancel and close run fail_callback; destroying the dialog (by any road) closes
+// its scope, which ends its pending success, its shake and its listeners, so no callback of a closed dialog
+// ever runs. The module destroys every dialog it built when it goes.
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/gate.h"
@@ -65,7 +67,7 @@ class ParentalGateDialog : public Object {
     void build();
     bool onKeyTouch(const std::string& name, const engine::TouchEvent& event);
     bool onButtonTouch(const std::string& name, const engine::TouchEvent& event);
-    bool onKey(const std::string& keyName, const std::string& phase);
+    bool onKey(std::string_view keyName, std::string_view phase);
     void confirm();
     void shakeStep(size_t step);
     void setTextColour(const engine::Color& colour, const engine::Color& inputColour);
@@ -75,7 +77,6 @@ class ParentalGateDialog : public Object {
     GateChallenge challenge_;
     std::map<std::string, Key> keys_;
     std::shared_ptr<engine::Text> text_, inputText_;
-    engine::ListenerHandle keyListener_;
 };
 
 class ParentalGate : public Gate {
@@ -99,7 +100,7 @@ class ParentalGate : public Gate {
     App& app_;
     bool on_;
     std::shared_ptr<ParentalGateDialog> dialog_;
-    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+    std::vector<std::weak_ptr<ParentalGateDialog>> made_;  // every dialog built here: destroyed with it
 };
 
 }  // namespace wendlow

@@ -10,6 +10,14 @@
 #include "app/settings.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/guard.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/signal.h"
+#include "engine/device/system_info.h"
+#include "engine/particles/particles.h"
+#include "engine/scene/scene_manager.h"
 #include "lib_ads/lib_ads_v2.h"
 #include "services/parental_gate.h"
 #include "startup/scene_table.h"
@@ -93,9 +101,9 @@ void startApp(App& app, const StartOptions& options) {
     app.scale = suffix.scale;
 
     App* self = &app;
-    app.backKeyListener = rt.events().addEventListener("key", [self](const engine::Value& event) {
-        return onKeyEvent(*self, engine::getString(event, "keyName"), engine::getString(event, "phase"));
-    });
+    app.backKeyListener = rt.keys().add(
+        [self](const engine::KeyEvent& event) { return onKeyEvent(*self, event.keyName, event.phase); },
+        app.scope);
 
     app.effect_next = "crossFade";
     app.effect_back = "crossFade";
@@ -113,7 +121,7 @@ void startApp(App& app, const StartOptions& options) {
     }
 }
 
-bool onKeyEvent(App& app, const std::string& keyName, const std::string& phase) {
+bool onKeyEvent(App& app, std::string_view keyName, std::string_view phase) {
     if (app.KEY_EVENT_BLOCKED) {
         // This line has no time in it, unlike the modules' debug lines.
         if (app.debug()) app.rt.log().print("MAIN: KEY_EVENT_BLOCKED");

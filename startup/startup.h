@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "startup/scene_table.h"
@@ -26,6 +27,6 @@ struct StartOptions {
 void startApp(App& app, const StartOptions& options);
 
 // The one listener of the hardware back key; true when it handled the key.
-bool onKeyEvent(App& app, const std::string& keyName, const std::string& phase);
+bool onKeyEvent(App& app, std::string_view keyName, std::string_view phase);
 
 }  // namespace wendlow

@@ -5,6 +5,8 @@
 #include "app/ads.h"
 #include "app/app.h"
 #include "app/rate_prompt.h"
+#include "engine/display/display.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/widgets.h"
 #include "ui/ui_effects.h"
@@ -80,7 +82,7 @@ void Navigation::build(const std::weak_ptr<Navigation>& self) {
         options.y = bottom - 32;
         // Weak: the Navigation owns the button, and so this callback.
         options.onRelease = [self, kind = entry.kind, target = entry.target](const engine::ButtonEvent&) {
-            if (auto nav = self.lock()) nav->onRelease(kind, target, self);
+            if (auto nav = self.lock()) nav->onRelease(kind, target);
         };
         items[kindName(entry.kind)] = a.rt.widgets().newButton(std::move(options), &group());
     }
@@ -114,17 +116,19 @@ void Navigation::bounce(NavButton kind) {
     if (auto b = button(kind)) ui_effects::button_bounce(app(), b, ui_effects::navigation_bounce());
 }
 
-void Navigation::onRelease(NavButton kind, const std::string& target, const std::weak_ptr<Navigation>& self) {
+void Navigation::onRelease(NavButton kind, const std::string& target) {
     if (isDestroyed() || lock_->held) return;
     auto b = button(kind);
     if (!b) return;
     app().last_button_pressed = recordedName(kind);
-    // The action runs on the frame after the bounce, and only while this Navigation lives.
-    auto action = [self, kind, target] {
-        auto nav = self.lock();  // held through the scene change, which may destroy it
-        if (nav && !nav->isDestroyed()) nav->afterBounce(kind, target);
+    // The action runs on the frame after the bounce, and only while this Navigation lives (its scope).
+    auto action = [this, kind, target] {
+        auto keep = shared_from_this();  // held through the scene change, which may destroy it
+        afterBounce(kind, target);
     };
-    ui_effects::button_bounce(app(), b, ui_effects::navigation_press(lock_), std::move(action));
+    ui_effects::ButtonBounceOptions press = ui_effects::navigation_press(lock_);
+    press.scope = scope();
+    ui_effects::button_bounce(app(), b, press, std::move(action));
     b->setEnabled(false);
 }
 

@@ -63,7 +63,7 @@ class Navigation : public Object {
   private:
     friend std::shared_ptr<Navigation> new_navigation(App& app, std::optional<NavigationList> list);
     void build(const std::weak_ptr<Navigation>& self);
-    void onRelease(NavButton kind, const std::string& target, const std::weak_ptr<Navigation>& self);
+    void onRelease(NavButton kind, const std::string& target);
     void afterBounce(NavButton kind, const std::string& target);
 
     NavigationList list_;

@@ -5,6 +5,9 @@
 #include "app/app.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "engine/audio/audio.h"
+#include "engine/core/scope.h"
+#include "engine/display/display.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 #include "ui/ui_effects.h"
@@ -19,56 +22,55 @@ namespace {
 
 constexpr const char* kTag = "OBJECT";
 
-void cancelTweenSlot(App& app, DisplayObject& obj, const std::string& name) {
-    auto it = obj.tweenSlots.find(name);
-    if (it == obj.tweenSlots.end()) return;
-    engine::TweenHandle h = it->second;
-    obj.tweenSlots.erase(it);
-    app.rt.tweens().cancel(h);
+void cancelTweenSlot(App& app, DisplayObject& obj, std::string_view name) {
+    wendlow::cancelTweenSlot(app.rt.tweens(), obj, name);
 }
 
-void cancelTimerSlot(App& app, DisplayObject& obj, const std::string& name) {
-    auto it = obj.timerSlots.find(name);
-    if (it == obj.timerSlots.end()) return;
-    engine::TimerHandle h = it->second;
-    obj.timerSlots.erase(it);
-    app.rt.timers().cancel(h);
+void cancelTimerSlot(App& app, DisplayObject& obj, std::string_view name) {
+    wendlow::cancelTimerSlot(app.rt.timers(), obj, name);
+}
+
+// Whether the channel a record names still plays the record's sound (a record set by hand names no play).
+bool holdsChannel(engine::Audio& audio, const PartSound& sound) {
+    return sound.channel && (!sound.play.valid() || audio.playing(*sound.channel) == sound.play);
 }
 
 void stopSoundChannel(App& app, DisplayObject& obj) {
-    if (std::optional<int> channel = std::exchange(obj.soundChannel, std::nullopt))
-        app.rt.audio().stop(*channel);
+    PartData* data = findPartData(obj);
+    if (!data || !data->sound.channel) return;
+    PartSound& sound = data->sound;
+    const bool ours = holdsChannel(app.rt.audio(), sound);
+    const int channel = *std::exchange(sound.channel, std::nullopt);
+    sound.play = {};
+    if (ours) app.rt.audio().stop(channel);
 }
 
 // Pauses or resumes a part's main slots "transition" and "timer".
 void pauseSlots(App& app, DisplayObject& obj, bool flag) {
-    if (auto it = obj.tweenSlots.find("transition"); it != obj.tweenSlots.end())
+    PartData* data = findPartData(obj);
+    if (!data) return;
+    if (auto it = data->tweenSlots.find("transition"); it != data->tweenSlots.end())
         flag ? app.rt.tweens().pause(it->second) : app.rt.tweens().resume(it->second);
-    if (auto it = obj.timerSlots.find("timer"); it != obj.timerSlots.end())
+    if (auto it = data->timerSlots.find("timer"); it != data->timerSlots.end())
         flag ? app.rt.timers().pause(it->second) : app.rt.timers().resume(it->second);
 }
 
-bool propFlag(const DisplayObject& obj, const char* key) {
-    return engine::isTrue(obj.props, key);
-}
-
-void setPropFlag(DisplayObject& obj, const char* key, bool on) {
-    if (obj.props.is_null()) obj.props = Value::object();
-    if (obj.props.is_object()) obj.props[key] = on;
-}
-
-// The sound's end or stop: the channel is forgotten only while the object still records it, and the
-// caller's callback never runs once the object has been removed.
-void soundFinished(App& app, const std::weak_ptr<DisplayObject>& weak, int channel,
+// The sound's end or stop: the record is cleared only when it still names this play, and the caller's
+// callback never runs once the object has been removed.
+void soundFinished(App& app, const std::weak_ptr<DisplayObject>& weak, const engine::AudioCompletion& done,
                    const std::function<void()>& callback) {
     ObjectPtr target = weak.lock();
     if (!target) return;
-    app.debugLine(kTag, "playback finished on channel " + std::to_string(channel));
-    setPropFlag(*target, "sound_fading", false);
-    if (propFlag(*target, "dont_nil_channel"))
-        setPropFlag(*target, "dont_nil_channel", false);
-    else if (target->soundChannel == channel)
-        target->soundChannel.reset();
+    app.debugLine(kTag, "playback finished on channel " + std::to_string(done.channel));
+    PartSound& sound = partData(*target).sound;
+    if (sound.keepOnComplete) {
+        sound.keepOnComplete = false;
+        sound.fading = false;
+    } else if (sound.play == done.play) {
+        sound.fading = false;
+        sound.channel.reset();
+        sound.play = {};
+    }
     if (callback && !target->isRemoved()) callback();
 }
 
@@ -95,36 +97,45 @@ std::shared_ptr<SpriteDataRegistry> makeSpriteDataRegistry() {
 
 void SoundFunctions::cancel_sound() const {
     ObjectPtr target = target_.lock();
-    if (!target || !target->soundChannel || *target->soundChannel <= 0) return;
-    int channel = *target->soundChannel;
+    PartData* data = target ? findPartData(*target) : nullptr;
+    if (!data || !data->sound.channel || *data->sound.channel <= 0) return;
+    PartSound& sound = data->sound;
+    int channel = *sound.channel;
     app_->debugLine(kTag, "stop sound on channel " + std::to_string(channel));
-    app_->rt.audio().stop(channel);
-    target->soundChannel.reset();
-    // The stopped sound's completion comes later and must leave alone whatever channel is recorded then.
-    if (propFlag(*target, "sound_fading")) setPropFlag(*target, "dont_nil_channel", true);
+    if (holdsChannel(app_->rt.audio(), sound)) app_->rt.audio().stop(channel);
+    sound.channel.reset();
+    sound.play = {};
+    // The stopped sound's completion comes later and must leave alone whatever is recorded then.
+    if (sound.fading) sound.keepOnComplete = true;
 }
 
 void SoundFunctions::fade_sound(double ms) const {
     ObjectPtr target = target_.lock();
-    if (!target || !target->soundChannel) return;
-    int channel = *target->soundChannel;
+    PartData* data = target ? findPartData(*target) : nullptr;
+    if (!data || !data->sound.channel) return;
+    PartSound& sound = data->sound;
+    int channel = *sound.channel;
     app_->debugLine(kTag, "fade sound on channel " + std::to_string(channel));
-    app_->rt.audio().fadeOut(channel, ms);
-    setPropFlag(*target, "sound_fading", true);
+    if (holdsChannel(app_->rt.audio(), sound)) app_->rt.audio().fadeOut(channel, ms);
+    sound.fading = true;
 }
 
 std::optional<int> SoundFunctions::play_sound(const std::string& name, PlaySoundOptions options) const {
     ObjectPtr target = target_.lock();
     if (!target) return std::nullopt;
     App& app = *app_;
-    if (!engine::isTrue(app.session, "sound") || !app.sounds) return target->soundChannel;
+    auto recorded = [&]() -> std::optional<int> {
+        const PartData* data = findPartData(*target);
+        return data ? data->sound.channel : std::nullopt;
+    };
+    if (!engine::isTrue(app.session, "sound") || !app.sounds) return recorded();
     Sounds& sounds = *app.sounds;
     std::optional<engine::SoundHandle> handle = sounds.sound(name);
     if (!handle) {
         sounds.load_sound(name);
         handle = sounds.sound(name);
     }
-    if (!handle) return target->soundChannel;
+    if (!handle) return recorded();
 
     double volume = 1;
     if (options.volume) {
@@ -142,18 +153,22 @@ std::optional<int> SoundFunctions::play_sound(const std::string& name, PlaySound
         engine::PlayOptions play;
         play.channel = channel;
         play.loops = options.loops;
+        play.scope = scope_;
         play.onComplete = [appPtr = app_, weak = target_,
                            callback = std::move(options.callback)](const engine::AudioCompletion& done) {
-            soundFinished(*appPtr, weak, done.channel, callback);
+            soundFinished(*appPtr, weak, done, callback);
         };
         channel = audio.play(*handle, std::move(play));
     }
+    PartSound& sound = partData(*target).sound;
     if (!channel) {
         app.debugLine(kTag, "COULDNT play sound " + name + " on channel 0 at volume " + volumeText);
-        target->soundChannel.reset();
+        sound.channel.reset();
+        sound.play = {};
         return std::nullopt;
     }
-    target->soundChannel = channel;
+    sound.channel = channel;
+    sound.play = audio.playing(*channel);
     app.debugLine(
         kTag, "play sound " + name + " on channel " + std::to_string(*channel) + " at volume " + volumeText);
     return channel;
@@ -173,7 +188,7 @@ engine::Sprite* Item::sprite() const {
 
 // --- Object
 
-Object::Object(App& app, const ObjectOptions& options) : app_(app) {
+Object::Object(App& app, const ObjectOptions& options) : app_(app), scope_(app.rt.scopes()) {
     if (options.is_container && options.width && options.height)
         view_ = std::make_shared<engine::Container>(*options.width, *options.height);
     else
@@ -183,11 +198,13 @@ Object::Object(App& app, const ObjectOptions& options) : app_(app) {
 Object::~Object() = default;
 
 bool Object::sound_fading() const {
-    return propFlag(*view_, "sound_fading");
+    const PartData* data = findPartData(*view_);
+    return data && data->sound.fading;
 }
 
 bool Object::dont_nil_channel() const {
-    return propFlag(*view_, "dont_nil_channel");
+    const PartData* data = findPartData(*view_);
+    return data && data->sound.keepOnComplete;
 }
 
 void Object::debug(const std::string& message) const {
@@ -296,7 +313,7 @@ void Object::destroy() {
     // Hooks may hold owners of other Objects (or of this one); nothing calls them any more.
     on_destroy = nullptr;
     on_pause = nullptr;
-    alive_.reset();
+    scope_.close();
 }
 
 void Object::pause(bool flag) {
@@ -310,9 +327,10 @@ void Object::pause(bool flag) {
         auto hook = on_pause;
         hook(*this, flag);
     }
-    if (std::optional<int> channel = view_->soundChannel) {
-        if (flag && audio.isChannelPlaying(*channel)) audio.pause(*channel);
-        if (!flag && audio.isChannelPaused(*channel)) audio.resume(*channel);
+    if (const PartData* data = findPartData(*view_); data && holdsChannel(audio, data->sound)) {
+        const int channel = *data->sound.channel;
+        if (flag && audio.isChannelPlaying(channel)) audio.pause(channel);
+        if (!flag && audio.isChannelPaused(channel)) audio.resume(channel);
     }
     pauseSlots(app_, *view_, flag);
     for (const auto& [name, h] : std::map(transitions)) flag ? tweens.pause(h) : tweens.resume(h);
@@ -320,11 +338,13 @@ void Object::pause(bool flag) {
 
     for (const auto& [name, item] : std::map(items)) {
         if (!item.view) continue;
+        const PartData* data = findPartData(*item.view);
+        const bool ignorePause = data && data->ignorePause;
         if (item.object) {
-            if (!item.view->ignorePause) item.object->pause(flag);
+            if (!ignorePause) item.object->pause(flag);
             continue;
         }
-        if (engine::Sprite* sprite = item.sprite(); sprite && !sprite->ignorePause) {
+        if (engine::Sprite* sprite = item.sprite(); sprite && !ignorePause) {
             if (flag)
                 sprite->pause();
             else
@@ -454,8 +474,9 @@ AddedImage add_image(App& app, const Value& definition, engine::Group* parent) {
         img.fill = engine::Color{c[0], c[1], c[2], c[3]};
     }
     if (const Value& params = engine::getField(definition, "params"); params.is_object()) {
-        if (!img.props.is_object()) img.props = Value::object();
-        for (const auto& [key, value] : params.items()) img.props[key] = value;
+        Value& props = partData(img).props;
+        if (!props.is_object()) props = Value::object();
+        for (const auto& [key, value] : params.items()) props[key] = value;
     }
     if (parent) parent->insert(out.image);
     return out;

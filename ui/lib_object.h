@@ -3,16 +3,17 @@
 // timers and tweens it owns, an optional sound channel and two hooks, so that its builder can pause it and
 // tear it down with one call. Every scene room, popup, overlay, the Navigation and the Character is one.
 //
-// Parts (the entries of items, groups and layers) keep their own slots on the display object itself:
-// tweenSlots["transition"], timerSlots["timer"], soundChannel, mask and ignorePause. The Object's own main
-// slots are the same fields of its view, so an effect run in the slot "transition" on an Object or on any
-// of its parts is cancelled by destroy and paused by pause.
+// Parts (the entries of items, groups and layers) keep their own slots in the game's data on the display
+// object (app/part_data.h): tweenSlots["transition"], timerSlots["timer"], the sound, the mask and
+// ignorePause. The Object's own main slots are the same fields of its view, so an effect run in the slot
+// "transition" on an Object or on any of its parts is cancelled by destroy and paused by pause.
 //
-// Lifetimes: destroy() may be called from inside any callback of the Object (its hooks, a touch listener,
-// a timer, a tween completion, a sound completion), even when that drops the last owner: the teardown
-// finishes first, and a handler that locked its weak_ptr<Object> keeps it until it returns. A second
-// destroy() does nothing. Timers a builder starts for an Object take owner() as their owner, so they never
-// fire once the Object is destroyed.
+// Lifetimes: the Object owns a scope (engine/core/scope.h). Everything a builder schedules for it (timers,
+// tweens, listeners, sounds, requests) takes scope(), and destroy() closes it at its end, as does the
+// destructor: no callback of the Object runs afterwards, so callbacks may hold the Object by plain pointer.
+// destroy() may be called from inside any callback of the Object (its hooks, a touch listener, a timer, a
+// tween completion, a sound completion), even when that drops the last owner: the teardown finishes first;
+// the callback must not touch the Object after it. A second destroy() does nothing.
 
 #include <concepts>
 #include <functional>
@@ -24,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/part_data.h"
+#include "engine/core/scope.h"
 #include "engine/core/value.h"
 #include "engine/display/display_object.h"
 #include "engine/display/sprite.h"
@@ -53,8 +56,8 @@ class SpriteDataRegistry {
 // The registry with every sheet the game ships (each module's table is added in lib_object.cpp).
 std::shared_ptr<SpriteDataRegistry> makeSpriteDataRegistry();
 
-// --- Sound operations of any display object: its soundChannel, and the flags "sound_fading" and
-// "dont_nil_channel" in its props.
+// --- Sound operations of any display object: the sound record of its part data. A completion is matched
+// to the play that started it, never to a channel number that a later sound may have reused.
 
 struct PlaySoundOptions {
     int loops = 0;  // 0 once, n extra plays, -1 without end
@@ -64,8 +67,9 @@ struct PlaySoundOptions {
 
 class SoundFunctions {
   public:
-    SoundFunctions(App& app, std::weak_ptr<engine::DisplayObject> target)
-        : app_(&app), target_(std::move(target)) {}
+    // scope: the owner of the completions (an Object's); none for a plain display object.
+    SoundFunctions(App& app, std::weak_ptr<engine::DisplayObject> target, engine::ScopeHandle scope = {})
+        : app_(&app), target_(std::move(target)), scope_(scope) {}
 
     void cancel_sound() const;
     void fade_sound(double ms = 1000) const;
@@ -75,6 +79,7 @@ class SoundFunctions {
   private:
     App* app_;
     std::weak_ptr<engine::DisplayObject> target_;
+    engine::ScopeHandle scope_;
 };
 
 // Nothing when object is absent.
@@ -138,17 +143,17 @@ class Object : public std::enable_shared_from_this<Object> {
     std::function<void(Object&)> on_destroy;      // first step of destroy
     std::function<void(Object&, bool)> on_pause;  // first step of an effective pause
 
-    // --- main slots (fields of the view)
-    engine::TimerHandle& timer() { return view_->timerSlots["timer"]; }
-    engine::TweenHandle& transition() { return view_->tweenSlots["transition"]; }
+    // --- main slots (the part data of the view)
+    engine::TimerHandle& timer() { return partData(*view_).timerSlots["timer"]; }
+    engine::TweenHandle& transition() { return partData(*view_).tweenSlots["transition"]; }
     std::optional<engine::Mask>& mask() { return view_->mask; }
-    std::optional<int>& sound_channel() { return view_->soundChannel; }
+    std::optional<int>& sound_channel() { return partData(*view_).sound.channel; }
     bool sound_fading() const;
     bool dont_nil_channel() const;
     std::optional<bool> is_paused() const { return is_paused_; }
 
-    // The owner to give the Object's timers: it ends with destroy, so they never fire afterwards.
-    std::weak_ptr<const void> owner() const { return alive_; }
+    // The owner to give everything scheduled for the Object: it closes at the end of destroy.
+    engine::ScopeHandle scope() const { return scope_; }
     // True from the start of destroy on.
     bool isDestroyed() const { return destroyed_; }
 
@@ -174,15 +179,15 @@ class Object : public std::enable_shared_from_this<Object> {
     engine::ObjectPtr item(const std::string& name) const;
 
   private:
-    SoundFunctions sound() const { return SoundFunctions(app_, view_); }
+    SoundFunctions sound() const { return SoundFunctions(app_, view_, scope_); }
     void debug(const std::string& message) const;
     void tearDownPart(engine::DisplayObject& part) const;
 
     App& app_;
     std::shared_ptr<engine::Group> view_;
-    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
     std::optional<bool> is_paused_;
     bool destroyed_ = false;
+    engine::OwnerScope scope_;  // last: it closes first when the Object goes
 };
 
 // Destroys an Object a module keeps and forgets it (forgotten first, so a hook that looks sees none).

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "engine/display/display.h"
+#include "engine/core/event_bus.h"
 
 namespace wendlow {
 

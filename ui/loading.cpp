@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 namespace {

@@ -106,10 +106,10 @@ std::shared_ptr<Toggle> new_(App& app, const std::optional<ToggleParams>& params
         toggle->hitArea_->y += toggle->hitArea_->height() / 5;
         taker = toggle->hitArea_.get();
     }
-    std::weak_ptr<Toggle> weak = toggle;
-    taker->addTouchListener([weak](engine::TouchEvent& event) {
-        auto self = weak.lock();
-        if (self && event.phase == engine::TouchPhase::Began) {
+    // The listener lives on the toggle or on its own hit area, so the toggle outlives every call of it.
+    Toggle* self = toggle.get();
+    taker->addTouchListener([self](engine::TouchEvent& event) {
+        if (event.phase == engine::TouchPhase::Began) {
             self->state = !self->state;
             self->showFaces();
             self->fireCallback();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/part_data.h"
 #include "engine/display/display.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
@@ -30,12 +31,13 @@ void grow(App& app, const std::shared_ptr<Ripple>& ripple, const std::shared_ptr
     targets.alpha = 0;
     engine::TweenOptions options;
     options.time = ms;
+    options.scope = app.scope;
     options.onComplete = [ripple](const engine::ObjectPtr& done) {
         if (done) done->removeSelf();
         if (--ripple->circlesLeft > 0) return;
         if (auto group = ripple->group.lock()) group->removeSelf();
     };
-    circle->tweenSlots["transition"] = app.rt.tweens().to(circle, targets, std::move(options));
+    partData(*circle).tweenSlots["transition"] = app.rt.tweens().to(circle, targets, std::move(options));
 }
 
 }  // namespace
@@ -76,7 +78,7 @@ std::shared_ptr<engine::Group> start(App& app, std::optional<double> x, std::opt
                 ring->strokeColor = tint;
                 grow(app, ripple, ring, ringTime, toScale);
             },
-            1, weakGroup);
+            1, app.scope);
     }
     return group;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The touch ripple: a filled circle and two rings that grow and fade at a point, to show where to touch.
 // It plays in a group of its own on the stage, above the scenes; each circle removes itself when its
-// tween ends, and the group removes itself after the last one.
+// tween ends, and the group removes itself after the last one. It belongs to the app's scope.
 
 #include <memory>
 #include <optional>

@@ -130,11 +130,9 @@ std::shared_ptr<ImageButton> newButton(App& app, ButtonParams params, engine::Gr
     }
     if (params.x) button->x = *params.x;
     if (params.y) button->y = *params.y;
-    std::weak_ptr<ImageButton> weak = button;
-    button->listenerId_ = button->addTouchListener([weak](TouchEvent& event) {
-        auto self = weak.lock();
-        return !self || self->touch(event);
-    });
+    // The listener lives on the button itself, which is held alive while its listeners run.
+    ImageButton* self = button.get();
+    button->listenerId_ = button->addTouchListener([self](TouchEvent& event) { return self->touch(event); });
     if (params.text) button->setText(*params.text);
     display.place(button, parent);
     return button;

@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/part_data.h"
 #include "app/sounds.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 
@@ -27,30 +30,20 @@ bool gone(const ObjectPtr& obj) {
     return !obj || obj->isRemoved();
 }
 
-// The slot is cleared before the cancel: a capture released by it may look at the slots again.
-void cancelTweenSlot(App& app, DisplayObject& obj, const std::string& name) {
-    auto it = obj.tweenSlots.find(name);
-    if (it == obj.tweenSlots.end()) return;
-    TweenHandle h = it->second;
-    obj.tweenSlots.erase(it);
-    app.rt.tweens().cancel(h);
+void cancelTweenSlot(App& app, DisplayObject& obj, std::string_view name) {
+    wendlow::cancelTweenSlot(app.rt.tweens(), obj, name);
 }
 
-void cancelTimerSlot(App& app, DisplayObject& obj, const std::string& name) {
-    auto it = obj.timerSlots.find(name);
-    if (it == obj.timerSlots.end()) return;
-    TimerHandle h = it->second;
-    obj.timerSlots.erase(it);
-    app.rt.timers().cancel(h);
+void cancelTimerSlot(App& app, DisplayObject& obj, std::string_view name) {
+    wendlow::cancelTimerSlot(app.rt.timers(), obj, name);
 }
 
-bool slotHolds(const DisplayObject& obj, const std::string& name, TweenHandle h) {
-    auto it = obj.tweenSlots.find(name);
-    return h && it != obj.tweenSlots.end() && it->second == h;
+bool slotHolds(const DisplayObject& obj, std::string_view name, TweenHandle h) {
+    return tweenSlotHolds(obj, name, h);
 }
 
-// Runs fn on the next frame, unless the target has been removed or freed by then.
-void defer(App& app, const ObjectPtr& obj, Callback fn) {
+// Runs fn on the next frame, unless the target has been removed or freed by then, or the scope closed.
+void defer(App& app, const ObjectPtr& obj, Callback fn, engine::ScopeHandle scope) {
     if (!fn) return;
     std::weak_ptr<DisplayObject> weak = obj;
     app.rt.timers().performWithDelay(
@@ -60,7 +53,7 @@ void defer(App& app, const ObjectPtr& obj, Callback fn) {
             if (gone(target)) return;
             fn();
         },
-        1, weak);
+        1, scope);
 }
 
 // Moves the pivot by the offsets while the object keeps its place. An axis whose offset is 0 or whose size
@@ -90,7 +83,9 @@ double drawPeriod(App& app, double timeMin, double timeMax) {
 
 // --- the step sequence shared by bounce, bouncexy and bounce_alpha
 
-struct StepRun {
+// A run is kept alive by the tween of its current step (TweenOptions::keepAlive), so each step's callback
+// is a plain pointer and a running sequence allocates nothing per step.
+struct StepRun : std::enable_shared_from_this<StepRun> {
     explicit StepRun(App& a) : app(a) {}
     App& app;
     std::weak_ptr<DisplayObject> target;
@@ -100,41 +95,46 @@ struct StepRun {
     std::vector<Callback> stepCallbacks;
     Callback callback;
     bool loop = false;
+    engine::ScopeHandle scope;
     std::function<TweenTargets(const DisplayObject&, size_t)> targetOf;
     TweenHandle current;  // the tween of the step now running
 };
 
-void runStep(std::shared_ptr<StepRun> run, size_t i);
+void runStep(StepRun& run, size_t i);
 
-void stepDone(const std::shared_ptr<StepRun>& run, size_t i) {
-    ObjectPtr obj = run->target.lock();
+void stepDone(StepRun& run, size_t i) {
+    ObjectPtr obj = run.target.lock();
     // Only the run that still holds its slot goes on.
-    if (gone(obj) || !slotHolds(*obj, run->slot, run->current)) return;
-    if (i + 1 < run->times.size()) {
-        if (i < run->stepCallbacks.size() && run->stepCallbacks[i]) {
-            run->stepCallbacks[i]();
-            if (gone(obj) || !slotHolds(*obj, run->slot, run->current)) return;  // ended or replaced by it
+    if (gone(obj) || !slotHolds(*obj, run.slot, run.current)) return;
+    if (i + 1 < run.times.size()) {
+        if (i < run.stepCallbacks.size() && run.stepCallbacks[i]) {
+            run.stepCallbacks[i]();
+            if (gone(obj) || !slotHolds(*obj, run.slot, run.current)) return;  // ended or replaced by it
         }
         runStep(run, i + 1);
-    } else if (run->loop) {
+    } else if (run.loop) {
         runStep(run, 0);
     } else {
-        cancelTweenSlot(run->app, *obj, run->slot);
-        defer(run->app, obj, std::move(run->callback));
+        cancelTweenSlot(run.app, *obj, run.slot);
+        defer(run.app, obj, std::move(run.callback), run.scope);
     }
 }
 
-void runStep(std::shared_ptr<StepRun> run, size_t i) {
-    ObjectPtr obj = run->target.lock();
+void runStep(StepRun& run, size_t i) {
+    ObjectPtr obj = run.target.lock();
     if (gone(obj)) return;
-    cancelTweenSlot(run->app, *obj, run->slot);
+    engine::Tweens& tweens = run.app.rt.tweens();
+    endTweenInSlot(tweens, *obj, run.slot);  // the previous step's tween ends first
     engine::TweenOptions options;
-    options.time = run->times[i];
-    if (i < run->easings.size()) options.easing = run->easings[i];
-    options.onComplete = [run, i](const ObjectPtr&) { stepDone(run, i); };
-    TweenTargets targets = run->targetOf(*obj, i);
-    run->current = run->app.rt.tweens().to(obj, targets, std::move(options));
-    if (run->current) obj->tweenSlots[run->slot] = run->current;
+    options.time = run.times[i];
+    if (i < run.easings.size()) options.easing = run.easings[i];
+    StepRun* self = &run;
+    options.onComplete = [self, i](const ObjectPtr&) { stepDone(*self, i); };
+    options.keepAlive = run.shared_from_this();
+    options.scope = run.scope;
+    TweenTargets targets = run.targetOf(*obj, i);
+    run.current = tweens.to(obj, targets, std::move(options));
+    setTweenSlot(*obj, run.slot, run.current);
 }
 
 template <typename Options>
@@ -147,6 +147,7 @@ std::shared_ptr<StepRun> newRun(App& app, const ObjectPtr& obj, const Options& o
     run->stepCallbacks = o.step_callbacks;
     run->callback = o.callback;
     run->loop = o.loop;
+    run->scope = o.scope;
     return run;
 }
 
@@ -156,7 +157,7 @@ template <typename Options>
 void stopRun(App& app, const ObjectPtr& obj, const Options& o, const std::function<void()>& stopStep) {
     cancelTweenSlot(app, *obj, o.name);
     if (stopStep) stopStep();
-    defer(app, obj, o.callback);
+    defer(app, obj, o.callback, o.scope);
 }
 
 }  // namespace
@@ -192,7 +193,7 @@ void bounce(App& app, const ObjectPtr& object, const std::optional<BounceOptions
         if (!yFixed) t.yScale = sy[i];
         return t;
     };
-    runStep(run, 0);
+    runStep(*run, 0);
 }
 
 void bouncexy(App& app, const ObjectPtr& object, const std::optional<BounceXYOptions>& options) {
@@ -218,7 +219,7 @@ void bouncexy(App& app, const ObjectPtr& object, const std::optional<BounceXYOpt
         t.y = fixed ? oy[i] : obj.y + oy[i];
         return t;
     };
-    runStep(run, 0);
+    runStep(*run, 0);
 }
 
 void bounce_alpha(App& app, const ObjectPtr& object, const std::optional<BounceAlphaOptions>& options) {
@@ -238,7 +239,7 @@ void bounce_alpha(App& app, const ObjectPtr& object, const std::optional<BounceA
         t.alpha = values[i];
         return t;
     };
-    runStep(run, 0);
+    runStep(*run, 0);
 }
 
 // --- shake
@@ -256,6 +257,7 @@ struct ShakeRun {
     double decrease = 0;
     double xOffset = 0, yOffset = 0;
     Callback callback;
+    engine::ScopeHandle scope;
 
     double restRotation = 0, restAnchorX = 0.5, restAnchorY = 0.5;
     double amplitude = 0;
@@ -273,8 +275,7 @@ void shakeStep(const std::shared_ptr<ShakeRun>& run);
 void shakeTimerFired(const std::shared_ptr<ShakeRun>& run) {
     ObjectPtr obj = run->target.lock();
     if (gone(obj)) return;
-    auto t = obj->timerSlots.find(run->timerSlot);
-    if (t == obj->timerSlots.end() || !(t->second == run->timer)) return;  // stopped or replaced
+    if (!timerSlotHolds(*obj, run->timerSlot, run->timer)) return;  // stopped or replaced
     // The step's tween, as long as its timer, ends in this same frame but after the timers: finish it
     // here so the next swing starts from the exact target.
     if (slotHolds(*obj, run->slot, run->tween)) obj->rotation = run->swingTarget;
@@ -308,8 +309,8 @@ void shakeStep(const std::shared_ptr<ShakeRun>& run) {
         if (run->callback) run->callback();
         return;
     }
-    cancelTweenSlot(app, *obj, run->slot);
-    cancelTimerSlot(app, *obj, run->timerSlot);
+    endTweenInSlot(app.rt.tweens(), *obj, run->slot);
+    endTimerInSlot(app.rt.timers(), *obj, run->timerSlot);
 
     double duration;
     if (run->step == 1) {
@@ -329,14 +330,14 @@ void shakeStep(const std::shared_ptr<ShakeRun>& run) {
 
     engine::TweenOptions tween;
     tween.time = duration;
+    tween.scope = run->scope;
     TweenTargets targets;
     targets.rotation = run->swingTarget;
     run->tween = app.rt.tweens().to(obj, targets, std::move(tween));
-    if (run->tween) obj->tweenSlots[run->slot] = run->tween;
-    std::weak_ptr<DisplayObject> weak = obj;
+    setTweenSlot(*obj, run->slot, run->tween);
     run->timer = app.rt.timers().performWithDelay(
-        duration, [run](const engine::TimerEvent&) { shakeTimerFired(run); }, 1, weak);
-    obj->timerSlots[run->timerSlot] = run->timer;
+        duration, [run](const engine::TimerEvent&) { shakeTimerFired(run); }, 1, run->scope);
+    setTimerSlot(*obj, run->timerSlot, run->timer);
 }
 
 }  // namespace
@@ -352,7 +353,7 @@ void shake(App& app, const ObjectPtr& object, const std::optional<ShakeOptions>&
         // The rotation and anchor stay where the swing left them; only the place moves back.
         if (o.xReference_offset != 0 && object->width() > 0) object->x -= o.xReference_offset;
         if (o.yReference_offset != 0 && object->height() > 0) object->y -= o.yReference_offset;
-        return defer(app, object, o.callback);
+        return defer(app, object, o.callback, o.scope);
     }
     if (o.action != "start") return fail(app, "Undefined action specified");
 
@@ -368,6 +369,7 @@ void shake(App& app, const ObjectPtr& object, const std::optional<ShakeOptions>&
     run->xOffset = o.xReference_offset;
     run->yOffset = o.yReference_offset;
     run->callback = o.callback;
+    run->scope = o.scope;
     run->restRotation = object->rotation;
     run->restAnchorX = object->anchorX;
     run->restAnchorY = object->anchorY;
@@ -383,8 +385,10 @@ ShakeEffect::ShakeEffect(App& app, const ObjectPtr& object, Params params, std::
 bool ShakeEffect::isRunning() const {
     ObjectPtr obj = target_.lock();
     if (gone(obj)) return false;
-    auto it = obj->tweenSlots.find(shake_effect_name);
-    return it != obj->tweenSlots.end() && app_.rt.tweens().isActive(it->second);
+    const PartData* data = findPartData(*obj);
+    if (!data) return false;
+    auto it = data->tweenSlots.find(shake_effect_name);
+    return it != data->tweenSlots.end() && app_.rt.tweens().isActive(it->second);
 }
 
 void ShakeEffect::start_shake() {
@@ -413,11 +417,14 @@ void ShakeEffect::start_shake() {
     }
     engine::TweenOptions tween;
     tween.time = duration;
-    tween.onComplete = [self = shared_from_this()](const ObjectPtr&) { self->stepDone(); };
+    ShakeEffect* self = this;
+    tween.onComplete = [self](const ObjectPtr&) { self->stepDone(); };
+    tween.keepAlive = shared_from_this();  // the effect lives while it swings
+    tween.scope = p.scope;
     TweenTargets targets;
     targets.rotation = target;
     TweenHandle h = app_.rt.tweens().to(obj, targets, std::move(tween));
-    if (h) obj->tweenSlots[shake_effect_name] = h;
+    if (h) partData(*obj).tweenSlots[shake_effect_name] = h;
 }
 
 void ShakeEffect::stepDone() {
@@ -476,6 +483,7 @@ std::shared_ptr<ShakeEffect> add_shake_effect(App& app, const ObjectPtr& object,
     p.xReference_offset = o.xReference_offset;
     p.yReference_offset = o.yReference_offset;
     p.callback = o.callback;
+    p.scope = o.scope;
     return std::make_shared<ShakeEffect>(app, object, std::move(p), o.name);
 }
 
@@ -509,6 +517,7 @@ bool button_bounce(App& app, const ObjectPtr& control, const ButtonBounceOptions
     b.name = options.name;
     b.times = {100, 50, 50, 50, 50};
     b.scales = {1.2, 0.9, 1.1, 0.95, 1};
+    b.scope = options.scope;
     b.callback = [&app, lock = options.lock, delay = options.unlock_delay_ms, action = std::move(action)] {
         if (action) action();
         if (!lock) return;

@@ -3,10 +3,11 @@
 // (bounce), move steps (bouncexy), opacity steps (bounce_alpha) and rotation swings (shake,
 // add_shake_effect), and the press feedback button_bounce.
 //
-// A running sequence keeps its current tween in a named slot of the target (tweenSlots[name]); a new run
-// in the same slot replaces the old one, a call with action "stop" and the same name ends it, and a run in
-// the slot "transition" on an Object or one of its parts is cancelled and paused with that Object.
-// Final callbacks run on the next frame by a 0-ms timer, and never once the target has been removed.
+// A running sequence keeps its current tween in a named slot of the target's part data (tweenSlots[name]);
+// a new run in the same slot replaces the old one, a call with action "stop" and the same name ends it, and
+// a run in the slot "transition" on an Object or one of its parts is cancelled and paused with that Object.
+// Final callbacks run on the next frame by a 0-ms timer, and never once the target has been removed. The
+// options' scope is the owner of the callbacks (an Object's scope): none of them runs once it has closed.
 //
 // Wrong calls print "UI EFFECTS: " and the reason (debug builds only) and change nothing. Options are
 // optional so that a missing record can be reported as the other modules report it.
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/display/display_object.h"
 
 namespace wendlow {
@@ -41,6 +43,7 @@ struct BounceOptions {
     std::vector<Callback> step_callbacks;  // per step, after every step but the last
     Callback callback;
     std::string action = "start";
+    engine::ScopeHandle scope;
 };
 
 struct BounceXYOptions {
@@ -53,6 +56,7 @@ struct BounceXYOptions {
     std::vector<Callback> step_callbacks;
     Callback callback;
     std::string action = "start";
+    engine::ScopeHandle scope;
 };
 
 struct BounceAlphaOptions {
@@ -64,6 +68,7 @@ struct BounceAlphaOptions {
     std::vector<Callback> step_callbacks;
     Callback callback;
     std::string action = "start";
+    engine::ScopeHandle scope;
 };
 
 struct ShakeOptions {
@@ -78,6 +83,7 @@ struct ShakeOptions {
     double xReference_offset = 0, yReference_offset = 0;  // pivot offset in content units
     Callback callback;  // at once after the last cycle; on the next frame after "stop"
     std::string action = "start";
+    engine::ScopeHandle scope;
 };
 
 struct ShakeEffectOptions {
@@ -88,6 +94,7 @@ struct ShakeEffectOptions {
     std::optional<int> loops;
     double xReference_offset = 0, yReference_offset = 0;
     Callback callback;
+    engine::ScopeHandle scope;
 };
 
 void bounce(App& app, const engine::ObjectPtr& object, const std::optional<BounceOptions>& options);
@@ -111,6 +118,7 @@ class ShakeEffect : public std::enable_shared_from_this<ShakeEffect> {
         double orig_xReference = 0.5, orig_yReference = 0.5;
         double xReference_offset = 0, yReference_offset = 0;
         Callback callback;  // the owner may replace it between runs
+        engine::ScopeHandle scope;
     };
 
     ShakeEffect(App& app, const engine::ObjectPtr& object, Params params, std::string name);
@@ -153,6 +161,7 @@ struct ButtonBounceOptions {
     std::string name = "bounce";
     std::shared_ptr<PressLock> lock;  // none: no blocking
     double unlock_delay_ms = 0;       // 0: released right after the action; else by a timer started after it
+    engine::ScopeHandle scope;        // the owner of the action
 };
 
 // The four users.

@@ -9,6 +9,7 @@
 #include "engine/particles/particles.h"
 #include "game/lib_characters.h"
 #include "ui/touch_module.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 

@@ -11,6 +11,7 @@
 #include "app/sounds.h"
 #include "engine/widgets/scroll_view.h"
 #include "game/lib_characters.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 

@@ -10,6 +10,7 @@
 #include "engine/display/sprite.h"
 #include "engine/particles/particles.h"
 #include "game/lib_characters.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 

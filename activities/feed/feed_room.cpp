@@ -12,6 +12,7 @@
 #include "app/sounds.h"
 #include "engine/input/touch.h"
 #include "game/lib_characters.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 

@@ -6,6 +6,7 @@
 #include "activities/frame/scene_player.h"
 #include "app/app.h"
 #include "game/lib_characters.h"
+#include "engine/core/random.h"
 
 namespace wendlow {
 

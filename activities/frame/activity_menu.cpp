@@ -9,6 +9,8 @@
 #include "engine/input/touch.h"
 #include "engine/widgets/scroll_view.h"
 #include "game/lib_characters.h"
+#include "engine/widgets/widgets.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 

@@ -11,6 +11,8 @@
 #include "game/lib_characters.h"
 #include "ui/lib_navigation.h"
 #include "ui/lib_object.h"
+#include "engine/particles/particles.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 

@@ -49,7 +49,7 @@ void ObjectClock::every(const std::string& name, double ms, int iterations, std:
             if (iterations > 0 && event.count >= iterations) forget(self->timers, name, *handle);
             if (fn) fn(event.count);
         },
-        iterations, owner->owner());
+        iterations, owner->scope());
     owner->timers[name] = *handle;
 }
 
@@ -66,6 +66,7 @@ void ObjectClock::tween(const std::string& name, const engine::ObjectPtr& target
         forget(self->transitions, name, *handle);
         if (done) done();
     };
+    options.scope = owner->scope();
     *handle = app_.rt.tweens().to(target, to, std::move(options));
     if (*handle) owner->transitions[name] = *handle;
 }

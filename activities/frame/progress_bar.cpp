@@ -5,6 +5,7 @@
 #include "activities/frame/object_clock.h"
 #include "app/app.h"
 #include "ui/lib_object.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 

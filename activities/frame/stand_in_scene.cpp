@@ -6,6 +6,7 @@
 #include "game/lib_characters.h"
 #include "ui/lib_navigation.h"
 #include "ui/lib_object.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 

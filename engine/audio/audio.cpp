@@ -22,10 +22,14 @@ double Audio::Ramp::at(double t) const {
     return from + (to - from) * progress;
 }
 
-Audio::Audio(const Clock& clock, Guard& guard, Log& log, std::unique_ptr<MixerBackend> backend)
-    : clock_(clock), guard_(guard), log_(log), backend_(std::move(backend)) {}
+Audio::Audio(const Clock& clock, Guard& guard, Log& log, Scopes& scopes,
+             std::unique_ptr<MixerBackend> backend)
+    : clock_(clock), guard_(guard), log_(log), scopes_(scopes), backend_(std::move(backend)) {
+    scopes_.attach(*this);
+}
 
 Audio::~Audio() {
+    scopes_.detach(*this);
     for (int ch = 1; ch <= kChannels; ++ch)
         if (slot(ch).active) backend_->stop(ch);
 }
@@ -100,7 +104,7 @@ std::optional<int> Audio::findFreeChannel() const {
 
 std::optional<int> Audio::play(SoundHandle sound, PlayOptions options) {
     const Loaded* loaded = sounds_.get(sound);
-    if (!loaded) return std::nullopt;
+    if (!loaded || !scopes_.isOpen(options.scope)) return std::nullopt;
     const std::optional<int> channel = options.channel ? options.channel : findFreeChannel();
     Channel* c = channel ? channelAt(*channel) : nullptr;
     if (!c) return std::nullopt;
@@ -122,8 +126,30 @@ std::optional<int> Audio::play(SoundHandle sound, PlayOptions options) {
         return std::nullopt;
     }
     c->sound = sound;
+    c->plays = c->plays + 1 == 0 ? 1 : c->plays + 1;
     c->onComplete = std::move(options.onComplete);
+    c->scope = options.scope;
     return channel;
+}
+
+PlayHandle Audio::playing(int channel) const {
+    const Channel* c = channelAt(channel);
+    if (!c || !c->active) return {};
+    return PlayHandle{static_cast<uint32_t>(channel), c->plays};
+}
+
+void Audio::closeScope(ScopeHandle scope) {
+    std::vector<std::function<void(const AudioCompletion&)>> dropped;
+    for (Channel& c : channels_) {
+        if (!c.onComplete || !(c.scope == scope)) continue;
+        dropped.push_back(std::move(c.onComplete));
+        c.onComplete = nullptr;
+        c.scope = {};
+    }
+    for (Pending& p : pending_)
+        if (p.scope == scope) dropped.push_back(std::move(p.onComplete));
+    std::erase_if(pending_, [](const Pending& p) { return !p.onComplete; });
+    // Completions being delivered right now are skipped by deliver(), which checks the scope.
 }
 
 void Audio::finish(int channel, bool completed, bool tellMixer) {
@@ -137,8 +163,11 @@ void Audio::finish(int channel, bool completed, bool tellMixer) {
     c.fadeOut.reset();
     c.fadeInMs = 0;
     if (c.onComplete)
-        pending_.push_back(Pending{AudioCompletion{channel, c.sound, completed}, std::move(c.onComplete)});
+        pending_.push_back(Pending{
+            AudioCompletion{channel, PlayHandle{static_cast<uint32_t>(channel), c.plays}, c.sound, completed},
+            std::move(c.onComplete), c.scope});
     c.onComplete = nullptr;
+    c.scope = {};
     c.sound = {};
 }
 
@@ -257,12 +286,15 @@ void Audio::update() {
 
 void Audio::deliver() {
     // Only what was queued before this delivery began: a callback that stops a channel waits its turn.
+    if (pending_.empty()) return;
     delivering_ = true;
-    for (size_t n = pending_.size(); n > 0 && !pending_.empty(); --n) {
-        Pending p = std::move(pending_.front());
-        pending_.pop_front();
-        guard_.call("audio", [&] { p.onComplete(p.event); });
+    batch_.swap(pending_);
+    for (Pending& p : batch_) {
+        if (!scopes_.isOpen(p.scope)) continue;  // closed by an earlier completion of this batch
+        auto onComplete = std::move(p.onComplete);
+        guard_.call("audio", [&] { onComplete(p.event); });
     }
+    batch_.clear();
     delivering_ = false;
 }
 

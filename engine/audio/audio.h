@@ -7,21 +7,25 @@
 // sound was disposed) are queued and delivered by update() on the main thread, in the order the channels
 // finished, so a callback never runs inside the call that stopped its channel. A callback that stops
 // another channel queues that completion behind the ones already waiting; it is delivered by the next
-// update().
+// update(). Each completion names the play that started it (a PlayHandle: the channel and that channel's
+// play count), so a caller tells a stopped sound's late completion from the next sound on the same channel.
+// A play may belong to an owner scope: once the scope closes its completion never runs (the sound itself
+// plays on until stopped).
 //
 // Fades run on playing time: a paused channel holds its fade, so a sound paused right after a fade-in
 // start still fades in when it is resumed. update() applies fades once per frame.
 
 #include <array>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/audio/mixer_backend.h"
 #include "engine/core/handle.h"
+#include "engine/core/scope.h"
 
 namespace engine {
 
@@ -31,9 +35,13 @@ class Log;
 
 struct SoundTag;
 using SoundHandle = Handle<SoundTag>;
+// One play: index is the channel, generation counts the plays of that channel.
+struct PlayTag;
+using PlayHandle = Handle<PlayTag>;
 
 struct AudioCompletion {
     int channel = 0;
+    PlayHandle play;         // the play that ended
     SoundHandle sound;       // may be stale by delivery time (disposed)
     bool completed = false;  // true: played to its end; false: stopped before it
 };
@@ -43,13 +51,14 @@ struct PlayOptions {
     int loops = 0;  // extra plays after the first: 0 once, n extra, any negative without end
     double fadeInMs = 0.0;
     std::function<void(const AudioCompletion&)> onComplete = nullptr;
+    ScopeHandle scope = {};  // the owner of onComplete; a closed one plays nothing
 };
 
-class Audio {
+class Audio final : public Scopes::Client {
   public:
     static constexpr int kChannels = kMixerChannels;
 
-    Audio(const Clock& clock, Guard& guard, Log& log, std::unique_ptr<MixerBackend> backend);
+    Audio(const Clock& clock, Guard& guard, Log& log, Scopes& scopes, std::unique_ptr<MixerBackend> backend);
     ~Audio();  // stops every channel; queued completions are dropped
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
@@ -70,8 +79,14 @@ class Audio {
     std::optional<int> findFreeChannel() const;
 
     // Plays on the given channel (stopping what it held) or on the lowest free one. None, and nothing
-    // plays, for a stale handle, an invalid channel, or no free channel.
+    // plays, for a stale handle, an invalid channel, no free channel or a closed scope.
     std::optional<int> play(SoundHandle sound, PlayOptions options = {});
+    // The play on a channel now (playing or paused); empty when nothing is there.
+    PlayHandle playing(int channel) const;
+    // Whether that play is still on its channel (playing or paused).
+    bool isActive(PlayHandle play) const {
+        return play.valid() && playing(static_cast<int>(play.index)) == play;
+    }
 
     // Each returns whether the channel was in the state the call changes.
     bool stop(int channel);
@@ -99,6 +114,9 @@ class Audio {
 
     MixerBackend& backend() { return *backend_; }
 
+    // Drops the completions of a scope (the sounds play on).
+    void closeScope(ScopeHandle scope) override;
+
   private:
     struct Ramp {
         double from = 0, to = 0, startMs = 0, lengthMs = 0;  // in playing time of the channel
@@ -109,7 +127,9 @@ class Audio {
         bool active = false;  // a sound is playing or paused here
         bool paused = false;
         SoundHandle sound;
+        uint32_t plays = 0;  // the generation of the current play's handle
         std::function<void(const AudioCompletion&)> onComplete = nullptr;
+        ScopeHandle scope;
         double volume = 1.0;
         double playedMs = 0;        // playing time before the current run
         double runningSinceMs = 0;  // clock time the current run began
@@ -125,6 +145,7 @@ class Audio {
     struct Pending {
         AudioCompletion event;
         std::function<void(const AudioCompletion&)> onComplete = nullptr;
+        ScopeHandle scope;
     };
 
     Channel* channelAt(int channel);  // nullptr outside 1..32
@@ -142,10 +163,12 @@ class Audio {
     const Clock& clock_;
     Guard& guard_;
     Log& log_;
+    Scopes& scopes_;
     std::unique_ptr<MixerBackend> backend_;  // declared before sounds_: mixer sounds go first
     SlotPool<Loaded, SoundTag> sounds_;
     std::array<Channel, kChannels> channels_{};
-    std::deque<Pending> pending_;
+    std::vector<Pending> pending_;
+    std::vector<Pending> batch_;  // the completions being delivered (kept for its capacity)
     int reserved_ = 0;
     double master_ = 1.0;
     bool delivering_ = false;

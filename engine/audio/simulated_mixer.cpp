@@ -99,6 +99,14 @@ double SimulatedMixer::level(int channel) const {
     return c ? c->level : 0.0;
 }
 
+bool SimulatedMixer::isSounding(int channel) const {
+    const Channel* c = channelAt(channel);
+    if (!c) return false;
+    Channel now = *c;
+    settle(now);
+    return now.active && !now.paused && !now.ended;
+}
+
 std::vector<int> SimulatedMixer::takeFinished() {
     std::vector<std::pair<double, int>> ended;
     for (int ch = 1; ch <= kMixerChannels; ++ch) {

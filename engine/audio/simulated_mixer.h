@@ -41,6 +41,8 @@ class SimulatedMixer final : public MixerBackend {
     void clearPlayed() { played_.clear(); }
     // The last output level set for a channel (0 before any).
     double level(int channel) const;
+    // Whether the channel is sounding now: started, not paused, not stopped and not yet at its end.
+    bool isSounding(int channel) const;
     // The length of one play of a sound this mixer loaded.
     static double durationMs(const MixerSound& sound);
 

@@ -4,14 +4,23 @@
 
 namespace engine {
 
-ListenerHandle EventBus::addEventListener(const std::string& name, Listener listener) {
-    auto handle = listeners_.insert(Entry{name, std::make_shared<Listener>(std::move(listener))});
+EventBus::EventBus(Guard& guard, Scopes& scopes) : guard_(guard), scopes_(scopes) {
+    scopes_.attach(*this);
+}
+
+EventBus::~EventBus() {
+    scopes_.detach(*this);
+}
+
+ListenerHandle EventBus::addEventListener(const std::string& name, Listener listener, ScopeHandle scope) {
+    if (!scopes_.isOpen(scope)) return {};
+    auto handle = listeners_.insert(Entry{name, std::make_shared<Listener>(std::move(listener)), scope});
     byName_[name].push_back(handle);
     return handle;
 }
 
 bool EventBus::removeEventListener(ListenerHandle handle) {
-    const Entry* entry = listeners_.get(handle);
+    Entry* entry = listeners_.get(handle);
     if (!entry) return false;
     auto it = byName_.find(entry->name);
     if (it != byName_.end()) {
@@ -19,7 +28,17 @@ bool EventBus::removeEventListener(ListenerHandle handle) {
         list.erase(std::remove(list.begin(), list.end(), handle), list.end());
         if (list.empty()) byName_.erase(it);
     }
+    // The listener dies last: its captures' destructors are game code and may use the bus.
+    std::shared_ptr<Listener> listener = std::move(entry->listener);
     return listeners_.erase(handle);
+}
+
+void EventBus::closeScope(ScopeHandle scope) {
+    std::vector<ListenerHandle> owned;
+    listeners_.forEach([&](ListenerHandle h, const Entry& e) {
+        if (e.scope == scope) owned.push_back(h);
+    });
+    for (ListenerHandle h : owned) removeEventListener(h);
 }
 
 size_t EventBus::listenerCount(const std::string& name) const {

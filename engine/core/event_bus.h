@@ -2,7 +2,7 @@
 // The runtime's bus of named events ("enterFrame", "key", system events, and the game's own runtime
 // events such as "remote_config_event"). Dispatch is synchronous and re-entrant: a listener may
 // dispatch, add listeners or remove any listener, itself included. Listeners added during a dispatch
-// first hear the next one.
+// first hear the next one. A listener may belong to an owner scope and is removed when that scope closes.
 
 #include <map>
 #include <memory>
@@ -11,18 +11,23 @@
 
 #include "engine/core/guard.h"
 #include "engine/core/handle.h"
+#include "engine/core/scope.h"
 #include "engine/core/value.h"
 
 namespace engine {
 
-class EventBus {
+class EventBus final : public Scopes::Client {
   public:
     // Receives the event record (its "name" field holds the event name); returns true when handled.
     using Listener = std::function<bool(const Value& event)>;
 
-    explicit EventBus(Guard& guard) : guard_(guard) {}
+    EventBus(Guard& guard, Scopes& scopes);
+    ~EventBus();
+    EventBus(const EventBus&) = delete;
+    EventBus& operator=(const EventBus&) = delete;
 
-    ListenerHandle addEventListener(const std::string& name, Listener listener);
+    // An empty handle when the scope is closed already.
+    ListenerHandle addEventListener(const std::string& name, Listener listener, ScopeHandle scope = {});
     // Harmless for stale or unknown handles.
     bool removeEventListener(ListenerHandle handle);
     bool hasListener(ListenerHandle handle) const { return listeners_.contains(handle); }
@@ -33,14 +38,18 @@ class EventBus {
     // Calls the newest listener first and stops at the first that reports handled (key events).
     bool dispatchNewestFirst(const std::string& name, Value fields = Value::object());
 
+    void closeScope(ScopeHandle scope) override;
+
   private:
     struct Entry {
         std::string name;
         std::shared_ptr<Listener> listener;
+        ScopeHandle scope;
     };
     bool run(const std::string& name, Value fields, bool newestFirst);
 
     Guard& guard_;
+    Scopes& scopes_;
     SlotPool<Entry, ListenerTag> listeners_;
     std::map<std::string, std::vector<ListenerHandle>, std::less<>> byName_;
 };

@@ -22,9 +22,12 @@ struct Handle {
 struct TimerTag;
 struct TweenTag;
 struct ListenerTag;
+struct ScopeTag;
 using TimerHandle = Handle<TimerTag>;
 using TweenHandle = Handle<TweenTag>;
 using ListenerHandle = Handle<ListenerTag>;
+// An owner scope (engine/core/scope.h). The empty handle stands for "no owner".
+using ScopeHandle = Handle<ScopeTag>;
 
 // Storage for objects named by handles. Slots are reused; each reuse bumps the generation.
 template <typename T, typename Tag>

@@ -1,18 +1,29 @@
 #include "engine/device/alerts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
 
 namespace engine {
 
-NativeAlerts::NativeAlerts(const Clock& clock, Guard& guard) : clock_(clock), guard_(guard) {}
+NativeAlerts::NativeAlerts(const Clock& clock, Guard& guard, Scopes& scopes)
+    : clock_(clock), guard_(guard), scopes_(scopes) {
+    scopes_.attach(*this);
+}
+
+NativeAlerts::~NativeAlerts() {
+    scopes_.detach(*this);
+}
 
 AlertHandle NativeAlerts::show(std::string title, std::string message, std::vector<std::string> buttons,
-                               Listener listener) {
-    AlertHandle h = open_.insert(Open{
-        {{}, std::move(title), std::move(message), std::move(buttons), clock_.nowMs()}, std::move(listener)});
+                               Listener listener, ScopeHandle scope) {
+    if (!scopes_.isOpen(scope)) return {};
+    AlertHandle h =
+        open_.insert(Open{{{}, std::move(title), std::move(message), std::move(buttons), clock_.nowMs()},
+                          std::move(listener),
+                          scope});
     if (Open* open = open_.get(h)) open->info.handle = h;
     order_.push_back(h);
     return h;
@@ -21,7 +32,7 @@ AlertHandle NativeAlerts::show(std::string title, std::string message, std::vect
 bool NativeAlerts::finish(AlertHandle alert, AlertAnswer::Action action, int index) {
     Open* open = open_.get(alert);
     if (!open) return false;
-    answered_.emplace_back(std::move(open->listener), AlertAnswer{alert, action, index});
+    answered_.push_back(Answered{std::move(open->listener), AlertAnswer{alert, action, index}, open->scope});
     open_.erase(alert);
     order_.erase(std::remove(order_.begin(), order_.end(), alert), order_.end());
     return true;
@@ -55,11 +66,21 @@ const AlertInfo* NativeAlerts::topAlert() const {
 }
 
 void NativeAlerts::update() {
+    if (answered_.empty()) return;
     // A listener may show or answer alerts; those answers wait for the next update.
-    std::vector<std::pair<Listener, AlertAnswer>> due;
+    std::vector<Answered> due;
     due.swap(answered_);
-    for (auto& [listener, answer] : due)
-        if (listener) guard_.call("alert", [&] { listener(answer); });
+    for (auto& [listener, answer, scope] : due)
+        if (listener && scopes_.isOpen(scope)) guard_.call("alert", [&] { listener(answer); });
+}
+
+void NativeAlerts::closeScope(ScopeHandle scope) {
+    std::vector<Listener> dropped;
+    open_.forEach([&](AlertHandle, Open& open) {
+        if (open.scope == scope) dropped.push_back(std::exchange(open.listener, nullptr));
+    });
+    for (Answered& a : answered_)
+        if (a.scope == scope) dropped.push_back(std::exchange(a.listener, nullptr));
 }
 
 }  // namespace engine

@@ -2,13 +2,15 @@
 // Native alerts: a title, a message and a row of buttons. The answer always comes later, from
 // update() on the main thread: a pressed button (1..n), or the alert closed without a choice, or
 // cancelled by the program. The front end draws the top alert as a modal that swallows touches and
-// answers it; headless runs answer by script.
+// answers it; headless runs answer by script. A listener may belong to an owner scope: once it closes the
+// alert stays open but its answer goes to no one.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/scope.h"
 
 namespace engine {
 
@@ -33,14 +35,18 @@ struct AlertInfo {
     double shownAtMs = 0;
 };
 
-class NativeAlerts {
+class NativeAlerts final : public Scopes::Client {
   public:
     using Listener = std::function<void(const AlertAnswer&)>;
 
-    NativeAlerts(const Clock& clock, Guard& guard);
+    NativeAlerts(const Clock& clock, Guard& guard, Scopes& scopes);
+    ~NativeAlerts();
+    NativeAlerts(const NativeAlerts&) = delete;
+    NativeAlerts& operator=(const NativeAlerts&) = delete;
 
+    // Nothing is shown for a closed scope.
     AlertHandle show(std::string title, std::string message, std::vector<std::string> buttons,
-                     Listener listener);
+                     Listener listener, ScopeHandle scope = {});
 
     // Answers an open alert; false for an alert already answered or gone, and for an index outside 1..n.
     bool answer(AlertHandle alert, int index);
@@ -57,18 +63,27 @@ class NativeAlerts {
     // Delivers the answers given since the last update, in the order they were given.
     void update();
 
+    void closeScope(ScopeHandle scope) override;
+
   private:
     struct Open {
         AlertInfo info;
         Listener listener;
+        ScopeHandle scope;
+    };
+    struct Answered {
+        Listener listener;
+        AlertAnswer answer;
+        ScopeHandle scope;
     };
     bool finish(AlertHandle alert, AlertAnswer::Action action, int index);
 
     const Clock& clock_;
     Guard& guard_;
+    Scopes& scopes_;
     SlotPool<Open, AlertTag> open_;
     std::vector<AlertHandle> order_;  // open alerts, oldest first
-    std::vector<std::pair<Listener, AlertAnswer>> answered_;
+    std::vector<Answered> answered_;
 };
 
 }  // namespace engine

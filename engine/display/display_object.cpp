@@ -179,7 +179,8 @@ void DisplayObject::removeSelf() {
 
 void DisplayObject::markRemoved() {
     removed_ = true;
-    touchListeners_.clear();  // drops listeners that may hold the object itself
+    auto dropped = std::move(touchListeners_);  // drops listeners that may hold the object itself
+    touchListeners_.clear();
 }
 
 void DisplayObject::toFront() {
@@ -198,24 +199,32 @@ void DisplayObject::toBack() {
     p->insert(0, self);
 }
 
-int DisplayObject::addTouchListener(TouchListener listener) {
-    if (removed_) return 0;
+int DisplayObject::addTouchListener(TouchListener listener, ScopeHandle scope) {
+    if (removed_ || !listener) return 0;
     int id = nextListenerId_++;
-    touchListeners_.emplace_back(id, std::make_shared<TouchListener>(std::move(listener)));
+    touchListeners_.push_back({id, scope, std::make_shared<TouchListener>(std::move(listener))});
     return id;
 }
 
 bool DisplayObject::removeTouchListener(int id) {
     auto it =
-        std::find_if(touchListeners_.begin(), touchListeners_.end(), [id](auto& e) { return e.first == id; });
+        std::find_if(touchListeners_.begin(), touchListeners_.end(), [id](auto& e) { return e.id == id; });
     if (it == touchListeners_.end()) return false;
+    auto fn = std::move(it->fn);  // dies after the erase: its captures' destructors are game code
     touchListeners_.erase(it);
     return true;
 }
 
+int DisplayObject::removeTouchListeners(ScopeHandle scope) {
+    std::vector<std::shared_ptr<TouchListener>> dropped;
+    for (auto& e : touchListeners_)
+        if (e.scope == scope) dropped.push_back(std::move(e.fn));
+    std::erase_if(touchListeners_, [](const TouchEntry& e) { return !e.fn; });
+    return static_cast<int>(dropped.size());
+}
+
 bool DisplayObject::hasListenerId(int id) const {
-    return std::any_of(touchListeners_.begin(), touchListeners_.end(),
-                       [id](auto& e) { return e.first == id; });
+    return std::any_of(touchListeners_.begin(), touchListeners_.end(), [id](auto& e) { return e.id == id; });
 }
 
 // --- Group

@@ -1,10 +1,11 @@
 #pragma once
 // The display tree: objects with the platform's properties, and the kinds the game draws.
 // Objects are shared_ptr; a group owns its children. removeSelf() detaches an object's subtree for good:
-// tweens, timers with it as owner, touch focus and physics bodies notice and drop it.
+// tweens, touch focus and physics bodies notice and drop it.
+// An object carries only what the engine reads; the game hangs its own data on one extension it makes on
+// first use.
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "engine/core/handle.h"
-#include "engine/core/value.h"
 #include "engine/display/geometry.h"
 #include "engine/display/touch_event.h"
 
@@ -93,12 +93,13 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     std::optional<Mask> mask;
     std::string name;  // for debugging and lookups
 
-    // --- what the game hangs on any object
-    Value props = Value::object();                  // copied params and other open fields
-    std::map<std::string, TweenHandle> tweenSlots;  // "transition", "bounce", "shake", ...
-    std::map<std::string, TimerHandle> timerSlots;  // "timer", "<name>_timer", ...
-    std::optional<int> soundChannel;
-    bool ignorePause = false;
+    // --- what the game hangs on the object: never read by the engine, freed with the object
+    class Extension {
+      public:
+        virtual ~Extension() = default;
+    };
+    Extension* extension() const { return extension_.get(); }
+    void setExtension(std::unique_ptr<Extension> extension) { extension_ = std::move(extension); }
 
     // --- size: the drawn size of leaves, the content size of groups (before this object's scale)
     virtual double width() const { return 0; }
@@ -132,20 +133,24 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     void toFront();
     void toBack();
 
-    // --- touch listeners (several per object, called newest last)
-    int addTouchListener(TouchListener listener);
+    // --- touch listeners (several per object, called newest last). A listener may belong to an owner
+    // scope; TouchSystem::addListener registers it so that closing the scope removes it.
+    int addTouchListener(TouchListener listener, ScopeHandle scope = {});
     bool removeTouchListener(int id);
+    // Removes the listeners of one scope; how many went.
+    int removeTouchListeners(ScopeHandle scope);
     void removeAllTouchListeners() { touchListeners_.clear(); }
     bool hasTouchListeners() const { return !touchListeners_.empty(); }
-    // Runs the listeners in order until one returns true. The object stays alive during the calls.
+    // Runs the listeners in order until one returns true; call(listener, scope) decides whether to call.
+    // The object stays alive during the calls.
     template <typename Call>
     bool runTouchListeners(Call&& call) {
         auto keepAlive = shared_from_this();
         auto snapshot = touchListeners_;
-        for (auto& [id, fn] : snapshot) {
+        for (auto& entry : snapshot) {
             if (removed_) break;
-            if (!hasListenerId(id)) continue;
-            if (call(*fn)) return true;
+            if (!hasListenerId(entry.id)) continue;
+            if (call(*entry.fn, entry.scope)) return true;
         }
         return false;
     }
@@ -160,7 +165,13 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     Group* parent_ = nullptr;
     bool removed_ = false;
     int nextListenerId_ = 1;
-    std::vector<std::pair<int, std::shared_ptr<TouchListener>>> touchListeners_;
+    std::unique_ptr<Extension> extension_;
+    struct TouchEntry {
+        int id;
+        ScopeHandle scope;
+        std::shared_ptr<TouchListener> fn;
+    };
+    std::vector<TouchEntry> touchListeners_;
 };
 
 using ObjectPtr = std::shared_ptr<DisplayObject>;

@@ -92,8 +92,38 @@ bool endsTouch(TouchPhase phase) {
 
 }  // namespace
 
-TouchSystem::TouchSystem(Stage& stage, Guard& guard, const Clock& clock)
-    : stage_(stage), guard_(guard), clock_(clock) {}
+TouchSystem::TouchSystem(Stage& stage, Guard& guard, const Clock& clock, Scopes& scopes)
+    : stage_(stage), guard_(guard), clock_(clock), scopes_(scopes) {
+    scopes_.attach(*this);
+}
+
+TouchSystem::~TouchSystem() {
+    scopes_.detach(*this);
+}
+
+int TouchSystem::addListener(const ObjectPtr& obj, TouchListener listener, ScopeHandle scope) {
+    if (!obj || obj->isRemoved() || !scopes_.isOpen(scope)) return 0;
+    const int id = obj->addTouchListener(std::move(listener), scope);
+    if (id && scope.valid()) {
+        // One entry per object and scope; entries of freed objects go as soon as a scope closes.
+        auto same = [&](const auto& entry) {
+            return entry.first == scope && !entry.second.owner_before(obj) && !obj.owner_before(entry.second);
+        };
+        if (std::none_of(scoped_.begin(), scoped_.end(), same)) scoped_.emplace_back(scope, obj);
+    }
+    return id;
+}
+
+void TouchSystem::closeScope(ScopeHandle scope) {
+    std::vector<ObjectPtr> owners;
+    std::erase_if(scoped_, [&](const auto& entry) {
+        if (entry.second.expired()) return true;
+        if (!(entry.first == scope)) return false;
+        owners.push_back(entry.second.lock());
+        return true;
+    });
+    for (const ObjectPtr& obj : owners) obj->removeTouchListeners(scope);
+}
 
 // The display service holds the stage in a shared_ptr, as every object is held.
 ObjectPtr TouchSystem::stagePtr() const {
@@ -126,7 +156,8 @@ void TouchSystem::deliverQueued() {
 
 bool TouchSystem::deliver(const ObjectPtr& obj, TouchEvent event) {
     event.target = obj;
-    return obj->runTouchListeners([&](TouchListener& listener) {
+    return obj->runTouchListeners([&](TouchListener& listener, ScopeHandle scope) {
+        if (!scopes_.isOpen(scope)) return false;  // closed by an earlier listener of this touch
         auto call = [&] { return listener(event); };
         return guard_.call("touch", call, false);
     });

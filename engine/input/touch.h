@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/scope.h"
 #include "engine/display/display_object.h"
 
 namespace engine {
@@ -22,9 +23,16 @@ namespace engine {
 class Clock;
 class Guard;
 
-class TouchSystem {
+class TouchSystem final : public Scopes::Client {
   public:
-    TouchSystem(Stage& stage, Guard& guard, const Clock& clock);
+    TouchSystem(Stage& stage, Guard& guard, const Clock& clock, Scopes& scopes);
+    ~TouchSystem();
+    TouchSystem(const TouchSystem&) = delete;
+    TouchSystem& operator=(const TouchSystem&) = delete;
+
+    // Adds a touch listener to obj that belongs to scope: it never runs once the scope is closed, and
+    // closing the scope removes it. 0 (nothing added) for a missing or removed object or a closed scope.
+    int addListener(const ObjectPtr& obj, TouchListener listener, ScopeHandle scope);
 
     // Queues a touch in content coordinates; the runtime delivers the queue at the start of a frame.
     void queue(TouchPhase phase, double x, double y, int id = 1);
@@ -48,6 +56,8 @@ class TouchSystem {
     // Touches currently down (began and not yet ended or cancelled).
     size_t activeTouches() const { return starts_.size(); }
 
+    void closeScope(ScopeHandle scope) override;
+
   private:
     struct Queued {
         TouchPhase phase;
@@ -65,6 +75,9 @@ class TouchSystem {
     Stage& stage_;
     Guard& guard_;
     const Clock& clock_;
+    Scopes& scopes_;
+    // The objects that hold listeners of some scope, so a closing scope finds them.
+    std::vector<std::pair<ScopeHandle, std::weak_ptr<DisplayObject>>> scoped_;
     std::vector<Queued> queue_;
     std::map<int, Point> starts_;
     std::map<int, std::weak_ptr<DisplayObject>> focus_;

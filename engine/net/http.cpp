@@ -54,6 +54,7 @@ struct Http::Transfer {
     CURL* easy = nullptr;
     curl_slist* requestHeaders = nullptr;
     HttpListener listener;
+    ScopeHandle scope;
     HttpResponse response;
     std::string earlyError;  // set when it never started; reported at the next update()
     std::string fileName;
@@ -154,13 +155,16 @@ struct Http::Transfer {
     }
 };
 
-Http::Http(Files& files, Guard& guard, Log& log) : files_(files), guard_(guard), log_(log) {
+Http::Http(Files& files, Guard& guard, Log& log, Scopes& scopes)
+    : files_(files), guard_(guard), log_(log), scopes_(scopes) {
+    scopes_.attach(*this);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
     if (!multi_) log_.print("network: cannot start the HTTP client");
 }
 
 Http::~Http() {
+    scopes_.detach(*this);
     cancelAll();
     if (multi_) curl_multi_cleanup(multi_);
     curl_global_cleanup();
@@ -188,10 +192,12 @@ HttpRequestId Http::download(std::string_view url, std::string_view method, Http
 HttpRequestId Http::start(std::string_view url, std::string_view method, HttpListener listener,
                           HttpOptions options, const std::optional<std::filesystem::path>& target,
                           std::string earlyError) {
+    if (!scopes_.isOpen(options.scope)) return 0;
     auto t = std::make_unique<Transfer>();
     t->id = nextId_++;
     t->listener = std::move(listener);
     t->maxBytes = options.maxBytes;
+    t->scope = options.scope;
     if (earlyError.empty() && !multi_) earlyError = "cannot start request";
     if (earlyError.empty()) earlyError = t->setUp(url, method, options, plainHttpRedirects_);
     if (earlyError.empty() && target) {
@@ -219,6 +225,13 @@ bool Http::cancel(HttpRequestId id) {
     transfers_.erase(it);
     if (t->easy) curl_multi_remove_handle(multi_, t->easy);
     return true;
+}
+
+void Http::closeScope(ScopeHandle scope) {
+    std::vector<HttpRequestId> owned;
+    for (const auto& [id, t] : transfers_)
+        if (t->scope == scope) owned.push_back(id);
+    for (HttpRequestId id : owned) cancel(id);
 }
 
 void Http::cancelAll() {

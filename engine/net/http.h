@@ -7,7 +7,8 @@
 // kMaxRedirects of them) are followed only to https, or, where plain http redirects are allowed (loopback
 // test servers), from a plain http request to plain http as well. Every request has a time limit (30 s unless
 // the options say otherwise) and a size limit on its body (1 MiB for requests, 32 MiB for downloads, unless
-// the options say otherwise); running out of either is a network error (isError).
+// the options say otherwise); running out of either is a network error (isError). A request may belong
+// to an owner scope: closing the scope cancels it, and its listener never runs.
 
 #include <cstddef>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/scope.h"
 #include "engine/files/files.h"
 #include "engine/net/http_response.h"
 
@@ -35,20 +37,22 @@ struct HttpOptions {
     std::string body;                                          // sent when not empty (and always for POST)
     int timeoutMs = kHttpDefaultTimeoutMs;                     // whole request; values <= 0 mean the default
     size_t maxBytes = 0;                                       // body size limit; 0 means the default
+    ScopeHandle scope;                                         // the owner; a closed one starts nothing
 };
 
 using HttpListener = std::function<void(const HttpResponse&)>;
 
-class Http {
+class Http final : public Scopes::Client {
   public:
     static constexpr long kMaxRedirects = 5;
 
-    Http(Files& files, Guard& guard, Log& log);
+    Http(Files& files, Guard& guard, Log& log, Scopes& scopes);
     ~Http();  // cancels everything: no listener runs afterwards, no temporary file stays
     Http(const Http&) = delete;
     Http& operator=(const Http&) = delete;
 
-    // method: "GET", "POST", "HEAD", or another HTTP method token. Returns the request's id.
+    // method: "GET", "POST", "HEAD", or another HTTP method token. Returns the request's id; 0 (nothing
+    // started, no listener call) when the options' scope is closed.
     HttpRequestId request(std::string_view url, std::string_view method, HttpListener listener,
                           HttpOptions options = {});
 
@@ -64,6 +68,8 @@ class Http {
     // delivery in the current update(). False when the id is not pending.
     bool cancel(HttpRequestId id);
     void cancelAll();
+    // Cancels the requests of a scope.
+    void closeScope(ScopeHandle scope) override;
 
     // Lets a plain http request follow redirects to plain http (never from https to http). For test runs
     // that reach a loopback server without TLS.
@@ -93,6 +99,7 @@ class Http {
     Files& files_;
     Guard& guard_;
     Log& log_;
+    Scopes& scopes_;
     void* multi_ = nullptr;  // CURLM*
     bool plainHttpRedirects_ = false;
     HttpRequestId nextId_ = 1;

@@ -47,10 +47,13 @@ Particle* ParticleRef::get() const {
 
 // --- Particles
 
-Particles::Particles(Display& display, Guard& guard, Random& random)
-    : display_(display), guard_(guard), random_(random) {}
+Particles::Particles(Display& display, Guard& guard, Random& random, Scopes& scopes)
+    : display_(display), guard_(guard), random_(random), scopes_(scopes) {
+    scopes_.attach(*this);
+}
 
 Particles::~Particles() {
+    scopes_.detach(*this);
     // Emitters may outlive the service in the display tree; they must not call back into it.
     for (auto& [name, e] : emitters_) {
         e.emitter->removeTouchListener(e.touchListenerId);
@@ -104,7 +107,9 @@ ParticleTypeSettings* Particles::type(const std::string& name) {
 
 std::shared_ptr<ParticleEmitter> Particles::newEmitter(const std::string& name, double x, double y,
                                                        double rotation, bool drawsItself, bool looping,
-                                                       const std::string& owner, Group* parent) {
+                                                       const std::string& owner, Group* parent,
+                                                       ScopeHandle scope) {
+    if (!scopes_.isOpen(scope)) return nullptr;
     if (auto it = emitters_.find(name); it != emitters_.end()) {
         retire(it->second);
         emitters_.erase(it);
@@ -119,6 +124,7 @@ std::shared_ptr<ParticleEmitter> Particles::newEmitter(const std::string& name, 
     EmitterEntry e;
     e.emitter = emitter;
     e.owner = owner;
+    e.scope = scope;
     std::weak_ptr<ParticleEmitter> weak = emitter;
     e.touchListenerId = emitter->addTouchListener([this, weak](TouchEvent& event) {
         auto em = weak.lock();
@@ -225,6 +231,21 @@ void Particles::cleanUp(const std::string& owner) {
         }
     }
     std::erase_if(types_, [&](const auto& kv) { return kv.second.owner == owner; });
+}
+
+void Particles::closeScope(ScopeHandle scope) {
+    // Entries leave the registry first; their listeners die after the walk (their destructors are game
+    // code and may use this service).
+    std::vector<EmitterEntry> closed;
+    for (auto it = emitters_.begin(); it != emitters_.end();) {
+        if (it->second.scope == scope) {
+            closed.push_back(std::move(it->second));
+            it = emitters_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (EmitterEntry& e : closed) retire(e);
 }
 
 void Particles::cleanUpAll() {

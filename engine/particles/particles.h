@@ -41,10 +41,11 @@
 // box counts them), and the listener offers the touch to the topmost such particle under the finger;
 // otherwise the touch passes on.
 //
-// Lifetimes: an emitter made under an existing name replaces the old one (removed from display, its
-// particles cleared); so does a type (particles alive keep the settings they were born with). An emitter
-// whose display object is removed stops, loses its particles and leaves the registry at the next update.
-// Listeners and handlers run through the guard, after the particle arrays have been updated; they may
+// Lifetimes: an emitter may belong to an owner scope; closing the scope removes it as cleanUp does (its
+// listeners never run again). An emitter made under an existing name replaces the old one (removed from
+// display, its particles cleared); so does a type (particles alive keep the settings they were born with). An
+// emitter whose display object is removed stops, loses its particles and leaves the registry at the next
+// update. Listeners and handlers run through the guard, after the particle arrays have been updated; they may
 // remove, clear, start or re-create any emitter.
 
 #include <cstdint>
@@ -55,6 +56,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/scope.h"
 #include "engine/display/display_object.h"
 #include "engine/particles/emitter.h"
 
@@ -124,9 +126,9 @@ struct ParticleTypeSettings {
     ParticleTouchHandler onTouch;
 };
 
-class Particles {
+class Particles final : public Scopes::Client {
   public:
-    Particles(Display& display, Guard& guard, Random& random);
+    Particles(Display& display, Guard& guard, Random& random, Scopes& scopes);
     ~Particles();
     Particles(const Particles&) = delete;
     Particles& operator=(const Particles&) = delete;
@@ -142,10 +144,10 @@ class Particles {
                                   const std::string& owner = "");
     ParticleTypeSettings* type(const std::string& name);
 
-    // --- emitters: placed into parent, or onto the stage
+    // --- emitters: placed into parent, or onto the stage. Null for a closed scope.
     std::shared_ptr<ParticleEmitter> newEmitter(const std::string& name, double x, double y, double rotation,
                                                 bool drawsItself, bool looping, const std::string& owner = "",
-                                                Group* parent = nullptr);
+                                                Group* parent = nullptr, ScopeHandle scope = {});
     // The emitter of that name, or null.
     std::shared_ptr<ParticleEmitter> emitter(const std::string& name) const;
 
@@ -163,6 +165,8 @@ class Particles {
     // --- clean-up: removes the emitters (from display, with their particles) and types of one owner, or all
     void cleanUp(const std::string& owner);
     void cleanUpAll();
+    // Removes the emitters of a scope.
+    void closeScope(ScopeHandle scope) override;
 
     size_t emitterCount() const { return emitters_.size(); }
     size_t typeCount() const { return types_.size(); }
@@ -182,6 +186,7 @@ class Particles {
     struct EmitterEntry {
         std::shared_ptr<ParticleEmitter> emitter;
         std::string owner;
+        ScopeHandle scope;
         std::vector<Attachment> attachments;
         std::optional<CustomShape> shape;
         ParticleDeathListener onDeath;
@@ -210,6 +215,7 @@ class Particles {
     Display& display_;
     Guard& guard_;
     Random& random_;
+    Scopes& scopes_;
     bool autoUpdate_ = true;
     std::map<std::string, EmitterEntry> emitters_;
     std::map<std::string, TypeEntry> types_;

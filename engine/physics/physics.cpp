@@ -37,8 +37,21 @@ Point toContent(const b2Vec2& v) {
 
 }  // namespace
 
-Physics::Physics() = default;
-Physics::~Physics() = default;
+Physics::Physics(Scopes& scopes) : scopes_(scopes) {
+    scopes_.attach(*this);
+}
+
+Physics::~Physics() {
+    scopes_.detach(*this);
+}
+
+void Physics::closeScope(ScopeHandle scope) {
+    std::vector<BodyHandle> owned;
+    bodies_.forEach([&](BodyHandle h, const Body& b) {
+        if (b.scope == scope) owned.push_back(h);
+    });
+    for (BodyHandle h : owned) destroy(h);
+}
 
 void Physics::start() {
     if (!world_) {
@@ -66,8 +79,8 @@ void Physics::setGravity(double gx, double gy) {
     if (world_) world_->SetGravity(b2Vec2(static_cast<float>(gx), static_cast<float>(gy)));
 }
 
-BodyHandle Physics::addBody(const ObjectPtr& obj, const BodyDef& desc) {
-    if (!world_ || !obj || obj->isRemoved()) return {};
+BodyHandle Physics::addBody(const ObjectPtr& obj, const BodyDef& desc, ScopeHandle scope) {
+    if (!world_ || !obj || obj->isRemoved() || !scopes_.isOpen(scope)) return {};
 
     const Affine place = placementOf(*obj);
     const Affine full = place * obj->localTransform();
@@ -107,7 +120,7 @@ BodyHandle Physics::addBody(const ObjectPtr& obj, const BodyDef& desc) {
     fixture.isSensor = desc.isSensor;
     body->CreateFixture(&fixture);
 
-    return bodies_.insert(Body{body, obj});
+    return bodies_.insert(Body{body, obj, scope});
 }
 
 b2Body* Physics::live(BodyHandle handle) {

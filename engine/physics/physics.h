@@ -10,13 +10,15 @@
 // moved or scaled groups land where the body is. A body is made where its object is at that moment.
 //
 // Lifetimes: a body dies on removeBody, when its display object is removed or freed (checked at each step
-// and each call), and with its world (stop() or the destructor). Handles are small values that go stale
-// then; every operation on a stale handle does nothing. Nothing here calls back into the game.
+// and each call), when its owner scope closes, and with its world (stop() or the destructor). Handles are
+// small values that go stale then; every operation on a stale handle does nothing. Nothing here calls back
+// into the game.
 
 #include <memory>
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/scope.h"
 #include "engine/display/display_object.h"
 
 class b2World;
@@ -39,12 +41,12 @@ struct BodyDef {
     bool isSensor = false;
 };
 
-class Physics {
+class Physics final : public Scopes::Client {
   public:
     static constexpr double kUnitsPerMetre = 30;
     static constexpr double kStepMs = 1000.0 / 60.0;
 
-    Physics();
+    explicit Physics(Scopes& scopes);
     ~Physics();
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
@@ -60,8 +62,9 @@ class Physics {
     // Kept across stop() and start(). Default (0, 9.8).
     void setGravity(double gx, double gy);
 
-    // Attaches a body to obj in the running or paused world; an invalid handle when there is no world.
-    BodyHandle addBody(const ObjectPtr& obj, const BodyDef& def);
+    // Attaches a body to obj in the running or paused world; an invalid handle when there is no world or
+    // the scope is closed.
+    BodyHandle addBody(const ObjectPtr& obj, const BodyDef& def, ScopeHandle scope = {});
     bool removeBody(BodyHandle body);
     bool hasBody(BodyHandle body);
     size_t bodyCount() const { return bodies_.size(); }
@@ -77,10 +80,13 @@ class Physics {
     // The frame step: runs whole 60 Hz steps for the time passed, then syncs the display objects.
     void update(double dtMs);
 
+    void closeScope(ScopeHandle scope) override;
+
   private:
     struct Body {
         b2Body* body = nullptr;
         std::weak_ptr<DisplayObject> object;
+        ScopeHandle scope;
     };
 
     // The live body of a handle; a body whose object is gone is destroyed here.
@@ -89,6 +95,7 @@ class Physics {
     void dropOrphans();
     void sync();
 
+    Scopes& scopes_;
     std::unique_ptr<b2World> world_;
     bool paused_ = false;
     double gravityX_ = 0, gravityY_ = 9.8;

@@ -7,10 +7,17 @@ namespace engine {
 
 Scene::~Scene() = default;
 
-int Scene::addListener(SceneEventType type, Listener listener) {
+int Scene::addListener(SceneEventType type, Listener listener, ScopeHandle scope) {
     int id = nextListenerId_++;
-    listeners_.push_back({id, type, std::make_shared<Listener>(std::move(listener))});
+    listeners_.push_back({id, type, std::make_shared<Listener>(std::move(listener)), scope});
     return id;
+}
+
+void Scene::removeListeners(ScopeHandle scope) {
+    std::vector<std::shared_ptr<Listener>> dropped;
+    for (Entry& e : listeners_)
+        if (e.scope == scope) dropped.push_back(std::move(e.fn));
+    std::erase_if(listeners_, [](const Entry& e) { return !e.fn; });
 }
 
 bool Scene::removeListener(int id) {

@@ -49,16 +49,19 @@ void resetView(Group& view) {
 }  // namespace
 
 struct SceneManager::Impl {
-    Impl(Display& d, const Clock& c, Guard& g, Log& l) : display(d), clock(c), guard(g), log(l) {}
+    Impl(Display& d, const Clock& c, Guard& g, Log& l, Scopes& s)
+        : display(d), clock(c), guard(g), log(l), scopes(s) {}
 
     Display& display;
     const Clock& clock;
     Guard& guard;
     Log& log;
+    Scopes& scopes;
 
     struct Entry {
         Factory factory;
         std::shared_ptr<Scene> scene;  // null until created, and again after removal
+        ScopeHandle scope;
     };
     std::map<std::string, Entry> scenes;
 
@@ -164,21 +167,47 @@ struct SceneManager::Impl {
     }
 };
 
-SceneManager::SceneManager(Display& display, const Clock& clock, Guard& guard, Log& log)
-    : impl_(std::make_unique<Impl>(display, clock, guard, log)), views_(display.newGroup()) {
+SceneManager::SceneManager(Display& display, const Clock& clock, Guard& guard, Log& log, Scopes& scopes)
+    : impl_(std::make_unique<Impl>(display, clock, guard, log, scopes)), views_(display.newGroup()) {
     views_->name = "scenes";
+    scopes.attach(*this);
 }
 
 // Scenes are dropped without their destroy events: at shutdown the game's state may already be gone.
-SceneManager::~SceneManager() = default;
+SceneManager::~SceneManager() {
+    impl_->scopes.detach(*this);
+}
 
-bool SceneManager::registerScene(const std::string& name, Factory factory) {
+bool SceneManager::registerScene(const std::string& name, Factory factory, ScopeHandle scope) {
+    if (!impl_->scopes.isOpen(scope)) return false;
     if (isRegistered(name)) {
         impl_->log.print("Scenes: registerScene(\"" + name + "\") refused: the name is registered already");
         return false;
     }
-    impl_->scenes[name].factory = std::move(factory);
+    Impl::Entry& entry = impl_->scenes[name];
+    entry.factory = std::move(factory);
+    entry.scope = scope;
     return true;
+}
+
+void SceneManager::closeScope(ScopeHandle scope) {
+    Impl& m = *impl_;
+    // Gathered first: dropping a listener runs game code, which may change the registry.
+    std::vector<std::string> owned;
+    std::vector<std::shared_ptr<Scene>> live;
+    for (auto& [name, entry] : m.scenes) {
+        if (entry.scope == scope) owned.push_back(name);
+        if (entry.scene) live.push_back(entry.scene);
+    }
+    for (const auto& scene : live) scene->removeListeners(scope);
+    // Each scene hears its destroy while its owner still stands, then its registration goes.
+    for (const std::string& name : owned) {
+        removeScene(name);
+        auto it = m.scenes.find(name);
+        if (it == m.scenes.end() || !(it->second.scope == scope)) continue;
+        Factory factory = std::move(it->second.factory);  // dies after the erase
+        m.scenes.erase(it);
+    }
 }
 
 bool SceneManager::isRegistered(const std::string& name) const {

@@ -11,6 +11,8 @@
 // line; an unknown name logs and changes nothing.
 // Every call into a scene (factory, handlers, listeners) goes through Guard::call("scene", ...); the manager
 // holds a shared_ptr while it calls in and skips a scene that was removed meanwhile.
+// A registration and a scene listener may belong to an owner scope. Closing the scope removes the scene
+// (it hears its destroy event) and forgets its registration, and removes the listener.
 
 #include <functional>
 #include <map>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/scope.h"
 #include "engine/core/value.h"
 #include "engine/display/display_object.h"
 
@@ -57,8 +60,9 @@ class Scene {
 
     // Listeners attached from outside the scene; they run after the scene's own handler.
     using Listener = std::function<void(const SceneEvent&)>;
-    int addListener(SceneEventType type, Listener listener);
+    int addListener(SceneEventType type, Listener listener, ScopeHandle scope = {});
     bool removeListener(int id);
+    void removeListeners(ScopeHandle scope);
 
   private:
     friend class SceneManager;
@@ -71,6 +75,7 @@ class Scene {
         int id;
         SceneEventType type;
         std::shared_ptr<Listener> fn;
+        ScopeHandle scope;
     };
     std::vector<Entry> listeners_;
 };
@@ -86,15 +91,18 @@ struct GotoOptions {
     std::function<void()> onStart;
 };
 
-class SceneManager {
+class SceneManager final : public Scopes::Client {
   public:
     using Factory = std::function<std::shared_ptr<Scene>()>;
 
-    SceneManager(Display& display, const Clock& clock, Guard& guard, Log& log);
+    SceneManager(Display& display, const Clock& clock, Guard& guard, Log& log, Scopes& scopes);
     ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
 
-    // False, with a log line, for a name that is registered already (the first registration stays).
-    bool registerScene(const std::string& name, Factory factory);
+    // False, with a log line, for a name that is registered already (the first registration stays), and
+    // for a closed scope.
+    bool registerScene(const std::string& name, Factory factory, ScopeHandle scope = {});
     bool isRegistered(const std::string& name) const;
 
     // Starts a change; false when ignored (unknown name, or a change is running). Going to the scene that
@@ -120,6 +128,8 @@ class SceneManager {
 
     // Advances a running change; called once per frame by the runtime.
     void update();
+
+    void closeScope(ScopeHandle scope) override;
 
   private:
     struct Impl;

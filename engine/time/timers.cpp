@@ -15,12 +15,6 @@ namespace {
 // Frame times are sums of 1000/60; a deadline this close counts as reached.
 constexpr double kSlackMs = 1e-6;
 
-bool hasOwner(const std::weak_ptr<const void>& owner) {
-    // An expired weak_ptr still shares a control block; only an empty one orders equal to {}.
-    std::weak_ptr<const void> none;
-    return owner.owner_before(none) || none.owner_before(owner);
-}
-
 }  // namespace
 
 struct Timers::Impl {
@@ -32,9 +26,8 @@ struct Timers::Impl {
         int iterations = 1;     // <= 0: endless
         int count = 0;
         bool paused = false;
-        bool owned = false;
+        ScopeHandle scope;
         Callback fn;  // moved out while it runs, so the timer can end inside its own callback
-        std::weak_ptr<const void> owner;
     };
 
     // A queue entry; stale when its timer has ended, is paused or has been rescheduled since.
@@ -55,13 +48,14 @@ struct Timers::Impl {
 
     const Clock& clock;
     Guard& guard;
+    Scopes& scopes;
     SlotPool<Timer, TimerTag> pool;
     std::vector<Due> queue;     // a heap
     std::vector<Due> deferred;  // scheduled during update(): due no earlier than the next update
     uint64_t nextSequence = 1;
     bool updating = false;
 
-    Impl(const Clock& c, Guard& g) : clock(c), guard(g) {}
+    Impl(const Clock& c, Guard& g, Scopes& s) : clock(c), guard(g), scopes(s) {}
 
     void schedule(TimerHandle h, const Timer& t) { schedule(Due{t.deadline, t.sequence, h, t.epoch}); }
     void schedule(const Due& d) {
@@ -88,10 +82,6 @@ struct Timers::Impl {
     void fire(const Due& due, double now) {
         Timer* t = pool.get(due.handle);
         if (!t || t->paused || t->epoch != due.epoch) return;  // stale entry
-        if (t->owned && t->owner.expired()) {
-            pool.erase(due.handle);
-            return;
-        }
         ++t->count;
         TimerEvent event{due.handle, t->count, now};
         Callback fn = std::move(t->fn);
@@ -108,16 +98,20 @@ struct Timers::Impl {
     }
 };
 
-Timers::Timers(const Clock& clock, Guard& guard) : impl_(std::make_unique<Impl>(clock, guard)) {}
-Timers::~Timers() = default;
+Timers::Timers(const Clock& clock, Guard& guard, Scopes& scopes)
+    : impl_(std::make_unique<Impl>(clock, guard, scopes)) {
+    scopes.attach(*this);
+}
 
-TimerHandle Timers::performWithDelay(double delayMs, Callback fn, int iterations,
-                                     std::weak_ptr<const void> owner) {
-    if (!fn) return {};
+Timers::~Timers() {
+    impl_->scopes.detach(*this);
+}
+
+TimerHandle Timers::performWithDelay(double delayMs, Callback fn, int iterations, ScopeHandle scope) {
+    if (!fn || !impl_->scopes.isOpen(scope)) return {};
     Impl::Timer t;
     t.fn = std::move(fn);
-    t.owned = hasOwner(owner);
-    t.owner = std::move(owner);
+    t.scope = scope;
     t.delay = std::isfinite(delayMs) && delayMs > 0 ? delayMs : 0;
     t.iterations = iterations;
     t.deadline = impl_->clock.nowMs() + t.delay;
@@ -129,7 +123,19 @@ TimerHandle Timers::performWithDelay(double delayMs, Callback fn, int iterations
 }
 
 bool Timers::cancel(TimerHandle h) {
+    Impl::Timer* t = impl_->pool.get(h);
+    if (!t) return false;
+    Callback fn = std::move(t->fn);  // dies after the erase: its captures' destructors are game code
     return impl_->pool.erase(h);
+}
+
+void Timers::closeScope(ScopeHandle scope) {
+    std::vector<Callback> dropped;
+    impl_->pool.forEach([&](TimerHandle h, Impl::Timer& t) {
+        if (!(t.scope == scope)) return;
+        dropped.push_back(std::move(t.fn));
+        impl_->pool.erase(h);
+    });
 }
 
 bool Timers::pause(TimerHandle h) {

@@ -1,12 +1,14 @@
 #pragma once
 // performWithDelay timers on the runtime's clock. A timer fires on the first frame at or after its
 // deadline (so 0 ms fires on the next frame, never inside the call); timers due in one frame fire earliest
-// deadline first, equal deadlines in creation order. Handles stay safe after the timer has ended.
+// deadline first, equal deadlines in creation order. Handles stay safe after the timer has ended. A timer
+// may belong to an owner scope: closing the scope ends it, also when it is due in the frame running.
 
 #include <functional>
 #include <memory>
 
 #include "engine/core/handle.h"
+#include "engine/core/scope.h"
 
 namespace engine {
 
@@ -19,18 +21,19 @@ struct TimerEvent {
     double time = 0;  // ms since start
 };
 
-class Timers {
+class Timers final : public Scopes::Client {
   public:
     using Callback = std::function<void(const TimerEvent&)>;
     static constexpr int kForever = 0;  // iterations: 0 or any negative number repeats without end
 
-    Timers(const Clock& clock, Guard& guard);
+    Timers(const Clock& clock, Guard& guard, Scopes& scopes);
     ~Timers();
+    Timers(const Timers&) = delete;
+    Timers& operator=(const Timers&) = delete;
 
-    // Calls fn after delayMs, `iterations` times (each delayMs apart). With an owner, the callback is
-    // skipped (and the timer ends) once the owner is gone.
-    TimerHandle performWithDelay(double delayMs, Callback fn, int iterations = 1,
-                                 std::weak_ptr<const void> owner = {});
+    // Calls fn after delayMs, `iterations` times (each delayMs apart), until it ends or its scope closes.
+    // An empty handle when the scope is closed already.
+    TimerHandle performWithDelay(double delayMs, Callback fn, int iterations = 1, ScopeHandle scope = {});
 
     bool cancel(TimerHandle h);  // false for ended or stale handles; safe from inside the callback
     bool pause(TimerHandle h);   // keeps the time left
@@ -42,6 +45,8 @@ class Timers {
 
     // Fires every timer due at the clock's current time; called once per frame by the runtime.
     void update();
+
+    void closeScope(ScopeHandle scope) override;
 
   private:
     struct Impl;

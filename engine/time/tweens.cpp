@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/core/clock.h"
@@ -23,21 +24,7 @@ double nonNegative(double ms) {
 
 std::vector<std::pair<Property, double>> TweenTargets::list() const {
     std::vector<std::pair<Property, double>> out;
-    auto add = [&](Property p, const std::optional<double>& v) {
-        if (v) out.emplace_back(p, *v);
-    };
-    add(Property::X, x);
-    add(Property::Y, y);
-    add(Property::XScale, xScale);
-    add(Property::YScale, yScale);
-    add(Property::Alpha, alpha);
-    add(Property::Rotation, rotation);
-    add(Property::Width, width);
-    add(Property::Height, height);
-    add(Property::MaskX, maskX);
-    add(Property::MaskY, maskY);
-    add(Property::MaskScaleX, maskScaleX);
-    add(Property::MaskScaleY, maskScaleY);
+    forEach([&](Property p, double v) { out.emplace_back(p, v); });
     return out;
 }
 
@@ -51,7 +38,10 @@ struct Tweens::Impl {
     using Callback = std::function<void(const ObjectPtr&)>;
     struct Callbacks {
         Callback onStart, onComplete;
+        std::shared_ptr<const void> keepAlive;
     };
+    struct CallbacksTag;
+    using CallbacksId = Handle<CallbacksTag>;
 
     // Kept small: the update walks every tween every frame.
     struct Tween {
@@ -68,32 +58,56 @@ struct Tweens::Impl {
         bool started = false;
         bool ended = false;  // cancelled or done; dropped from the vector after the walk
         TweenHandle handle;
+        ScopeHandle scope;
         double pausedAt = 0;
-        std::unique_ptr<Callbacks> callbacks;  // only when the game gave some
+        CallbacksId callbacks;  // in Impl::callbacks, only when the game gave some
     };
 
     const Clock& clock;
     Guard& guard;
+    Scopes& scopes;
     SlotPool<uint32_t, TweenTag> index;  // handle -> position in `tweens`
     std::vector<Tween> tweens;           // in creation order, so the newest write to a property wins
     std::vector<Channel> channels;       // every tween's channels, in the order of `tweens`
+    // Reused slots: a steady stream of tweens with callbacks allocates nothing for them.
+    SlotPool<Callbacks, CallbacksTag> callbacks;
     size_t endedCount = 0;
     bool updating = false;
 
-    Impl(const Clock& c, Guard& g) : clock(c), guard(g) {}
+    Impl(const Clock& c, Guard& g, Scopes& s) : clock(c), guard(g), scopes(s) {}
 
     Tween* find(TweenHandle h) {
         uint32_t* i = index.get(h);
         return i ? &tweens[*i] : nullptr;
     }
 
-    void end(Tween& t) {
-        if (t.ended) return;
+    // Ends the tween and hands back its callbacks, to die once the caller is done with the vectors: their
+    // captures' destructors are game code that may start, end or compact tweens.
+    std::optional<Callbacks> release(Tween& t) {
+        if (t.ended) return std::nullopt;
         index.erase(t.handle);
         t.ended = true;
         ++endedCount;
-        // Captures die last: their destructors are game code and must not see a half-ended tween.
-        auto callbacks = std::move(t.callbacks);
+        const CallbacksId id = std::exchange(t.callbacks, {});
+        Callbacks* stored = callbacks.get(id);
+        if (!stored) return std::nullopt;
+        std::optional<Callbacks> out = std::move(*stored);
+        callbacks.erase(id);
+        return out;
+    }
+    void end(Tween& t) { std::optional<Callbacks> dropped = release(t); }
+    // Ends every tween that matches, letting their callbacks go after the walk.
+    template <typename Match>
+    int endWhere(Match&& match) {
+        std::vector<Callbacks> dropped;
+        int n = 0;
+        for (Tween& t : tweens) {
+            if (t.ended || !match(t)) continue;
+            if (auto callbacks = release(t)) dropped.push_back(std::move(*callbacks));
+            ++n;
+        }
+        if (!updating) compact();
+        return n;
     }
 
     // Drops ended tweens and their channels, keeping the order of the rest.
@@ -117,8 +131,14 @@ struct Tweens::Impl {
 
     bool targetGone(const Tween& t) const { return t.target.expired() || t.raw->isRemoved(); }
 
-    static Callback take(Tween& t, Callback Callbacks::*which) {
-        return t.callbacks ? std::move((*t.callbacks).*which) : Callback{};
+    Callback take(Tween& t, Callback Callbacks::*which) {
+        Callbacks* stored = callbacks.get(t.callbacks);
+        return stored ? std::move(stored->*which) : Callback{};
+    }
+    // What a callback points to stays alive through the call, even when the call ends its own tween.
+    std::shared_ptr<const void> kept(const Tween& t) const {
+        const Callbacks* stored = callbacks.get(t.callbacks);
+        return stored ? stored->keepAlive : nullptr;
     }
 
     // Runs a start or completion callback with the target held alive.
@@ -164,6 +184,7 @@ struct Tweens::Impl {
                 Channel& c = channels[t.firstChannel + k];
                 c.from = t.raw->get(c.property);
             }
+            std::shared_ptr<const void> keep = kept(t);
             call(take(t, &Callbacks::onStart), t.target.lock());
             // The callback may have created tweens (moving the vectors), or ended or paused this one.
             if (tweens[i].ended || tweens[i].paused) return;
@@ -172,31 +193,39 @@ struct Tweens::Impl {
         Tween& t = tweens[i];
         if (!apply(t, now)) return;
         Callback onComplete = take(t, &Callbacks::onComplete);
+        std::shared_ptr<const void> keep = kept(t);
         ObjectPtr held = onComplete ? t.target.lock() : nullptr;
         end(t);  // the handle reads as ended inside onComplete, so it can start the next tween in its slot
         call(std::move(onComplete), std::move(held));
     }
 };
 
-Tweens::Tweens(const Clock& clock, Guard& guard) : impl_(std::make_unique<Impl>(clock, guard)) {}
-Tweens::~Tweens() = default;
+Tweens::Tweens(const Clock& clock, Guard& guard, Scopes& scopes)
+    : impl_(std::make_unique<Impl>(clock, guard, scopes)) {
+    scopes.attach(*this);
+}
+
+Tweens::~Tweens() {
+    impl_->scopes.detach(*this);
+}
 
 TweenHandle Tweens::to(const ObjectPtr& target, const TweenTargets& targets, TweenOptions options) {
-    if (!target || target->isRemoved()) return {};
+    if (!target || target->isRemoved() || !impl_->scopes.isOpen(options.scope)) return {};
     Impl& m = *impl_;
     Impl::Tween t;
     t.target = target;
     t.raw = target.get();
+    t.scope = options.scope;
     t.firstChannel = static_cast<uint32_t>(m.channels.size());
-    for (const auto& [property, value] : targets.list()) m.channels.push_back({property, 0, value});
+    targets.forEach([&](Property property, double value) { m.channels.push_back({property, 0, value}); });
     t.channelCount = static_cast<uint32_t>(m.channels.size() - t.firstChannel);
     t.ease = easingByName(options.easing);
     t.time = nonNegative(options.time);
     t.iterations = options.iterations;
     t.startAt = m.clock.nowMs() + nonNegative(options.delay);
-    if (options.onStart || options.onComplete)
-        t.callbacks =
-            std::make_unique<Impl::Callbacks>(std::move(options.onStart), std::move(options.onComplete));
+    if (options.onStart || options.onComplete || options.keepAlive)
+        t.callbacks = m.callbacks.insert(Impl::Callbacks{
+            std::move(options.onStart), std::move(options.onComplete), std::move(options.keepAlive)});
     t.handle = m.index.insert(static_cast<uint32_t>(m.tweens.size()));
     TweenHandle h = t.handle;
     m.tweens.push_back(std::move(t));
@@ -232,20 +261,15 @@ bool Tweens::isActive(TweenHandle h) const {
 }
 
 int Tweens::cancelAll(const DisplayObject& target) {
-    int n = 0;
-    auto& tweens = impl_->tweens;
-    for (size_t i = 0; i < tweens.size(); ++i) {
-        if (tweens[i].ended || tweens[i].raw != &target) continue;
-        impl_->end(tweens[i]);
-        ++n;
-    }
-    return n;
+    return impl_->endWhere([&](const Impl::Tween& t) { return t.raw == &target; });
+}
+
+void Tweens::closeScope(ScopeHandle scope) {
+    impl_->endWhere([&](const Impl::Tween& t) { return t.scope == scope; });
 }
 
 void Tweens::cancelAll() {
-    auto& tweens = impl_->tweens;
-    for (size_t i = 0; i < tweens.size(); ++i) impl_->end(tweens[i]);
-    if (!impl_->updating) impl_->compact();
+    impl_->endWhere([](const Impl::Tween&) { return true; });
 }
 
 size_t Tweens::activeCount() const {

@@ -2,6 +2,7 @@
 // carrying them to the mouth.
 
 #include "tests/activities/feed_fixture.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 namespace {

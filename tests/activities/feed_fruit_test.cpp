@@ -2,6 +2,7 @@
 // the plate fed one by one.
 
 #include "tests/activities/feed_fixture.h"
+#include "engine/widgets/scroll_view.h"
 
 namespace wendlow {
 namespace {

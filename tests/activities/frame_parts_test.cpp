@@ -7,6 +7,7 @@
 #include "activities/frame/progress_bar.h"
 #include "tests/activities/feed_fixture.h"
 #include "ui/lib_object.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 namespace {

@@ -7,6 +7,10 @@
 #include "app/app.h"
 #include "app/console.h"
 #include "app/settings.h"
+#include "engine/core/log.h"
+#include "engine/device/analytics.h"
+#include "engine/device/system_info.h"
+#include "engine/time/timers.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace wendlow {

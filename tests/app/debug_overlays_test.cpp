@@ -7,6 +7,11 @@
 #include "app/debug_tools.h"
 #include "app/fps.h"
 #include "app/settings.h"
+#include "engine/core/log.h"
+#include "engine/device/memory_figures.h"
+#include "engine/device/system_info.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace wendlow {

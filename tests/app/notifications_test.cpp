@@ -10,6 +10,12 @@
 
 #include "app/app.h"
 #include "app/settings.h"
+#include "engine/core/clock.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/log.h"
+#include "engine/device/notifications.h"
+#include "engine/device/permissions.h"
+#include "engine/device/system_info.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace wendlow {

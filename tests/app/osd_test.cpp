@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/part_data.h"
 #include "app/settings.h"
+#include "engine/display/display.h"
 #include "tests/support/runtime_fixture.h"
 #include "ui/loading.h"
 
@@ -42,12 +44,12 @@ TEST_F(OsdTest, DefaultLabelGrowsRisesFadesAndGoesWithin600Ms) {
     EXPECT_DOUBLE_EQ(text->x, 0);
     EXPECT_DOUBLE_EQ(text->xScale, 0.01);
     EXPECT_FALSE(text->isVisible);
-    EXPECT_TRUE(text->timerSlots.contains("timer"));
+    EXPECT_TRUE(partData(*text).timerSlots.contains("timer"));
 
     rt->frame();  // the 0-ms delay is over
     EXPECT_TRUE(text->isVisible);
-    EXPECT_TRUE(text->tweenSlots.contains("transition"));
-    EXPECT_TRUE(text->tweenSlots.contains("transition1"));
+    EXPECT_TRUE(partData(*text).tweenSlots.contains("transition"));
+    EXPECT_TRUE(partData(*text).tweenSlots.contains("transition1"));
     const double shownAt = rt->nowMs();
 
     rt->advance(300);
@@ -105,7 +107,7 @@ TEST_F(OsdTest, FixedImageLabelInAGroupDoesNotRise) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->parent(), group.get());
     EXPECT_DOUBLE_EQ(image->width(), 30);
-    EXPECT_FALSE(image->tweenSlots.contains("transition1"));
+    EXPECT_FALSE(partData(*image).tweenSlots.contains("transition1"));
     rt->advance(400);
     EXPECT_DOUBLE_EQ(image->y, 100);
     EXPECT_DOUBLE_EQ(image->xScale, 1);
@@ -139,7 +141,7 @@ TEST_F(OsdTest, DestroyRemovesLiveLabelsAndCancelsStarts) {
 
     osd().destroy();
     EXPECT_TRUE(first->isRemoved());
-    EXPECT_TRUE(first->tweenSlots.empty());
+    EXPECT_TRUE(partData(*first).tweenSlots.empty());
     EXPECT_TRUE(osd().labels().empty());
     EXPECT_EQ(osd().pendingStarts(), 0u);
     rt->advance(400);

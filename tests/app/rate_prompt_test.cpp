@@ -10,6 +10,10 @@
 #include "app/load_save.h"
 #include "app/saved_files.h"
 #include "app/settings.h"
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/device/alerts.h"
+#include "engine/device/url_opener.h"
 #include "services/parental_gate.h"
 #include "tests/support/runtime_fixture.h"
 

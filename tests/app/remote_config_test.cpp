@@ -15,6 +15,10 @@
 
 #include "app/app.h"
 #include "app/settings.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/log.h"
+#include "engine/device/system_info.h"
+#include "engine/net/http.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace wendlow {

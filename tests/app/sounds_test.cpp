@@ -9,6 +9,8 @@
 #include "app/saved_files.h"
 #include "app/settings.h"
 #include "app/utils.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/simulated_mixer.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/sound_files.h"
 

@@ -14,6 +14,7 @@
 #include "desktop/screen_shape.h"
 #include "engine/device/device_profile.h"
 #include "tests/support/temp_dir.h"
+#include "engine/display/display.h"
 
 namespace desktop::testing {
 

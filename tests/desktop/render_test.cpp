@@ -12,6 +12,7 @@
 #include "desktop/renderer.h"
 #include "engine/core/guard.h"
 #include "engine/core/random.h"
+#include "engine/core/scope.h"
 #include "engine/display/display.h"
 #include "engine/particles/particles.h"
 #include "tests/support/temp_dir.h"
@@ -266,7 +267,8 @@ TEST_F(RenderTest, RotatedContainersClipToTheirAxisAlignedBox) {
 TEST_F(RenderTest, ParticlesDrawInTheirEmittersPlacementSpace) {
     engine::Guard guard(log);
     engine::Random random(1);
-    engine::Particles particles(display, guard, random);
+    engine::Scopes scopes;
+    engine::Particles particles(display, guard, random, scopes);
     engine::ParticleTypeSettings still;
     still.images = {"images/halves.png"};
     still.imageWidth = 40, still.imageHeight = 20;

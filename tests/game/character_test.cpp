@@ -8,9 +8,20 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/part_data.h"
 #include "app/settings.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "engine/audio/simulated_mixer.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/log.h"
+#include "engine/core/signal.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
+#include "engine/particles/particles.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/timers.h"
+#include "engine/time/tweens.h"
 #include "game/eyes.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/sound_files.h"
@@ -115,8 +126,9 @@ bool pending(const engine::Runtime& rt, const Character& c, const std::string& t
 }
 
 bool slotRunning(const engine::Runtime& rt, const ObjectPtr& obj, const std::string& slot) {
-    auto it = obj->tweenSlots.find(slot);
-    return it != obj->tweenSlots.end() && const_cast<engine::Runtime&>(rt).tweens().isActive(it->second);
+    auto it = partData(*obj).tweenSlots.find(slot);
+    return it != partData(*obj).tweenSlots.end() &&
+           const_cast<engine::Runtime&>(rt).tweens().isActive(it->second);
 }
 
 // --- construction
@@ -807,7 +819,7 @@ TEST_F(CloudTest, CloudSitsAboveTheHeadAndNamesItsActivity) {
     EXPECT_EQ(cloud->x, 40);
     EXPECT_EQ(cloud->y, -180);
     EXPECT_EQ(fileOf(*hubBaby, "dialog"), "images/navigation/cloud_feed.png");
-    EXPECT_EQ(engine::getString(cloud->props, "minigame_name"), "feed");
+    EXPECT_EQ(engine::getString(partData(*cloud).props, "minigame_name"), "feed");
 }
 
 TEST_F(CloudTest, LiftingTheFingerOverTheBabyOpensTheActivity) {
@@ -872,9 +884,9 @@ TEST_F(CharacterTest, DestroyMidAnimationCancelsEverything) {
     // Two smile loops: a newer timer takes the slot of the older one, which must still end.
     c->character_smile(true);
     c->character_smile(true);
-    const size_t frameListeners = rt->events().listenerCount("enterFrame");
+    const size_t frameListeners = rt->enterFrame().size();
     c->swap_eyes_target("target", tool);
-    EXPECT_EQ(rt->events().listenerCount("enterFrame"), frameListeners + 2);
+    EXPECT_EQ(rt->enterFrame().size(), frameListeners + 2);
     rt->advance(700);
     c->head_animation(true);
     rt->advance(100);
@@ -889,7 +901,7 @@ TEST_F(CharacterTest, DestroyMidAnimationCancelsEverything) {
     EXPECT_FALSE(particles.isActive("BABY_E_SMELL_5"));
     EXPECT_FALSE(particles.isActive("BABY_E_SNORT_5"));
     EXPECT_EQ(particles.liveParticles(), 0u);
-    EXPECT_EQ(rt->events().listenerCount("enterFrame"), frameListeners);
+    EXPECT_EQ(rt->enterFrame().size(), frameListeners);
     EXPECT_EQ(rt->tweens().activeCount(), 0u);
     rt->frame();
     EXPECT_EQ(rt->timers().activeCount(), timersBefore);

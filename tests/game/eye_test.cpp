@@ -4,6 +4,10 @@
 
 #include "app/app.h"
 #include "app/settings.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/signal.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace wendlow {
@@ -35,7 +39,7 @@ struct EyeTest : testing::RuntimeFixture {
 
     void touch(TouchPhase phase, double x, double y) { rt->touch().dispatch(phase, x, y); }
 
-    size_t frameListeners() const { return rt->events().listenerCount("enterFrame"); }
+    size_t frameListeners() const { return rt->enterFrame().size(); }
 };
 
 void expectAt(const Eye& eye, double x, double y, double tolerance = 1e-9) {

@@ -6,7 +6,12 @@
 
 #include "app/saved_files.h"
 #include "app/utils.h"
+#include "engine/audio/audio.h"
+#include "engine/core/event_bus.h"
+#include "engine/device/alerts.h"
+#include "engine/device/url_opener.h"
 #include "engine/display/display.h"
+#include "engine/scene/scene_manager.h"
 #include "lib_ads/lib_ads_v2.h"
 #include "services/lib_crosspromo_v3.h"
 #include "services/lib_gdpr_notice.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/simulated_mixer.h"
 #include "engine/particles/particles.h"
 #include "game/lib_characters.h"
 #include "game/rotation.h"

@@ -9,6 +9,8 @@
 
 #include "app/app.h"
 #include "app/settings.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace wendlow {

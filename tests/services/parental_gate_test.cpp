@@ -7,8 +7,18 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/part_data.h"
 #include "app/settings.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/guard.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/signal.h"
+#include "engine/device/system_info.h"
+#include "engine/display/display.h"
 #include "engine/display/sprite.h"
+#include "engine/input/touch.h"
+#include "engine/scene/scene_manager.h"
 #include "startup/startup.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -31,9 +41,9 @@ struct GateTest : testing::RuntimeFixture {
         app.tamiro_settings = buildSettings({"play", true}, ServiceConfig{});
         app.session = {{"sound", true}, {"music", true}};
         // The app's own back key, as start-up installs it, counted.
-        rt->events().addEventListener("key", [this](const engine::Value& event) {
+        rt->keys().add([this](const engine::KeyEvent& event) {
             ++appKeyCalls;
-            return onKeyEvent(app, engine::getString(event, "keyName"), engine::getString(event, "phase"));
+            return onKeyEvent(app, event.keyName, event.phase);
         });
         for (const char* name : {"menu", "playroom", "toys"})
             rt->scenes().registerScene(name, [] { return std::make_shared<engine::Scene>(); });
@@ -146,8 +156,8 @@ TEST_F(GateTest, DialogLayout) {
         EXPECT_EQ(static_cast<engine::ImageRect&>(*d.item(std::string("number_") + k.key)).file,
                   std::string("images/parental_gate/") + k.key + ".png");
     }
-    EXPECT_EQ(d.key("back")->group->props["number"], "back");
-    EXPECT_EQ(d.key("7")->group->props["number"], 7);
+    EXPECT_EQ(partData(*d.key("back")->group).props["number"], "back");
+    EXPECT_EQ(partData(*d.key("7")->group).props["number"], 7);
 
     auto& text = textItem(d, "text");
     EXPECT_EQ(text.text(),
@@ -158,7 +168,7 @@ TEST_F(GateTest, DialogLayout) {
     auto& input = textItem(d, "input_text");
     EXPECT_DOUBLE_EQ(input.x, text.x + text.width());
     EXPECT_EQ(input.fill, kInput);
-    EXPECT_EQ(d.item("continue")->props["confirm"], true);
+    EXPECT_EQ(partData(*d.item("continue")).props["confirm"], true);
     EXPECT_EQ(d.item("close")->x, 83);
     EXPECT_EQ(d.item("close")->y, -115);
     EXPECT_TRUE(d.enabled);
@@ -215,9 +225,9 @@ TEST_F(GateTest, DrawnChallengesKeepTheirRules) {
 }
 
 TEST_F(GateTest, RightAnswerRunsSuccessAfterOneSecondAndCloses) {
-    const size_t keyListeners = rt->events().listenerCount("key");
+    const size_t keyListeners = rt->keys().size();
     ParentalGateDialog& d = open(counting());
-    EXPECT_EQ(rt->events().listenerCount("key"), keyListeners + 1);
+    EXPECT_EQ(rt->keys().size(), keyListeners + 1);
     std::weak_ptr<ParentalGateDialog> weak = gate->dialog();
     auto view = d.view();
     enter(d, answer(d));
@@ -239,7 +249,7 @@ TEST_F(GateTest, RightAnswerRunsSuccessAfterOneSecondAndCloses) {
     EXPECT_EQ(failures, 0);
     EXPECT_TRUE(closed());
     EXPECT_TRUE(view->isRemoved());
-    EXPECT_EQ(rt->events().listenerCount("key"), keyListeners);
+    EXPECT_EQ(rt->keys().size(), keyListeners);
     rt->advanceFrames(2);
     EXPECT_TRUE(weak.expired());
 

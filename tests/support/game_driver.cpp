@@ -4,6 +4,9 @@
 #include "app/app.h"
 #include "engine/runtime.h"
 #include "engine/widgets/button.h"
+#include "engine/display/display.h"
+#include "engine/core/log.h"
+#include "engine/audio/simulated_mixer.h"
 
 namespace wendlow {
 

@@ -1,4 +1,5 @@
 #include "tests/support/runtime_fixture.h"
+#include "engine/core/log.h"
 
 #include <filesystem>
 

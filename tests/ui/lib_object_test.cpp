@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/part_data.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/simulated_mixer.h"
+#include "engine/core/log.h"
+#include "engine/display/display.h"
+#include "engine/time/timers.h"
+#include "engine/time/tweens.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_effects.h"
 
@@ -15,9 +22,9 @@ using engine::Value;
 
 class ObjectTest : public testing::UiFixture {
   protected:
-    engine::TimerHandle after(double ms, std::function<void()> fn, std::weak_ptr<const void> owner = {}) {
+    engine::TimerHandle after(double ms, std::function<void()> fn, engine::ScopeHandle owner = {}) {
         return rt->timers().performWithDelay(
-            ms, [fn = std::move(fn)](const engine::TimerEvent&) { fn(); }, 1, std::move(owner));
+            ms, [fn = std::move(fn)](const engine::TimerEvent&) { fn(); }, 1, owner);
     }
     engine::TweenHandle slide(const engine::ObjectPtr& target, double toX, double ms = 1000) {
         engine::TweenTargets t;
@@ -119,8 +126,8 @@ TEST_F(ObjectTest, DestroyRunsItsStepsInOrder) {
 
     auto img = rt->display().newRect(0, 0, 10, 10, &obj->group());
     obj->items["img"] = img;
-    img->tweenSlots["transition"] = slide(img, 50);
-    img->timerSlots["timer"] = after(100, count);
+    partData(*img).tweenSlots["transition"] = slide(img, 50);
+    partData(*img).timerSlots["timer"] = after(100, count);
     img->mask = engine::Mask{"mask.png", 10, 10};
     ui_effects::bounce(app, img, ui_effects::BounceOptions{.times = {500}, .scales = {2}});
     obj->transition() = slide(obj->view(), 30);
@@ -130,7 +137,7 @@ TEST_F(ObjectTest, DestroyRunsItsStepsInOrder) {
     const engine::TimerHandle tt = obj->timers["tt"];
     obj->mask() = engine::Mask{"mask.png", 10, 10};
     auto group = obj->add_group("g", "l");
-    group->timerSlots["timer"] = after(100, count);
+    partData(*group).timerSlots["timer"] = after(100, count);
     group->mask = engine::Mask{"mask.png", 10, 10};
     obj->data = {{"id", 3}};
     obj->params = {{"list", 1}};
@@ -201,7 +208,7 @@ TEST_F(ObjectTest, DestroyItem) {
     obj->destroy_item("nothing");
     auto img = rt->display().newRect(0, 0, 10, 10, &obj->group());
     img->xScale = img->yScale = 1.4;
-    img->tweenSlots["shake"] = slide(img, 100);  // other slot names are the builder's business
+    partData(*img).tweenSlots["shake"] = slide(img, 100);  // other slot names are the builder's business
     obj->items["img"] = img;
     obj->destroy_item("img");
     EXPECT_EQ(img->xScale, 1);
@@ -230,7 +237,7 @@ TEST_F(ObjectTest, DestroyedInsideItsOwnCallbacks) {
                 obj->destroy();
                 obj.reset();
             },
-            obj->owner());
+            obj->scope());
         rt->advance(100);
         EXPECT_TRUE(weak.expired());
     }
@@ -272,9 +279,9 @@ TEST_F(ObjectTest, DestroyedInsideItsOwnCallbacks) {
 TEST_F(ObjectTest, TimersOwnedByTheObjectNeverFireAfterDestroy) {
     auto obj = new_object(app);
     int fired = 0;
-    // Not kept in any registry: only the owner token stops it.
+    // Not kept in any registry: only the Object's scope stops it.
     after(
-        100, [&] { ++fired; }, obj->owner());
+        100, [&] { ++fired; }, obj->scope());
     obj->destroy();
     rt->advance(200);
     EXPECT_EQ(fired, 0);
@@ -299,12 +306,12 @@ TEST_F(ObjectTest, PauseCoversSlotsSpritesAndSubObjects) {
     auto sprite = obj->add_image({{"image", "s.png"}, {"sprite_data", "test_sheet"}}, &obj->group()).sprite;
     obj->items["sprite"] = sprite;
     auto free = obj->add_image({{"image", "s.png"}, {"sprite_data", "test_sheet"}}, &obj->group()).sprite;
-    free->ignorePause = true;
-    free->tweenSlots["transition"] = slide(free, 100, 200);
+    partData(*free).ignorePause = true;
+    partData(*free).tweenSlots["transition"] = slide(free, 100, 200);
     obj->items["free"] = free;
     auto sub = new_object(app);
     auto lone = new_object(app);
-    lone->view()->ignorePause = true;
+    partData(*lone->view()).ignorePause = true;
     int subHooks = 0, loneHooks = 0;
     sub->on_pause = [&](Object&, bool) { ++subHooks; };
     lone->on_pause = [&](Object&, bool) { ++loneHooks; };
@@ -381,7 +388,7 @@ TEST_F(ObjectTest, AddImagePlainWithEveryKey) {
     EXPECT_EQ(img.yScale, 3);
     EXPECT_EQ(img.blendMode, engine::BlendMode::Add);
     EXPECT_EQ(img.fill, (engine::Color{1, 0, 1, 1}));  // missing components count as full
-    EXPECT_EQ(img.props["kind"], "spoon");
+    EXPECT_EQ(partData(img).props["kind"], "spoon");
     EXPECT_EQ(img.parent(), &obj->group());
 
     // Defaults, and no parent: not inserted anywhere.
@@ -546,6 +553,25 @@ TEST_F(ObjectSoundTest, DestroyedMidSound) {
     EXPECT_TRUE(weak.expired());
 }
 
+TEST_F(ObjectSoundTest, ALoopRestartedInOneFrameStillEndsWithTheObject) {
+    // A stopped channel is free at once but its completion comes a frame later: the loop started again in
+    // the same frame gets the same channel, and that late completion must not make the Object forget it.
+    auto obj = new_object(app);
+    std::optional<int> first = obj->play_sound("mmm", {.loops = -1});
+    obj->cancel_sound();
+    std::optional<int> second = obj->play_sound("mmm", {.loops = -1});
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(first, second);
+    rt->advance(100);
+    EXPECT_EQ(obj->sound_channel(), second);
+    EXPECT_TRUE(rt->simulatedMixer()->isSounding(*second));
+
+    obj->destroy();
+    rt->advance(100);
+    for (int channel = 1; channel <= engine::Audio::kChannels; ++channel)
+        EXPECT_FALSE(rt->simulatedMixer()->isSounding(channel)) << "channel " << channel;
+}
+
 TEST_F(ObjectSoundTest, PauseHoldsTheObjectsChannel) {
     auto obj = new_object(app);
     std::optional<int> ch = obj->play_sound("mmm");
@@ -563,9 +589,9 @@ TEST_F(ObjectSoundTest, SoundFunctionsOnAnyDisplayObject) {
     auto sound = add_sound_functions(app, img);
     ASSERT_TRUE(sound);
     std::optional<int> ch = sound->play_sound("mmm");
-    EXPECT_EQ(img->soundChannel, ch);
+    EXPECT_EQ(partData(*img).sound.channel, ch);
     sound->cancel_sound();
-    EXPECT_FALSE(img->soundChannel);
+    EXPECT_FALSE(partData(*img).sound.channel);
 }
 
 }  // namespace

@@ -9,7 +9,13 @@
 #include <algorithm>
 #include <map>
 
+#include "app/part_data.h"
 #include "app/rate_prompt.h"
+#include "engine/audio/simulated_mixer.h"
+#include "engine/core/log.h"
+#include "engine/device/alerts.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/widgets/button.h"
 #include "lib_ads/lib_ads_v2.h"
@@ -315,7 +321,7 @@ TEST_F(NavigationTest, BounceOperationIsFeedbackOnly) {
     auto n = nav.lock();
     auto next = n->button(NavButton::next_button);
     n->bounce(NavButton::next_button);
-    EXPECT_TRUE(next->tweenSlots.contains("transition"));
+    EXPECT_TRUE(partData(*next).tweenSlots.contains("transition"));
     EXPECT_FALSE(n->buttons_disabled());
     rt->advance(100);
     EXPECT_NEAR(next->xScale, 1.2, 0.05);
@@ -356,7 +362,7 @@ TEST_F(NavigationTest, PressActionNeverRunsOnceTheNavigationIsDestroyed) {
         auto button = nav.lock()->button(NavButton::next_button);
         tap(NavButton::next_button);
         if (c.atLastStep) {
-            while (button->tweenSlots.contains("bounce")) rt->frame();
+            while (partData(*button).tweenSlots.contains("bounce")) rt->frame();
         } else {
             rt->advance(150);
         }

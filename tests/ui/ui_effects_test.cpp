@@ -7,6 +7,11 @@
 
 #include <algorithm>
 
+#include "app/part_data.h"
+#include "engine/audio/simulated_mixer.h"
+#include "engine/core/log.h"
+#include "engine/display/display.h"
+#include "engine/time/tweens.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/lib_object.h"
 
@@ -88,7 +93,7 @@ TEST_F(EffectsTest, ValidationMessagesChangeNothing) {
         EXPECT_EQ(rt->log().captured()[0], std::string("UI EFFECTS: ") + c.text);
         EXPECT_FALSE(obj->isVisible);
         EXPECT_EQ(obj->xScale, 0.5);
-        EXPECT_TRUE(obj->tweenSlots.empty() && obj->timerSlots.empty());
+        EXPECT_TRUE(partData(*obj).tweenSlots.empty() && partData(*obj).timerSlots.empty());
         EXPECT_EQ(rt->tweens().activeCount(), 0u);
     }
     // Only in a debug build.
@@ -113,7 +118,7 @@ TEST_F(EffectsTest, BounceStepsAndTheCallbackOnTheNextFrame) {
         EXPECT_DOUBLE_EQ(obj->yScale, scale);
     }
     EXPECT_EQ(done, 0);
-    EXPECT_FALSE(obj->tweenSlots.contains("bounce"));  // cleared after the last step
+    EXPECT_FALSE(partData(*obj).tweenSlots.contains("bounce"));  // cleared after the last step
     rt->frame();
     EXPECT_EQ(done, 1);
     rt->advance(500);
@@ -220,7 +225,7 @@ TEST_F(EffectsTest, StepCallbacksAndLoops) {
     rt->advance(200 * 3);
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 1, 2, 3, 1, 2, 3}));
     EXPECT_EQ(done, 0);
-    EXPECT_TRUE(rt->tweens().isActive(obj->tweenSlots.at("bounce")));
+    EXPECT_TRUE(rt->tweens().isActive(partData(*obj).tweenSlots.at("bounce")));
 }
 
 TEST_F(EffectsTest, BouncexyRelativeLoopsDoNotDriftAndFixedIsAbsolute) {
@@ -338,7 +343,8 @@ TEST_F(EffectsTest, ShakeSwings) {
         }
         // At once when the last step's timer fires, not on a later frame.
         EXPECT_EQ(done, 1);
-        EXPECT_FALSE(obj->tweenSlots.contains("shake") || obj->timerSlots.contains("shake_timer"));
+        EXPECT_FALSE(partData(*obj).tweenSlots.contains("shake") ||
+                     partData(*obj).timerSlots.contains("shake_timer"));
         rt->advance(1000);
         EXPECT_EQ(done, 1);
         EXPECT_EQ(obj->rotation, c.startRotation);
@@ -500,7 +506,7 @@ TEST_F(PressTest, MusicToggleAndNavigationBounceDoNotBlock) {
     rt->simulatedMixer()->clearPlayed();
     auto next = rect();
     EXPECT_TRUE(button_bounce(app, next, navigation_bounce()));
-    EXPECT_TRUE(next->tweenSlots.contains("transition"));
+    EXPECT_TRUE(partData(*next).tweenSlots.contains("transition"));
     EXPECT_EQ(clicks(), 0);
     rt->advance(400);
     EXPECT_EQ(next->xScale, 1);

@@ -12,6 +12,9 @@
 #include "app/settings.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "engine/audio/simulated_mixer.h"
+#include "engine/core/log.h"
+#include "engine/display/display.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/sound_files.h"
 

@@ -9,6 +9,12 @@
 
 #include "app/analytics.h"
 #include "app/console.h"
+#include "app/part_data.h"
+#include "engine/core/clock.h"
+#include "engine/core/guard.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
+#include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/toggle.h"
@@ -382,7 +388,7 @@ TEST_F(WidgetsTest, RippleDefaultsAndCircles) {
     EXPECT_DOUBLE_EQ(ring->radius, 30);
     EXPECT_FALSE(ring->fill);
     EXPECT_DOUBLE_EQ(ring->strokeWidth, 5);
-    EXPECT_TRUE(rt->tweens().isActive(ring->tweenSlots["transition"]));
+    EXPECT_TRUE(rt->tweens().isActive(partData(*ring).tweenSlots["transition"]));
     rt->advance(600);
     EXPECT_TRUE(group->isRemoved());
 

@@ -11,6 +11,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/core/scope.h"
 #include "tests/engine/audio/sound_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -29,6 +30,7 @@ struct AudioFixture : ::testing::Test {
     VirtualClock clock;
     Log log;
     Guard guard{log};
+    Scopes scopes;
     SimulatedMixer* mixer = nullptr;
     std::unique_ptr<Audio> audio;
     std::vector<Finished> finished;  // in delivery order
@@ -38,7 +40,7 @@ struct AudioFixture : ::testing::Test {
         log.startCapture();
         auto backend = std::make_unique<SimulatedMixer>(clock);
         mixer = backend.get();
-        audio = std::make_unique<Audio>(clock, guard, log, std::move(backend));
+        audio = std::make_unique<Audio>(clock, guard, log, scopes, std::move(backend));
     }
 
     SoundHandle wav(double ms) {

@@ -9,6 +9,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/core/scope.h"
 #include "tests/engine/audio/sound_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,7 +36,8 @@ TEST(SdlMixer, DrivesSdlMixerChannelsOnTheDummyDevice) {
 
     VirtualClock clock;
     Guard guard{log};
-    Audio audio(clock, guard, log, std::move(mixer));
+    Scopes scopes;
+    Audio audio(clock, guard, log, scopes, std::move(mixer));
     SoundHandle a = audio.loadSound(dir.path() / "a.wav");
     SoundHandle b = audio.loadSound(dir.path() / "b.ogg");
     EXPECT_TRUE(a);

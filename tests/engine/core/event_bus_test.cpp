@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/scope.h"
 
 namespace engine {
 namespace {
@@ -10,7 +11,8 @@ namespace {
 struct BusFixture : ::testing::Test {
     Log log;
     Guard guard{log};
-    EventBus bus{guard};
+    Scopes scopes;
+    EventBus bus{guard, scopes};
     std::vector<std::string> calls;
     void SetUp() override {
         log.setSink(nullptr);

@@ -5,6 +5,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/core/scope.h"
 #include "engine/device/memory_figures.h"
 #include "engine/device/permissions.h"
 #include "engine/device/system_info.h"
@@ -19,7 +20,8 @@ struct AlertFixture : ::testing::Test {
     Log log;
     Guard guard{log};
     VirtualClock clock;
-    NativeAlerts alerts{clock, guard};
+    Scopes scopes;
+    NativeAlerts alerts{clock, guard, scopes};
     std::vector<std::string> heard;
 
     AlertFixture() {

@@ -8,6 +8,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/core/scope.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 
@@ -19,7 +20,8 @@ struct HitFixture : ::testing::Test {
     Guard guard{log};
     VirtualClock clock;
     Display display{"."};
-    TouchSystem touch{display.stage(), guard, clock};
+    Scopes scopes;
+    TouchSystem touch{display.stage(), guard, clock, scopes};
 
     bool hits(const ObjectPtr& obj, Point p) {
         for (const auto& h : touch.hitTest(p))

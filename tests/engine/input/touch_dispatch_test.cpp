@@ -7,6 +7,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/core/scope.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 
@@ -20,7 +21,8 @@ struct TouchFixture : ::testing::Test {
     Guard guard{log};
     VirtualClock clock;
     Display display{"."};
-    TouchSystem touch{display.stage(), guard, clock};
+    Scopes scopes;
+    TouchSystem touch{display.stage(), guard, clock, scopes};
     Calls calls;
 
     // Two 40 x 40 squares side by side: x 0..40 and 60..100, y 0..40.

@@ -1,4 +1,5 @@
 #include "tests/engine/net/http_fixture.h"
+#include "engine/core/scope.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ void HttpFixture::SetUp() {
     log.setSink(nullptr);
     log.startCapture();
     for (auto d : {"docs", "res", "cache", "tmp"}) fs::create_directories(tmp.path() / d);
-    http = std::make_unique<Http>(files, guard, log);
+    http = std::make_unique<Http>(files, guard, log, scopes);
     http->setPlainHttpRedirects(true);  // the loopback server speaks plain http
 
     auto& r = server.routes();

@@ -30,6 +30,7 @@ struct HttpFixture : ::testing::Test {
     Files files{{tmp.path() / "docs", tmp.path() / "res", tmp.path() / "cache", tmp.path() / "tmp"}};
     Log log;
     Guard guard{log};
+    Scopes scopes;
     std::unique_ptr<Http> http;
     LoopbackServer server;
 

@@ -11,6 +11,7 @@
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/scope.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 
@@ -23,8 +24,9 @@ struct ParticlesFixture : ::testing::Test {
     Random random{7};
     VirtualClock clock;
     Display display{"."};
-    TouchSystem touch{display.stage(), guard, clock};
-    Particles particles{display, guard, random};
+    Scopes scopes;
+    TouchSystem touch{display.stage(), guard, clock, scopes};
+    Particles particles{display, guard, random, scopes};
 
     void SetUp() override {
         log.setSink(nullptr);

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/core/clock.h"
+#include "engine/core/scope.h"
 #include "engine/display/display.h"
 
 namespace engine {
@@ -14,7 +15,8 @@ namespace {
 
 struct PhysicsFixture : ::testing::Test {
     Display display{"."};
-    Physics physics;
+    Scopes scopes;
+    Physics physics{scopes};
 
     void SetUp() override {
         physics.setGravity(0, 0);
@@ -200,8 +202,9 @@ TEST_F(PhysicsFixture, PauseKeepsBodiesStopDestroysThem) {
 TEST(PhysicsLifetime, NoBodyOutlivesItsWorld) {
     Display display{"."};
     auto obj = display.newCircle(100, 100, 25);
+    Scopes scopes;
     {
-        Physics physics;
+        Physics physics{scopes};
         physics.start();
         BodyDef def;
         def.radius = 25;

@@ -10,6 +10,7 @@
 #include "engine/core/event_bus.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/core/scope.h"
 #include "engine/plugins/plugin_host.h"
 
 namespace engine::testing {
@@ -18,7 +19,8 @@ struct PluginRig {
     Log log;
     Guard guard{log};
     VirtualClock clock;
-    EventBus bus{guard};
+    Scopes scopes;
+    EventBus bus{guard, scopes};
     PluginHost host{clock, guard, log, bus};
     // "EventName type/status" for every plugin event heard, in order.
     std::vector<std::string> heard;

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/clock.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/guard.h"
+#include "engine/core/signal.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
+#include "engine/time/timers.h"
+#include "engine/time/tweens.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace engine {
@@ -17,11 +25,11 @@ TEST_F(RuntimeTest, FrameRunsItsStepsInOrder) {
         order.push_back("touch");
         return true;
     });
-    rt->events().addEventListener("key", [&](const Value&) {
+    rt->keys().add([&](const KeyEvent&) {
         order.push_back("key");
         return true;
     });
-    rt->events().addEventListener("enterFrame", [&](const Value&) {
+    rt->enterFrame().add([&](const FrameEvent&) {
         order.push_back("enterFrame");
         return false;
     });
@@ -55,16 +63,16 @@ TEST_F(RuntimeTest, AdvanceRunsWholeFramesOnTheVirtualClock) {
 
 TEST_F(RuntimeTest, KeysGoNewestFirstAndSystemEventsCarryTheirType) {
     std::vector<std::string> seen;
-    rt->events().addEventListener("key", [&](const Value& e) {
-        seen.push_back("old " + getString(e, "keyName") + " " + getString(e, "phase"));
+    rt->keys().add([&](const KeyEvent& e) {
+        seen.push_back("old " + std::string(e.keyName) + " " + std::string(e.phase));
         return true;
     });
-    rt->events().addEventListener("key", [&](const Value&) {
+    rt->keys().add([&](const KeyEvent&) {
         seen.push_back("new");
         return false;
     });
-    rt->events().addEventListener("system", [&](const Value& e) {
-        seen.push_back(getString(e, "type"));
+    rt->systemEvents().add([&](const SystemEvent& e) {
+        seen.push_back(std::string(e.type));
         return false;
     });
     EXPECT_TRUE(rt->dispatchKey("back", "up"));
@@ -95,7 +103,7 @@ TEST_F(RuntimeTest, ThrowingCallbacksAreReportedOnce) {
         return true;
     });
     rt->timers().performWithDelay(0, [](const TimerEvent&) { throw std::runtime_error("t"); });
-    rt->events().addEventListener("enterFrame", [](const Value&) -> bool { throw std::runtime_error("f"); });
+    rt->enterFrame().add([](const FrameEvent&) -> bool { throw std::runtime_error("f"); });
     rt->frame();
     EXPECT_EQ(reported.size(), 2u);
 }

@@ -8,6 +8,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/core/scope.h"
 #include "engine/display/display.h"
 
 namespace engine {
@@ -136,7 +137,8 @@ struct SceneFixture : ::testing::Test {
     Guard guard{log};
     VirtualClock clock;
     Display display{"."};
-    SceneManager scenes{display, clock, guard, log};
+    Scopes scopes;
+    SceneManager scenes{display, clock, guard, log, scopes};
     std::vector<std::string> order;
     std::vector<SceneEvent> events;
     std::map<std::string, int> created;

@@ -16,7 +16,8 @@ struct TimersFixture : ::testing::Test {
     Log log;
     Guard guard{log};
     VirtualClock clock;
-    Timers timers{clock, guard};
+    Scopes scopes;
+    Timers timers{clock, guard, scopes};
     std::vector<std::string> fired;
     int frames = 0;
 
@@ -46,7 +47,8 @@ TEST_F(TimersFixture, FiresOnFirstFrameAtOrPastItsDeadline) {
         Log caseLog;
         Guard caseGuard{caseLog};
         VirtualClock caseClock;
-        Timers t{caseClock, caseGuard};
+        Scopes caseScopes;
+        Timers t{caseClock, caseGuard, caseScopes};
         int firedOn = 0;
         double firedAt = -1;
         t.performWithDelay(c.delay, [&](const TimerEvent& e) { firedAt = e.time; });
@@ -199,41 +201,38 @@ TEST_F(TimersFixture, ResumeInsideACallbackWaitsForTheNextFrame) {
     EXPECT_EQ(fired, std::vector<std::string>{"paused1"});
 }
 
-TEST_F(TimersFixture, OwnerGoneSkipsTheCallbackAndEndsTheTimer) {
-    auto owner = std::make_shared<int>(1);
+TEST_F(TimersFixture, ClosedScopeSkipsTheCallbackAndEndsTheTimer) {
+    OwnerScope owner(scopes);
     int count = 0;
     TimerHandle h = timers.performWithDelay(
         10, [&](const TimerEvent&) { ++count; }, 0, owner);
     frame(3);
     EXPECT_EQ(count, 3);
-    owner.reset();
+    owner.close();
+    EXPECT_FALSE(timers.isPending(h));
     frame();
     EXPECT_EQ(count, 3);
-    EXPECT_FALSE(timers.isPending(h));
 
-    // An owner already gone at creation counts too; no owner at all never expires.
-    std::weak_ptr<const void> gone = std::make_shared<int>(2);
-    timers.performWithDelay(
-        0, [&](const TimerEvent&) { ++count; }, 1, gone);
+    // A scope closed at creation starts nothing; no scope at all never closes.
+    EXPECT_FALSE(timers.performWithDelay(
+        0, [&](const TimerEvent&) { ++count; }, 1, owner));
     timers.performWithDelay(0, [&](const TimerEvent&) { ++count; }, 1, {});
     frame();
     EXPECT_EQ(count, 4);
 }
 
-TEST_F(TimersFixture, OwnerFreedInsideItsOwnCallback) {
-    auto owner = std::make_shared<std::vector<int>>(3, 7);
-    std::weak_ptr<std::vector<int>> weak = owner;
+TEST_F(TimersFixture, ScopeClosedInsideItsOwnCallback) {
+    auto owner = std::make_unique<OwnerScope>(scopes);
+    auto state = std::make_shared<std::vector<int>>(3, 7);
     int calls = 0;
     timers.performWithDelay(
         10,
-        [&, weak](const TimerEvent&) {
+        [&, state](const TimerEvent&) {
             ++calls;
-            if (auto o = weak.lock()) {
-                owner.reset();          // the last outside reference
-                EXPECT_EQ((*o)[2], 7);  // still alive while the callback holds it
-            }
+            owner.reset();              // closes the scope, dropping this very timer
+            EXPECT_EQ((*state)[2], 7);  // the running callback keeps its captures until it returns
         },
-        0, owner);
+        0, *owner);
     frame(3);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(timers.activeCount(), 0u);

@@ -8,6 +8,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/core/scope.h"
 #include "engine/time/timers.h"
 
 namespace engine {
@@ -17,8 +18,9 @@ struct TweensFixture : ::testing::Test {
     Log log;
     Guard guard{log};
     VirtualClock clock;
-    Timers timers{clock, guard};
-    Tweens tweens{clock, guard};
+    Scopes scopes;
+    Timers timers{clock, guard, scopes};
+    Tweens tweens{clock, guard, scopes};
     // A plain group as parent: a removed child is freed at once, unlike under the stage.
     std::shared_ptr<Group> root = std::make_shared<Group>();
     std::vector<std::string> calls;
@@ -325,7 +327,7 @@ TEST_F(TweensFixture, TimerCallbackRemovesATweenedObject) {
         [weak](const TimerEvent&) {
             if (auto o = weak.lock()) o->removeSelf();
         },
-        1, r);
+        1);
     r.reset();
     frame(10);
     EXPECT_TRUE(weak.expired());

@@ -6,6 +6,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/core/scope.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "engine/widgets/widgets.h"
@@ -17,7 +18,8 @@ struct WidgetsFixture : ::testing::Test {
     Guard guard{log};
     VirtualClock clock;
     Display display{"."};
-    TouchSystem touch{display.stage(), guard, clock};
+    Scopes scopes;
+    TouchSystem touch{display.stage(), guard, clock, scopes};
     Widgets widgets{display, touch, guard, clock};
 
     WidgetsFixture() {
