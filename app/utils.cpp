@@ -6,8 +6,8 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/display/display.h"
-#include "engine/net/http_response.h"
 #include "engine/net/http.h"
+#include "engine/net/http_response.h"
 
 namespace wendlow {
 

@@ -4,11 +4,11 @@
 #include <iostream>
 
 #include "app/app.h"
-#include "startup/startup.h"
-#include "engine/input/touch.h"
-#include "engine/display/display.h"
-#include "engine/device/url_opener.h"
 #include "engine/core/event_bus.h"
+#include "engine/device/url_opener.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
+#include "startup/startup.h"
 
 namespace desktop {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "engine/display/display.h"
 #include "engine/core/event_bus.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 

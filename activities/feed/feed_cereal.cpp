@@ -6,10 +6,10 @@
 #include "activities/frame/dragged_tool.h"
 #include "activities/frame/scene_player.h"
 #include "app/app.h"
+#include "engine/display/display.h"
 #include "engine/particles/particles.h"
 #include "game/lib_characters.h"
 #include "ui/touch_module.h"
-#include "engine/display/display.h"
 
 namespace wendlow {
 

@@ -9,9 +9,9 @@
 #include "activities/frame/scene_player.h"
 #include "app/app.h"
 #include "app/sounds.h"
+#include "engine/display/display.h"
 #include "engine/widgets/scroll_view.h"
 #include "game/lib_characters.h"
-#include "engine/display/display.h"
 
 namespace wendlow {
 

@@ -7,10 +7,10 @@
 #include "activities/frame/dragged_tool.h"
 #include "activities/frame/scene_player.h"
 #include "app/app.h"
+#include "engine/display/display.h"
 #include "engine/display/sprite.h"
 #include "engine/particles/particles.h"
 #include "game/lib_characters.h"
-#include "engine/display/display.h"
 
 namespace wendlow {
 

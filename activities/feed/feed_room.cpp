@@ -10,9 +10,9 @@
 #include "activities/frame/scene_player.h"
 #include "app/app.h"
 #include "app/sounds.h"
+#include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "game/lib_characters.h"
-#include "engine/display/display.h"
 
 namespace wendlow {
 

@@ -5,8 +5,8 @@
 #include "activities/feed/feed_tables.h"
 #include "activities/frame/scene_player.h"
 #include "app/app.h"
-#include "game/lib_characters.h"
 #include "engine/core/random.h"
+#include "game/lib_characters.h"
 
 namespace wendlow {
 

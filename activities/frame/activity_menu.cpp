@@ -6,11 +6,11 @@
 #include "app/app.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "engine/widgets/scroll_view.h"
-#include "game/lib_characters.h"
 #include "engine/widgets/widgets.h"
-#include "engine/display/display.h"
+#include "game/lib_characters.h"
 
 namespace wendlow {
 

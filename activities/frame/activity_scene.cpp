@@ -7,12 +7,12 @@
 #include "app/app.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "engine/display/display.h"
+#include "engine/particles/particles.h"
 #include "engine/widgets/button.h"
 #include "game/lib_characters.h"
 #include "ui/lib_navigation.h"
 #include "ui/lib_object.h"
-#include "engine/particles/particles.h"
-#include "engine/display/display.h"
 
 namespace wendlow {
 

@@ -4,8 +4,8 @@
 
 #include "activities/frame/object_clock.h"
 #include "app/app.h"
-#include "ui/lib_object.h"
 #include "engine/display/display.h"
+#include "ui/lib_object.h"
 
 namespace wendlow {
 

@@ -3,10 +3,10 @@
 #include <cctype>
 
 #include "app/app.h"
+#include "engine/display/display.h"
 #include "game/lib_characters.h"
 #include "ui/lib_navigation.h"
 #include "ui/lib_object.h"
-#include "engine/display/display.h"
 
 namespace wendlow {
 

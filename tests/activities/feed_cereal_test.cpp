@@ -1,8 +1,8 @@
 // The cereal recipe: the spoon's first touch, stirring, scooping the portions in their order and
 // carrying them to the mouth.
 
-#include "tests/activities/feed_fixture.h"
 #include "engine/display/display.h"
+#include "tests/activities/feed_fixture.h"
 
 namespace wendlow {
 namespace {

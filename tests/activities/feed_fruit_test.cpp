@@ -1,8 +1,8 @@
 // The fruit recipe: the cutting board, the swipes that cut, the sliced fruit's masks, and the pieces on
 // the plate fed one by one.
 
-#include "tests/activities/feed_fixture.h"
 #include "engine/widgets/scroll_view.h"
+#include "tests/activities/feed_fixture.h"
 
 namespace wendlow {
 namespace {

@@ -5,9 +5,9 @@
 #include "activities/frame/hint.h"
 #include "activities/frame/object_clock.h"
 #include "activities/frame/progress_bar.h"
+#include "engine/display/display.h"
 #include "tests/activities/feed_fixture.h"
 #include "ui/lib_object.h"
-#include "engine/display/display.h"
 
 namespace wendlow {
 namespace {

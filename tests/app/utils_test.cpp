@@ -15,11 +15,11 @@
 #include <thread>
 
 #include "app/app.h"
+#include "engine/core/log.h"
 #include "engine/display/display.h"
+#include "engine/net/http.h"
 #include "tests/support/runtime_fixture.h"
 #include "ui/lib_overlay.h"
-#include "engine/net/http.h"
-#include "engine/core/log.h"
 
 namespace wendlow {
 namespace {

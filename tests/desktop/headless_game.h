@@ -13,8 +13,8 @@
 #include "desktop/offscreen.h"
 #include "desktop/screen_shape.h"
 #include "engine/device/device_profile.h"
-#include "tests/support/temp_dir.h"
 #include "engine/display/display.h"
+#include "tests/support/temp_dir.h"
 
 namespace desktop::testing {
 

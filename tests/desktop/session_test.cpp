@@ -11,9 +11,9 @@
 
 #include "desktop/screen_shape.h"
 #include "desktop/screenshots.h"
-#include "tests/desktop/headless_game.h"
-#include "engine/scene/scene_manager.h"
 #include "engine/display/display.h"
+#include "engine/scene/scene_manager.h"
+#include "tests/desktop/headless_game.h"
 
 namespace {
 

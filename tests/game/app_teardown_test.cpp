@@ -8,7 +8,6 @@
 
 #include "app/app.h"
 #include "app/sounds.h"
-#include "startup/startup.h"
 #include "engine/core/scope.h"
 #include "engine/core/signal.h"
 #include "engine/input/touch.h"
@@ -17,6 +16,7 @@
 #include "engine/time/tweens.h"
 #include "game/scene_menu.h"
 #include "startup/scene_table.h"
+#include "startup/startup.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sound_files.h"
 

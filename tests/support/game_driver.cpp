@@ -2,11 +2,11 @@
 
 #include "activities/frame/activity_scene.h"
 #include "app/app.h"
+#include "engine/audio/simulated_mixer.h"
+#include "engine/core/log.h"
+#include "engine/display/display.h"
 #include "engine/runtime.h"
 #include "engine/widgets/button.h"
-#include "engine/display/display.h"
-#include "engine/core/log.h"
-#include "engine/audio/simulated_mixer.h"
 
 namespace wendlow {
 
