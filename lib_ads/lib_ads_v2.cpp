@@ -1,64 +1,1189 @@
 #include "lib_ads/lib_ads_v2.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/app.h"
+#include "app/saved_files.h"
+#include "app/sounds.h"
+#include "app/utils.h"
+#include "engine/net/url_encoding.h"
+#include "lib_ads/ad_settings.h"
+#include "lib_ads/lib_ads_settings.h"
+#include "lib_ads/plugin_adapter.h"
+#include "lib_ads/rotation.h"
 
 namespace wendlow {
 
+using ads::AdUnit;
+using ads::Hook;
+using ads::RoadMap;
+
 namespace {
+
 constexpr const char* kTag = "LIB_ADS_V2";
+constexpr double kDefaultTimeBetweenAds = 60;
+constexpr const char* kFrame = "-----------------------------------------------------------";  // 59
+
+const char* eventNameOf(AdUnit unit) {
+    switch (unit) {
+        case AdUnit::Banner:
+            return "banner_event";
+        case AdUnit::Interstitial:
+            return "interstitial_event";
+        case AdUnit::Video:
+            return "video_event";
+        case AdUnit::Panel:
+            return "panel_event";
+    }
+    return "";
 }
 
-LibAds::LibAds(App& app) : app_(app) {
-    startTimer_ =
-        app.rt.timers().performWithDelay(kStartDelayMs, [this](const engine::TimerEvent&) { start(); });
+std::string yesNo(bool b) {
+    return b ? "true" : "false";
+}
+
+// Hosts reached over plain http when a test configuration asks for it; everything else goes over https.
+bool isLoopbackHost(const std::string& host) {
+    std::string name = host;
+    if (!name.empty() && name.front() == '[') {
+        name = name.substr(0, name.find(']') + 1);
+    } else if (name.find(':') == name.rfind(':')) {
+        name = name.substr(0, name.find(':'));
+    }
+    return name == "127.0.0.1" || name == "localhost" || name == "[::1]";
+}
+
+// Keys of the data file that are not placement names.
+bool isReservedDataKey(const std::string& key) {
+    return key == "last_update" || key == "last_suspend";
+}
+
+// Hooks as debug dumps show them: the network signature of a chartboost hook stays out of the log.
+void maskHooks(engine::Value& list) {
+    if (!list.is_array()) return;
+    for (auto& hook : list)
+        if (hook.is_object() && engine::getString(hook, "p") == "chartboost" && hook.contains("sid"))
+            hook["sid"] = "***";
+}
+
+engine::Value masked(engine::Value settings) {
+    if (settings.is_object() && settings.contains("s") && settings["s"].is_object())
+        for (auto& [store, list] : settings["s"].items()) maskHooks(list);
+    return settings;
+}
+
+}  // namespace
+
+LibAds::LibAds(App& app)
+    : LibAds(app, AdsConfig::fromFile(app.rt.files().root(engine::BaseDir::Resource) / kAdsConfigFile)) {}
+
+LibAds::LibAds(App& app, AdsConfig config)
+    : app_(app), config_(std::move(config)), utils_(app, config_.testDevices) {
+    const engine::Value& s = app.tamiro_settings;
+    isSimulator_ = app.rt.system().profile().isSimulator();
+    debugBuild_ = app.debug();
+    hasNativeUtils_ = engine::isTrue(s, "nativeBuild") && !isSimulator_;
+    if (hasNativeUtils_) app.rt.nativeUtils().setDebugMode(debugBuild_);
+
+    provider_mode_ = engine::getField(s, "ads_provider_mode");
+    banners_disabled_ = engine::truthy(engine::getField(s, "banners_disabled"));
+    show_rewarded_ = engine::truthy(engine::getField(s, "force_show_rewarded"));
+    reinitAfterSuspend_ = debugBuild_ ? 600 : 3600;
+    rules_.retryFailedAfter = debugBuild_ ? 10 : 60;
+    minTimeBetweenAds_ = kDefaultTimeBetweenAds;
+    firstPreloadDelay_ = {
+        {AdUnit::Banner, 1}, {AdUnit::Interstitial, 17}, {AdUnit::Video, 20}, {AdUnit::Panel, 5}};
+    const std::pair<AdUnit, const char*> delayKeys[] = {{AdUnit::Banner, "preload_time_banner"},
+                                                        {AdUnit::Interstitial, "preload_time_interstitial"},
+                                                        {AdUnit::Video, "preload_time_video"},
+                                                        {AdUnit::Panel, "preload_time_panel"}};
+    for (const auto& [unit, key] : delayKeys)
+        if (auto n = engine::toNumber(engine::getField(s, key))) firstPreloadDelay_[unit] = *n;
+    bannerBorderOffset_ = engine::getString(s, "orientation") == "landscape" ? -8 : 0;
+    changeSceneMaxCounter_ =
+        static_cast<int>(engine::toNumber(engine::getField(s, "change_scene_max_counter")).value_or(7));
+
+    provider_modules_ = ads::buildProviderTable(provider_mode_, utils_.store());
+    engine::Value table = engine::Value::object();
+    for (const auto& [provider, module] : provider_modules_) table[provider] = module;
+    dump(table, "PROVIDERS:");
+
+    adapterFactory_ = [this](const std::string& provider) {
+        return makeStandInAdapter(app_, utils_, provider);
+    };
+
+    autoinit_timer_ = app.rt.timers().performWithDelay(
+        kStartDelayMs,
+        [this](const engine::TimerEvent&) {
+            autoinit_timer_ = {};
+            app_.rt.events().removeEventListener(systemListener_);
+            systemListener_ = app_.rt.events().addEventListener(
+                "system", [this](const engine::Value& e) { return on_system_event(e); });
+            init();
+        },
+        1, owner_);
 }
 
 LibAds::~LibAds() {
-    app_.rt.timers().cancel(startTimer_);
+    owner_.reset();
+    auto& timers = app_.rt.timers();
+    for (auto handle : {autoinit_timer_, check_adid_timer_, ios_resume_timer_}) timers.cancel(handle);
+    for (const auto& [unit, handle] : preload_timers_) timers.cancel(handle);
+    if (settingsRequest_ != 0) app_.rt.http().cancel(settingsRequest_);
     app_.rt.events().removeEventListener(systemListener_);
+    for (const auto& [name, handle] : unitListeners_) app_.rt.events().removeEventListener(handle);
+    if (banner_bg_) banner_bg_->removeSelf();
 }
 
-void LibAds::start() {
-    started_ = true;
-    systemListener_ = app_.rt.events().addEventListener("system", [this](const engine::Value& event) {
-        app_.debugLine(kTag, "system event: " + engine::getString(event, "type"));
-        return false;
-    });
-    // No ad network is reachable in this build, whatever the settings say.
-    app_.debugLine(kTag, "ads disabled");
-    app_.rt.events().dispatch("lib_ads_v2_event", {{"phase", "init"}, {"result", "ads_disabled"}});
+// --- Small helpers.
+
+void LibAds::debug(const std::string& message) const {
+    app_.debugLine(kTag, message);
 }
 
-bool LibAds::show_interstitial(const std::string& hook_name, bool /*force*/,
-                               std::optional<bool> /*panel_off*/) {
-    app_.debugLine(kTag, "show_interstitial: " + hook_name + " - no ad at hand");
+void LibAds::dump(const engine::Value& value, const std::string& title) const {
+    if (debugBuild_ && app_.utils) app_.utils->print_r(value, title);
+}
+
+ads::DebugSink LibAds::debugSink() const {
+    if (!debugBuild_) return {};
+    return [this](const std::string& line) { debug(line); };
+}
+
+long long LibAds::now() const {
+    return app_.nowSeconds();
+}
+
+bool LibAds::adsOn() const {
+    return engine::isTrue(app_.tamiro_settings, "showAds") || show_rewarded_;
+}
+
+RoadMap* LibAds::roadMap(AdUnit unit) {
+    auto it = road_map_.find(unit);
+    return it == road_map_.end() ? nullptr : &it->second;
+}
+
+const RoadMap* LibAds::road_map(AdUnit unit) const {
+    auto it = road_map_.find(unit);
+    return it == road_map_.end() ? nullptr : &it->second;
+}
+
+ads::ProviderRecord* LibAds::providerRecord(const std::string& provider) {
+    for (auto& r : providers_data_)
+        if (r.provider == provider) return &r;
+    return nullptr;
+}
+
+std::shared_ptr<AdProvider> LibAds::adapterFor(const std::string& provider) {
+    auto it = adapters_.find(provider);
+    if (it != adapters_.end()) return it->second;
+    std::shared_ptr<AdProvider> made = adapterFactory_ ? adapterFactory_(provider) : nullptr;
+    adapters_[provider] = made;
+    return made;
+}
+
+AdProvider* LibAds::adapter(const std::string& provider) const {
+    auto it = adapters_.find(provider);
+    return it == adapters_.end() ? nullptr : it->second.get();
+}
+
+// --- Lifecycle.
+
+void LibAds::disabled(const std::string& info, const std::string& line) {
+    // A run without ads says so once, whatever the build; every later call just shows nothing.
+    app_.rt.log().print(line);
+    app_.rt.events().dispatch("lib_ads_v2_event",
+                              {{"phase", "init"}, {"result", "ads_disabled"}, {"info", info}});
+}
+
+void LibAds::init() {
+    debug("init()");
+    if (!adsOn()) {
+        debug("ads disabled");
+        disabled("ads_disabled", "LIB_ADS_V2: ads are off in this build; no ad will be shown");
+        return;
+    }
+    if (isSimulator_) {
+        disabled("is_simulator", "WARNING: LIB_ADS NOT AVAILABLE ON SIMULATOR! EXITING ...");
+        return;
+    }
+    if (!engine::truthy(provider_mode_)) {
+        debug("NO PROVIDER MODE SPECIFIED! EXITING ...");
+        disabled("no_provider_mode", "LIB_ADS_V2: no ad provider mode in this build; no ad will be shown");
+        return;
+    }
+    if (initialized_) {
+        debug("lib_ads already initialized");
+        return;
+    }
+    initialized_ = true;
+    if (utils_.load_adid()) {
+        start_sequence();
+        return;
+    }
+    if (hasNativeUtils_) {
+        app_.rt.nativeUtils().requestAdvertisingIdAsync();
+        app_.rt.timers().cancel(check_adid_timer_);
+        check_adid_timer_ = app_.rt.timers().performWithDelay(
+            1000, [this](const engine::TimerEvent& e) { check_adid(e.count); }, 10, owner_);
+        return;
+    }
+    start_sequence();
+}
+
+void LibAds::check_adid(int count) {
+    auto& utilsPlugin = app_.rt.nativeUtils();
+    auto id = utilsPlugin.storedAdvertisingId();
+    debug(std::to_string(count) + ". Advertising ID Tamiro: " + id.value_or("nil"));
+    if (id && !id->empty()) {
+        app_.rt.timers().cancel(check_adid_timer_);
+        utils_.save_adid(*id);
+        start_sequence();
+        return;
+    }
+    if (count < 10) return;
+    app_.rt.timers().cancel(check_adid_timer_);
+    if (auto uuid = utilsPlugin.randomUuid(); uuid && !uuid->empty()) {
+        utils_.save_adid(*uuid, true);
+        debug("Advertising ID Tamiro (UUID): " + *uuid);
+    }
+    start_sequence();
+}
+
+void LibAds::start_sequence() {
+    last_suspended_ = now();
+    showRule_.global_last_ad_shown = now();
+    cancel_timers();
+    can_serve_ads_.reset();
+    load_data_file();
+    load_settings();
+    if (should_update_settings())
+        get_remote_settings();
+    else
+        on_settings_updated();
+}
+
+void LibAds::load_data_file() {
+    debug("load_data_file()");
+    if (app_.rt.files().exists(kDataFile)) {
+        auto text = app_.rt.files().read(kDataFile);
+        auto decoded = text ? engine::decodeJson(*text) : std::nullopt;
+        data_ = decoded && decoded->is_object() ? *decoded : engine::Value::object();
+        debug("data file loaded");
+        return;
+    }
+    data_ = engine::Value::object();
+    save_data_file();
+    debug("data file created");
+}
+
+void LibAds::save_data_file() {
+    saveTable(app_.rt.files(), data_, kDataFile);
+}
+
+void LibAds::on_settings_updated() {
+    debug("on_settings_updated()");
+    if (!validate_settings(settings_)) return;
+
+    if (auto tba = ads::timeBetweenAds(settings_)) {
+        minTimeBetweenAds_ = *tba;
+        debug("Setting MIN_TIME_BETWEEN_ADS to: " + engine::numberToText(*tba));
+    } else {
+        minTimeBetweenAds_ = kDefaultTimeBetweenAds;
+        debug("Setting MIN_TIME_BETWEEN_ADS to default: " + engine::numberToText(kDefaultTimeBetweenAds));
+    }
+    parse_settings();
+    add_unit_listeners();
+    if (roadMap(AdUnit::Banner)) show_banner_border(true, firstBannerHook(), false);
+    if (adsOn()) init_providers();
+    can_serve_ads_.emplace();
+    for (AdUnit unit : ads::kAdUnits)
+        if (roadMap(unit)) set_preload_timer(unit, firstPreloadDelay_[unit]);
+    app_.rt.events().dispatch("lib_ads_v2_event", {{"phase", "init"}, {"result", "initialized"}});
+}
+
+void LibAds::add_unit_listeners() {
+    auto& events = app_.rt.events();
+    for (AdUnit unit : ads::kAdUnits) {
+        const std::string name = eventNameOf(unit);
+        auto it = unitListeners_.find(name);
+        if (it != unitListeners_.end()) {
+            events.removeEventListener(it->second);
+            unitListeners_.erase(it);
+        }
+        if (!roadMap(unit)) continue;
+        engine::EventBus::Listener listener;
+        switch (unit) {
+            case AdUnit::Banner:
+                listener = [this](const engine::Value& e) { return on_banner_event(e); };
+                break;
+            case AdUnit::Interstitial:
+                listener = [this](const engine::Value& e) { return on_interstitial_event(e); };
+                break;
+            case AdUnit::Video:
+                listener = [this](const engine::Value& e) { return on_video_event(e); };
+                break;
+            case AdUnit::Panel:
+                listener = [this](const engine::Value& e) { return on_panel_event(e); };
+                break;
+        }
+        unitListeners_[name] = events.addEventListener(name, std::move(listener));
+    }
+}
+
+void LibAds::init_providers() {
+    debug("init_providers()");
+    for (size_t i = 0; i < providers_data_.size(); ++i) {
+        const std::string provider = providers_data_[i].provider;
+        std::shared_ptr<AdProvider> adapter = adapterFor(provider);
+        if (providers_data_[i].initialized) {
+            debug("provider already initialized: " + provider);
+            continue;
+        }
+        if (!adapter || !adapter->has(AdapterOp::Init) || providers_data_[i].init_params.is_null()) {
+            debug("provider initialization failed: " + provider);
+            continue;
+        }
+        debug("initializing provider: " + provider);
+        const engine::Value params = providers_data_[i].init_params;
+        adapter->init(params);
+        // The manager does not wait for the network's answer.
+        if (auto* record = providerRecord(provider)) record->initialized = true;
+    }
+}
+
+void LibAds::cancel_timers() {
+    auto& timers = app_.rt.timers();
+    timers.cancel(autoinit_timer_);
+    autoinit_timer_ = {};
+    timers.cancel(check_adid_timer_);
+    check_adid_timer_ = {};
+    for (const auto& [unit, handle] : preload_timers_) {
+        debug(std::string("cancel preload timer: ") + ads::unitName(unit));
+        timers.cancel(handle);
+    }
+    preload_timers_.clear();
+}
+
+bool LibAds::on_system_event(const engine::Value& event) {
+    const std::string type = engine::getString(event, "type");
+    debug("-------- " + type + " -------------------------------");
+    for (size_t i = 0; i < providers_data_.size(); ++i) {
+        std::shared_ptr<AdProvider> adapter = adapterFor(providers_data_[i].provider);
+        if (adapter && adapter->has(AdapterOp::OnSystemEvent)) adapter->onSystemEvent(event);
+    }
+    if (type == "applicationExit") {
+        cancel_timers();
+    } else if (type == "applicationSuspend") {
+        last_suspended_ = now();
+    } else if (type == "applicationResume" && adsOn()) {
+        if (static_cast<double>(now() - last_suspended_.value_or(0)) > reinitAfterSuspend_) {
+            debug("Too long in suspend - REINIT LIB_ADS_V2");
+            cancel_timers();
+            hide_banner(true, true);
+            hide_panel(true);
+            initialized_ = false;
+            init();
+        }
+    }
     return false;
 }
 
+void LibAds::on_ios_ads_event(const engine::Value& event) {
+    if (utils_.store() != "itunes" || event.is_null()) return;
+    const bool mode = !engine::isFalse(event, "mode");
+    debug("on_ios_ads_event " + yesNo(mode));
+    auto& audio = app_.rt.audio();
+    auto& timers = app_.rt.timers();
+    // One resume at a time: an ad that covers the app within the second after the last one closed must
+    // not have the audio come back under it.
+    timers.cancel(ios_resume_timer_);
+    ios_resume_timer_ = {};
+    if (!mode) {
+        audio.pauseAll();
+        audio.setMasterVolume(0.0001);
+        debug("on_ios_ads_event - volume set to: 0.0001");
+        return;
+    }
+    ios_resume_timer_ = timers.performWithDelay(
+        1000,
+        [this](const engine::TimerEvent&) {
+            ios_resume_timer_ = {};
+            debug("timer : on_ios_ads_event");
+            auto& sound = app_.rt.audio();
+            sound.resumeAll();
+            if (!engine::isTrue(app_.session, "music") && app_.sounds) {
+                if (auto channel = app_.sounds->musicChannel()) {
+                    sound.pause(*channel);
+                    debug("re-pause bg music on channel " + std::to_string(*channel));
+                }
+            }
+            sound.setMasterVolume(1);
+            debug("on_ios_ads_event - volume set to: 1");
+        },
+        1, owner_);
+}
+
+// --- Settings.
+
+bool LibAds::validate_settings(engine::Value& settings) const {
+    return ads::validate_settings(settings, engine::getString(app_.tamiro_settings, "more_games_app_id"),
+                                  utils_.store());
+}
+
+bool LibAds::load_settings() {
+    debug("load_settings()");
+    auto& files = app_.rt.files();
+    if (files.exists(kSettingsFile)) {
+        auto text = files.read(kSettingsFile);
+        auto cached = text ? engine::decodeJson(*text) : std::nullopt;
+        if (cached && validate_settings(*cached)) {
+            settings_ = std::move(*cached);
+            debug("remote settings file loaded");
+            return true;
+        }
+    }
+    auto defaults = engine::decodeJson(
+        lib_ads_settings(engine::getString(app_.tamiro_settings, "more_games_app_id"), config_));
+    settings_ = defaults ? *defaults : engine::Value::object();
+    debug("default settings file loaded");
+    dump(masked(settings_), "default settings:");
+    return true;
+}
+
+engine::Value LibAds::get_settings_version() const {
+    engine::Value v = ads::get_settings_version(
+        settings_, engine::getString(app_.tamiro_settings, "more_games_app_id"), utils_.store());
+    debug("Settings version: " + engine::toText(v));
+    return v;
+}
+
+bool LibAds::should_update_settings() const {
+    return ads::should_update_settings(data_, settings_, now(), debugBuild_, debugSink());
+}
+
+std::string LibAds::settingsUrl() const {
+    const auto& s = app_.tamiro_settings;
+    const auto& profile = app_.rt.system().profile();
+    const std::string host = app_.config.adsHost;
+    std::string scheme = app_.serviceScheme();
+    // Plain http only toward the loopback test server; the real service is reached over https.
+    if (scheme != "https://" && !isLoopbackHost(host)) scheme = "https://";
+    std::vector<std::pair<std::string, std::string>> query = {
+        {"app", engine::getString(s, "more_games_app_id")},
+        {"store", utils_.store()},
+        {"version", engine::toText(get_settings_version())},
+        {"app_version", engine::toText(engine::getField(s, "app_version"))},
+        {"app_version_string", app_.platformVersionText()},
+        {"build", app_.engineBuildText()},
+    };
+    if (profile.isAndroid()) query.emplace_back("api", std::to_string(profile.androidApiLevel));
+    query.emplace_back("as", engine::toText(engine::getField(app_.session, "coppa")) == "false" ? "1" : "0");
+    return scheme + host + kSettingsPath + "?" + engine::buildQuery(query);
+}
+
+void LibAds::get_remote_settings() {
+    debug("get_remote_settings()");
+    if (utils_.store().empty() || engine::getString(app_.tamiro_settings, "more_games_app_id").empty())
+        return;
+    const std::string url = settingsUrl();
+    debug("Download url: " + url);
+    auto& http = app_.rt.http();
+    if (settingsRequest_ != 0) http.cancel(settingsRequest_);
+    engine::HttpOptions options;
+    options.timeoutMs = settingsTimeoutMs_;
+    options.maxBodyBytes = kMaxSettingsBytes;
+    std::weak_ptr<int> owner = owner_;
+    settingsRequest_ = http.request(
+        url, "GET",
+        [this, owner](const engine::HttpResponse& response) {
+            if (owner.expired() || response.id != settingsRequest_) return;
+            settingsRequest_ = 0;
+            on_remote_settings(response);
+        },
+        options);
+}
+
+void LibAds::on_remote_settings(const engine::HttpResponse& response) {
+    if (response.isError) {
+        debug("Remote settings download error!");
+    } else {
+        debug("Remote settings: " + response.body);
+        data_["last_update"] = now();
+        save_data_file();
+        // Only a successful answer carries settings; an error page never replaces them.
+        const bool ok = response.status >= 200 && response.status < 300;
+        auto decoded = ok ? engine::decodeJson(response.body) : std::nullopt;
+        if (decoded && validate_settings(*decoded)) {
+            if (saveTable(app_.rt.files(), *decoded, kSettingsFile))
+                load_settings();
+            else
+                settings_ = std::move(*decoded);  // the cache could not be written: use them for this run
+            debug("Settings updated!");
+        } else {
+            debug("No updated settings!");
+        }
+    }
+    on_settings_updated();
+}
+
+void LibAds::parse_settings() {
+    ads::ParseInputs in;
+    in.store = utils_.store();
+    in.showAds = engine::isTrue(app_.tamiro_settings, "showAds");
+    in.showRewarded = show_rewarded_;
+    in.bannersDisabled = banners_disabled_;
+    in.providers = &provider_modules_;
+    ads::ParsedSettings parsed = ads::parse_settings(settings_, in, debugSink());
+    providers_data_ = std::move(parsed.providers);
+    road_map_ = std::move(parsed.road_map);
+    hook_names_ = std::move(parsed.hook_names);
+    is_eu_ = parsed.is_eu;
+    interstitials_disabled_ = parsed.interstitials_disabled;
+    utils_.gdpr_request = is_eu_;
+    for (const auto& record : providers_data_) adapterFor(record.provider);
+    if (debugBuild_) {
+        engine::Value maps = engine::Value::object();
+        for (const auto& [unit, map] : road_map_) {
+            engine::Value m = map.dump();
+            maskHooks(m["hooks"]);
+            maps[ads::unitName(unit)] = std::move(m);
+        }
+        dump(maps, "ROAD MAP:");
+    }
+}
+
+void LibAds::reset_road_map(AdUnit unit) {
+    if (RoadMap* map = roadMap(unit); map && !map->hooks.empty()) {
+        debug(std::string("reset roadmap for ") + ads::unitName(unit));
+        ads::reset_road_map(*map);
+    }
+}
+
+// --- Tests used everywhere.
+
+bool LibAds::can_serve(AdUnit unit) const {
+    if (!initialized_) {
+        debug("Not initialized - cant serve ads!");
+        return false;
+    }
+    const bool on =
+        engine::isTrue(app_.tamiro_settings, "showAds") || (unit == AdUnit::Video && show_rewarded_);
+    if (!on) {
+        debug("Ads disabled - cant serve ads!");
+        return false;
+    }
+    if (!can_serve_ads_) {
+        debug(std::string(ads::unitName(unit)) + " not ready yet - cant serve ads!");
+        return false;
+    }
+    auto it = can_serve_ads_->find(unit);
+    if (it == can_serve_ads_->end() || !it->second) {
+        debug(std::string(ads::unitName(unit)) + " not ready yet - cant serve ads!");
+        return false;
+    }
+    return true;
+}
+
+bool LibAds::is_provider_ready(const std::string& provider) const {
+    for (const auto& record : providers_data_)
+        if (record.provider == provider) return record.initialized && adapter(provider) != nullptr;
+    return false;
+}
+
+bool LibAds::ad_unit_enabled(AdUnit unit) const {
+    const bool on =
+        engine::isTrue(app_.tamiro_settings, "showAds") || (unit == AdUnit::Video && show_rewarded_);
+    const RoadMap* map = road_map(unit);
+    return on && map && !map->hooks.empty();
+}
+
+ads::HookReadiness LibAds::readiness(AdUnit unit) const {
+    ads::HookReadiness r;
+    r.providerReady = [this](const Hook& hook) { return is_provider_ready(hook.provider()); };
+    r.canLoad = [this, unit](const Hook& hook) {
+        const AdProvider* a = adapter(hook.provider());
+        if (!a) return false;
+        const std::string ty = hook.type();
+        switch (unit) {
+            case AdUnit::Interstitial:
+                if (ty == "interstitial_video") return a->has(AdapterOp::LoadVideo);
+                return ty == "interstitial" && a->has(AdapterOp::LoadInterstitial);
+            case AdUnit::Video:
+                return ty == "rewarded_video" && a->has(AdapterOp::LoadRewardedVideo);
+            case AdUnit::Banner:
+                return ty == "banner" && a->has(AdapterOp::LoadBanner);
+            case AdUnit::Panel:
+                return ty == "panel" && a->has(AdapterOp::LoadPanel);
+        }
+        return false;
+    };
+    return r;
+}
+
+// --- Preload timers.
+
+void LibAds::set_preload_timer(AdUnit unit, std::optional<double> seconds) {
+    auto& timers = app_.rt.timers();
+    if (auto it = preload_timers_.find(unit); it != preload_timers_.end()) {
+        debug(std::string("removing preload timer for: ") + ads::unitName(unit));
+        timers.cancel(it->second);
+        preload_timers_.erase(it);
+    }
+    if (!seconds || !ad_unit_enabled(unit)) return;
+    const double wait = *seconds;
+    debug(std::string("setting preload timer for: ") + ads::unitName(unit) + " in " +
+          engine::numberToText(wait) + " sec");
+    preload_timers_[unit] = timers.performWithDelay(
+        1000 * wait,
+        [this, unit, wait](const engine::TimerEvent&) {
+            preload_timers_.erase(unit);
+            debug(std::string("preload_timer fired for: ") + ads::unitName(unit) + " after " +
+                  engine::numberToText(wait) + " sec");
+            const RoadMap* map = road_map(unit);
+            if (!initialized_ || !map || map->hooks.empty() || !can_serve_ads_) return;
+            (*can_serve_ads_)[unit] = true;
+            switch (unit) {
+                case AdUnit::Interstitial:
+                    preload_interstitial();
+                    break;
+                case AdUnit::Panel:
+                    preload_panel();
+                    break;
+                case AdUnit::Video:
+                    preload_video();
+                    break;
+                case AdUnit::Banner:
+                    show_banner(std::nullopt, true);
+                    break;
+            }
+        },
+        1, owner_);
+}
+
+// --- Interstitials and rewarded videos.
+
+bool LibAds::loading_step(AdUnit unit) {
+    RoadMap* map = roadMap(unit);
+    if (!map) return false;
+    const ads::Step step = ads::loading_step(*map, unit, now(), rules_, readiness(unit), debugSink());
+    switch (step.kind) {
+        case ads::Step::Kind::PassEnd:
+            set_preload_timer(unit, step.wait);
+            return false;
+        case ads::Step::Kind::Stalled:
+            return false;
+        case ads::Step::Kind::Load:
+            break;
+    }
+    // The adapter may answer inside the call; listen_to is set already, and the hook is passed as a copy.
+    const Hook hook = *map->at(step.index);
+    std::shared_ptr<AdProvider> adapter = adapterFor(hook.provider());
+    const std::string ty = hook.type();
+    if (unit == AdUnit::Video)
+        adapter->load_rewarded_video(hook.record);
+    else if (ty == "interstitial_video")
+        adapter->load_video(hook.record);
+    else
+        adapter->load_interstitial(hook.record);
+    return true;
+}
+
+bool LibAds::preload_interstitial() {
+    if (interstitials_disabled_) {
+        debug("preload_interstitial - interstitials disabled");
+        return false;
+    }
+    debug("preload_interstitial()");
+    if (!can_serve(AdUnit::Interstitial)) return false;
+    if (!roadMap(AdUnit::Interstitial)) {
+        debug("no interstitial road_map");
+        return false;
+    }
+    return loading_step(AdUnit::Interstitial);
+}
+
+bool LibAds::preload_video() {
+    debug("preload_video()");
+    if (!can_serve(AdUnit::Video)) return false;
+    if (!roadMap(AdUnit::Video)) {
+        debug("no video road_map");
+        return false;
+    }
+    return loading_step(AdUnit::Video);
+}
+
+bool LibAds::should_show_interstitial(const Hook& hook) {
+    const bool allowed =
+        ads::should_show_interstitial(showRule_, hook, now(), minTimeBetweenAds_, debugSink());
+    if (allowed) {
+        data_["last_suspend"] = now();
+        save_data_file();
+    }
+    return allowed;
+}
+
+bool LibAds::show_interstitial(const std::string& hook_name, bool force, std::optional<bool> panel_off) {
+    if (interstitials_disabled_) {
+        debug("show_interstitial - interstitials disabled");
+        return false;
+    }
+    if (!hook_names_.contains(hook_name)) {
+        debug("show_interstitial() - bad hook name: " + hook_name);
+        return false;
+    }
+    debug("show_interstitial(" + hook_name + ") - force show: " + yesNo(force));
+    if (force) debug("trying to force show interstitial");
+    if (!can_serve(AdUnit::Interstitial)) return false;
+    RoadMap* map = roadMap(AdUnit::Interstitial);
+    if (!map) {
+        debug("no interstitial road_map");
+        return false;
+    }
+    const Hook* current = map->current();
+    dump(current ? current->dump() : engine::Value(), "Trying to show:");
+    if (!current || current->success != true) {
+        preload_interstitial();
+        return false;
+    }
+    const int index = map->counter;
+    const Hook hook = *current;
+    if (!force && !should_show_interstitial(hook)) return false;
+    if (!is_provider_ready(hook.provider())) return false;
+
+    hide_banner(false, true);
+    hide_panel(true);
+    panel_disabled_on_next_show = panel_off;
+    std::shared_ptr<AdProvider> adapter = adapterFor(hook.provider());
+    const bool video = hook.type() == "interstitial_video";
+    if (!adapter->has(video ? AdapterOp::ShowVideo : AdapterOp::ShowInterstitial)) return false;
+    if (video)
+        adapter->show_video(hook.record);
+    else
+        adapter->show_interstitial(hook.record);
+    if (RoadMap* after = roadMap(AdUnit::Interstitial)) ads::record_show(*after, index, debugSink());
+    return true;
+}
+
+bool LibAds::change_scene(const std::string& hook_name) {
+    if (interstitials_disabled_) {
+        debug("change scene - interstitials disabled");
+        return false;
+    }
+    RoadMap* map = roadMap(AdUnit::Interstitial);
+    if (!map || !can_serve(AdUnit::Interstitial)) return false;
+    ++change_scene_counter_;
+    debug("Change scene " + std::to_string(change_scene_counter_) + " / " +
+          std::to_string(changeSceneMaxCounter_));
+    if (engine::isTrue(app_.tamiro_settings, "showAds") && initialized_ &&
+        change_scene_counter_ >= changeSceneMaxCounter_) {
+        if (!hook_names_.contains(hook_name)) {
+            debug("change scene() - bad hook name: " + hook_name);
+            return false;
+        }
+        if (const Hook* current = map->current(); current && should_show_interstitial(Hook(*current))) {
+            change_scene_counter_ = 0;
+            show_interstitial(hook_name, true);
+            return true;
+        }
+    }
+    debug("change scene() - interstitals not ready");
+    return false;
+}
+
+bool LibAds::is_interstitial_available() {
+    if (interstitials_disabled_) {
+        debug("is_interstitial_available - interstitials disabled");
+        return false;
+    }
+    if (!can_serve(AdUnit::Interstitial)) return false;
+    const RoadMap* map = road_map(AdUnit::Interstitial);
+    const Hook* current = map ? map->current() : nullptr;
+    return current && current->success == true;
+}
+
+void LibAds::recordRewardedView(const std::string& hook_name) {
+    if (isReservedDataKey(hook_name)) return;
+    engine::Value& views = data_[hook_name];
+    if (!views.is_array()) views = engine::Value::array();
+    views.push_back(now());
+    save_data_file();
+}
+
+void LibAds::show_video(const std::optional<std::string>& hook_name) {
+    debug("show_video()");
+    RoadMap* map = roadMap(AdUnit::Video);
+    if (!map) {
+        debug("no video road_map");
+        return;
+    }
+    if (!can_serve(AdUnit::Video)) return;
+    const Hook* current = map->current();
+    if (!current || current->success != true || !is_provider_ready(current->provider()) ||
+        current->type() != "rewarded_video")
+        return;
+    std::shared_ptr<AdProvider> adapter = adapterFor(current->provider());
+    if (!adapter->has(AdapterOp::ShowRewardedVideo)) return;
+    const int index = map->counter;
+    const Hook hook = *current;
+    dump(hook.dump(), "Trying to show RV:");
+    hide_banner(false, true);
+    hide_panel(true);
+    if (hook_name) recordRewardedView(*hook_name);
+    adapter->show_rewarded_video(hook.record);
+    if (RoadMap* after = roadMap(AdUnit::Video)) ads::record_show(*after, index, debugSink());
+}
+
+bool LibAds::is_video_ready(const std::optional<std::string>& hook_name, bool check_only) {
+    if (!can_serve(AdUnit::Video)) {
+        debug("is_video_ready - cant serve video");
+        return false;
+    }
+    RoadMap* map = roadMap(AdUnit::Video);
+    if (!map) {
+        debug("is_video_ready - bad video roadmap");
+        return false;
+    }
+    const Hook* current = map->current();
+    if (!current) {
+        debug("is_video_ready - bad hook_settings");
+        return false;
+    }
+    if (!is_provider_ready(current->provider())) {
+        debug("is_video_ready - bad provider");
+        return false;
+    }
+    if (current->type() != "rewarded_video") {
+        debug("is_video_ready - bad type");
+        return false;
+    }
+    std::shared_ptr<AdProvider> adapter = adapterFor(current->provider());
+    if (!adapter->has(AdapterOp::IsRewardedVideoReady)) {
+        debug("is_video_ready - missing check function");
+        return false;
+    }
+    const Hook hook = *current;
+    bool ready = adapter->is_rewarded_video_ready(hook.record);
+    debug("is_video_ready - check provider lib: " + hook.provider() + " - " + yesNo(ready));
+    if (!ready) {
+        if (!check_only) {
+            debug("is_video_ready - no video, preload new one");
+            set_preload_timer(AdUnit::Video, 1);
+        } else {
+            debug("is_video_ready - check only");
+        }
+    } else if (hook_name) {
+        debug("checking availability for " + *hook_name);
+        const engine::Value& limits = engine::getField(hook.record, *hook_name);
+        const auto perDay = engine::toNumber(engine::getField(limits, "shows_per_day"));
+        const auto perHour = engine::toNumber(engine::getField(limits, "shows_per_hour"));
+        if ((perDay && *perDay <= 0) || (perHour && *perHour <= 0)) {
+            debug("hookname disabled: " + *hook_name);
+            ready = false;
+        } else if ((perDay || perHour) && !isReservedDataKey(*hook_name) &&
+                   engine::getField(data_, *hook_name).is_array()) {
+            dump(data_[*hook_name], "view data for " + *hook_name);
+            const long long t = now();
+            engine::Value kept = engine::Value::array();
+            int lastHour = 0;
+            for (const auto& view : data_[*hook_name]) {
+                auto at = engine::toNumber(view);
+                if (!view.is_number() || !at || *at < static_cast<double>(t - 86400)) continue;
+                kept.push_back(view);
+                if (*at > static_cast<double>(t - 3600)) ++lastHour;
+            }
+            const int lastDay = static_cast<int>(kept.size());
+            data_[*hook_name] = std::move(kept);
+            save_data_file();
+            debug("rewarded views last day:  " + std::to_string(lastDay));
+            debug("rewarded views last hour: " + std::to_string(lastHour));
+            if (perDay && *perDay <= lastDay) {
+                debug("too many rewarded views last day");
+                ready = false;
+            } else if (perHour && *perHour <= lastHour) {
+                debug("too many rewarded views last hour");
+                ready = false;
+            }
+        }
+    }
+    debug("is_video_ready: " + yesNo(ready));
+    return ready;
+}
+
+// --- Banners and panels.
+
+const Hook* LibAds::firstBannerHook() const {
+    const RoadMap* map = road_map(AdUnit::Banner);
+    return map && !map->hooks.empty() ? &map->hooks.front() : nullptr;
+}
+
+bool LibAds::showing_step(AdUnit unit, bool next) {
+    RoadMap* map = roadMap(unit);
+    if (!map) return false;
+    const ads::Step step = ads::showing_step(*map, unit, next, now(), rules_, readiness(unit), debugSink());
+    if (step.kind == ads::Step::Kind::PassEnd) {
+        if (unit == AdUnit::Banner) set_preload_timer(AdUnit::Banner, rules_.passEndDelay);
+        return false;
+    }
+    if (step.kind != ads::Step::Kind::Load) return false;
+    const Hook hook = *map->at(step.index);
+    std::shared_ptr<AdProvider> adapter = adapterFor(hook.provider());
+    if (unit == AdUnit::Banner)
+        adapter->load_banner(hook.record);
+    else
+        adapter->load_panel(hook.record);
+    return true;
+}
+
+bool LibAds::show_banner(std::optional<bool> next, bool keep) {
+    if (!ad_unit_enabled(AdUnit::Banner) || banners_disabled_) {
+        debug("show_banner() - banners disabled");
+        return false;
+    }
+    debug("show_banner()");
+    if (!keep) keep_banner_hidden_ = false;
+    if (keep_banner_hidden_ == true) return false;
+    show_banner_border(true, firstBannerHook(), false);
+    if (!can_serve(AdUnit::Banner)) return false;
+    return showing_step(AdUnit::Banner, next.value_or(false));
+}
+
+void LibAds::hide_banner(bool destroy, bool keep) {
+    debug("hide_banner() " + yesNo(destroy));
+    if (!keep) keep_banner_hidden_ = true;
+    if (const RoadMap* map = road_map(AdUnit::Banner)) {
+        const std::vector<Hook> hooks = map->hooks;
+        for (const Hook& hook : hooks) {
+            if (!providerRecord(hook.provider())) continue;
+            std::shared_ptr<AdProvider> adapter = adapterFor(hook.provider());
+            if (!adapter) continue;
+            if (destroy && adapter->has(AdapterOp::DestroyBanner)) {
+                adapter->destroy_banner(hook.record);
+            } else if (adapter->has(AdapterOp::HideBanner)) {
+                dump(hook.dump(), "hide banner");
+                adapter->hide_banner(hook.record);
+            }
+        }
+    }
+    show_banner_border(false, nullptr, destroy);
+}
+
+void LibAds::show_admob_banner(bool show) {
+    if (show)
+        show_banner();
+    else
+        hide_banner();
+}
+
+void LibAds::show_banner_border(bool show, const Hook* hook, bool destroy) {
+    if (banners_disabled_ || !ad_unit_enabled(AdUnit::Banner)) {
+        debug("show_banner_border - banners disabled");
+        return;
+    }
+    const bool visible = show && keep_banner_hidden_ != true;
+    auto& display = app_.rt.display();
+    if (visible) {
+        if (!banner_bg_) {
+            banner_bg_ = display.newImageRect(kBannerImage, 570, 60);
+            banner_bg_->anchorX = 0.5;
+            banner_bg_->anchorY = 0;
+            banner_bg_->addTouchListener([](engine::TouchEvent&) { return true; });
+        }
+        const auto& screen = display.screen();
+        banner_bg_->x = screen.contentWidth() / 2;
+        if (hook && engine::getString(hook->record, "yAlign") == "bottom") {
+            banner_bg_->rotation = 180;
+            banner_bg_->y = screen.contentHeight() - screen.screenOriginY() - bannerBorderOffset_;
+        } else {
+            banner_bg_->rotation = 0;
+            banner_bg_->y = screen.screenOriginY() + bannerBorderOffset_;
+        }
+    } else if (destroy && banner_bg_) {
+        banner_bg_->removeSelf();
+        banner_bg_.reset();
+    }
+    if (banner_bg_) banner_bg_->isVisible = visible;
+}
+
+bool LibAds::preload_panel(bool next) {
+    debug("preload_panel()");
+    if (!can_serve(AdUnit::Panel)) return false;
+    if (!roadMap(AdUnit::Panel)) {
+        debug("no panel road_map");
+        return false;
+    }
+    return showing_step(AdUnit::Panel, next);
+}
+
 bool LibAds::show_panel(std::optional<bool> hidden, bool keep) {
-    if (hidden.value_or(false)) {
-        panelKeptHidden_ = true;
+    debug("show_panel()");
+    if (hidden == true) {
+        keep_panel_hidden_ = true;
         return false;
     }
-    if (!keep) panelKeptHidden_ = false;
-    if (panelKeptHidden_) return false;
-    if (panel_disabled_on_next_show.value_or(false)) {
-        panel_disabled_on_next_show.reset();
+    if (!keep) keep_panel_hidden_ = false;
+    if (keep_panel_hidden_) return false;
+    if (panel_disabled_on_next_show == true) {
+        debug("show_panel() - panel_disabled_on_next_show");
+        panel_disabled_on_next_show = false;
         return false;
     }
-    return false;  // no panel ad can be served
+    if (!can_serve(AdUnit::Panel)) return false;
+    RoadMap* map = roadMap(AdUnit::Panel);
+    if (!map) {
+        debug("no panel road_map");
+        return false;
+    }
+    const Hook* current = map->current();
+    dump(current ? current->dump() : engine::Value(), "Trying to show:");
+    if (current && current->success == true && is_provider_ready(current->provider()) &&
+        current->type() == "panel") {
+        std::shared_ptr<AdProvider> adapter = adapterFor(current->provider());
+        if (adapter->has(AdapterOp::ShowPanel)) {
+            const Hook hook = *current;
+            adapter->show_panel(hook.record);
+            return true;
+        }
+    }
+    preload_panel(true);
+    return false;
 }
 
 void LibAds::hide_panel(bool keep) {
-    if (!keep) panelKeptHidden_ = true;
+    debug("hide_panel()");
+    if (!keep) keep_panel_hidden_ = true;
+    const RoadMap* map = road_map(AdUnit::Panel);
+    if (!map) return;
+    const std::vector<Hook> hooks = map->hooks;
+    for (const Hook& hook : hooks) {
+        if (!providerRecord(hook.provider())) continue;
+        std::shared_ptr<AdProvider> adapter = adapterFor(hook.provider());
+        if (adapter && adapter->has(AdapterOp::HidePanel)) adapter->hide_panel(hook.record);
+    }
 }
 
-bool LibAds::show_banner(std::optional<bool> /*next*/, bool /*keep*/) {
-    return false;  // banners are off on every target
+// --- Adapter events.
+
+void LibAds::eventFrame(const std::string& title, const engine::Value& event) const {
+    if (!debugBuild_) return;
+    debug(kFrame);
+    debug(title);
+    dump(event, "*****");
+    debug(kFrame);
 }
 
-void LibAds::hide_banner(bool /*destroy*/, bool keep) {
-    if (!keep) bannerKeptHidden_ = true;
+void LibAds::dispatchRewardedEvent(const std::string& action, bool success) {
+    app_.rt.events().dispatch("rewarded_video_event", {{"action", action}, {"success", success}});
+}
+
+bool LibAds::on_interstitial_event(const engine::Value& record) {
+    eventFrame("-- INTERSTITIAL EVENT", record);
+    const AdapterEvent e = AdapterEvent::fromValue(record);
+    if (e.action == "preload") {
+        RoadMap* map = roadMap(AdUnit::Interstitial);
+        if (!map || map->counter <= 0) {
+            debug("interstitial counter not set, exiting listener");
+            return false;
+        }
+        debug("interstitial provider - expected: " + map->listen_to.value_or("nil") + ", got: " + e.provider);
+        if (ads::take_load_result(*map, e.provider, e.success == true, now(), true) ==
+            ads::LoadResult::OtherProvider) {
+            debug("interstitial providers dont match, ignoring preload event");
+            return false;
+        }
+        set_preload_timer(AdUnit::Interstitial);
+        if (e.success == true)
+            debug("reset interstitial preload counter");
+        else
+            preload_interstitial();
+    } else if (e.action == "displayed") {
+        // House ads are drawn by the app itself and do not silence it.
+        if (e.provider != "tamiro") on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", false}});
+    } else if (e.action == "closed") {
+        showRule_.global_last_ad_shown = now();
+        set_preload_timer(AdUnit::Banner, 1);
+        set_preload_timer(AdUnit::Interstitial, rules_.quickPreloadDelay(AdUnit::Interstitial));
+        on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
+    }
+    return false;
+}
+
+bool LibAds::on_video_event(const engine::Value& record) {
+    eventFrame("-- VIDEO EVENT", record);
+    const AdapterEvent e = AdapterEvent::fromValue(record);
+    const double quick = rules_.quickPreloadDelay(AdUnit::Video);
+    if (e.action == "preload") {
+        RoadMap* map = roadMap(AdUnit::Video);
+        if (!map || map->counter <= 0) {
+            debug("rewarded video counter not set, exiting listener");
+            return false;
+        }
+        debug("rewarded video provider - expected: " + map->listen_to.value_or("nil") +
+              ", got: " + e.provider);
+        const bool success = e.success == true;
+        if (ads::take_load_result(*map, e.provider, success, now(), true) == ads::LoadResult::OtherProvider) {
+            debug("rewarded video providers dont match, ignoring preload event");
+            return false;
+        }
+        dispatchRewardedEvent("preload", success);
+        set_preload_timer(AdUnit::Video);
+        if (!success) set_preload_timer(AdUnit::Video, quick);
+    } else if (e.action == "displayed") {
+        rewarded_video_success_ = false;
+        on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", false}});
+    } else if (e.action == "playback_ended") {
+        const bool success = e.success == true;
+        showRule_.global_last_ad_shown = now();
+        showRule_.was_tried_before = true;
+        rewarded_video_success_ = success;
+        dispatchRewardedEvent("playback_ended", success);
+        set_preload_timer(AdUnit::Video, quick);
+        set_preload_timer(AdUnit::Banner, 1);
+        on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
+    } else if (e.action == "closed") {
+        if (rewarded_video_success_ != true) {
+            dispatchRewardedEvent("playback_ended", false);
+            set_preload_timer(AdUnit::Video, quick);
+            set_preload_timer(AdUnit::Banner, 1);
+        }
+        rewarded_video_success_ = false;
+        on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
+    }
+    return false;
+}
+
+bool LibAds::on_banner_event(const engine::Value& record) {
+    eventFrame("-- BANNER EVENT", record);
+    const AdapterEvent e = AdapterEvent::fromValue(record);
+    if (e.action != "show") return false;
+    RoadMap* map = roadMap(AdUnit::Banner);
+    if (!map ||
+        ads::take_load_result(*map, e.provider, e.success == true, now(), false) != ads::LoadResult::Counted)
+        return false;
+    set_preload_timer(AdUnit::Banner);
+    if (e.success == true)
+        firstPreloadDelay_[AdUnit::Banner] = 5;
+    else
+        show_banner(true, true);
+    return false;
+}
+
+bool LibAds::on_panel_event(const engine::Value& record) {
+    eventFrame("-- PANEL EVENT", record);
+    const AdapterEvent e = AdapterEvent::fromValue(record);
+    if (e.action != "preload") return false;
+    RoadMap* map = roadMap(AdUnit::Panel);
+    if (!map ||
+        ads::take_load_result(*map, e.provider, e.success == true, now(), false) != ads::LoadResult::Counted)
+        return false;
+    if (e.success == true) {
+        debug("reset panel preload counter");
+        show_panel(std::nullopt, true);
+    } else {
+        preload_panel(true);
+    }
+    return false;
 }
 
 }  // namespace wendlow

@@ -49,6 +49,8 @@ struct Http::Transfer {
     std::string fileName;
     std::unique_ptr<DownloadFile> file;  // downloads only
     bool writeFailed = false;
+    size_t maxBodyBytes = 0;
+    bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     Transfer() = default;
@@ -64,6 +66,10 @@ struct Http::Transfer {
         auto* self = static_cast<Transfer*>(user);
         size_t n = size * count;
         self->response.bytes += n;
+        if (self->maxBodyBytes != 0 && self->response.bytes > self->maxBodyBytes) {
+            self->tooLarge = true;
+            return 0;  // makes libcurl stop with a write error
+        }
         if (self->file) {
             if (!self->file->write(std::string_view(data, n))) {
                 self->writeFailed = true;
@@ -168,6 +174,7 @@ HttpRequestId Http::start(std::string_view url, std::string_view method, HttpLis
     auto t = std::make_unique<Transfer>();
     t->id = nextId_++;
     t->listener = std::move(listener);
+    t->maxBodyBytes = options.maxBodyBytes;
     if (earlyError.empty() && !multi_) earlyError = "cannot start request";
     if (earlyError.empty()) earlyError = t->setUp(url, method, options);
     if (earlyError.empty() && target) {
@@ -239,7 +246,9 @@ void Http::finish(HttpRequestId id, int curlResult) {
     if (error.empty()) {
         curl_multi_remove_handle(multi_, t->easy);
         auto code = static_cast<CURLcode>(curlResult);
-        if (t->writeFailed) {
+        if (t->tooLarge) {
+            error = "answer too large";
+        } else if (t->writeFailed) {
             error = "cannot write " + t->fileName;
         } else if (code != CURLE_OK) {
             error = t->errorBuffer[0] != '\0' ? t->errorBuffer : curl_easy_strerror(code);

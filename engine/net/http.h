@@ -5,7 +5,7 @@
 //
 // Only http and https URLs are fetched (redirects too, at most kMaxRedirects of them); TLS peers and host
 // names are verified; every request has a time limit (30 s unless the options say otherwise) and running
-// out of it is a network error (isError).
+// out of it is a network error (isError), as is a body beyond the options' size limit.
 
 #include <cstddef>
 #include <functional>
@@ -30,6 +30,8 @@ struct HttpOptions {
     std::vector<std::pair<std::string, std::string>> headers;  // request headers, sent in this order
     std::string body;                                          // sent when not empty (and always for POST)
     int timeoutMs = kHttpDefaultTimeoutMs;                     // whole request; values <= 0 mean the default
+    // A body longer than this stops the transfer as a network error ("answer too large"); 0: no limit.
+    size_t maxBodyBytes = 0;
 };
 
 using HttpListener = std::function<void(const HttpResponse&)>;

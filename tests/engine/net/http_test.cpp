@@ -123,6 +123,22 @@ TEST_F(HttpFixture, HugeBodyArrivesWhole) {
     EXPECT_TRUE(r->body == expected);
 }
 
+TEST_F(HttpFixture, BodyBeyondTheSizeLimitIsAnError) {
+    HttpOptions limited;
+    limited.maxBodyBytes = 64 * 1024;
+    auto r = fetch("/big", "GET", limited);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->isError);
+    EXPECT_EQ(r->errorText, "answer too large");
+    EXPECT_EQ(r->body, "");
+
+    limited.maxBodyBytes = 6 * 1024 * 1024;  // above the body: it arrives whole
+    auto whole = fetch("/big", "GET", limited);
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->isError) << whole->errorText;
+    EXPECT_EQ(whole->bytes, 5u * 1024 * 1024 + 17);
+}
+
 TEST_F(HttpFixture, SeveralRequestsAreInFlightAtOnce) {
     std::map<HttpRequestId, std::string> answers;
     std::map<HttpRequestId, std::string> expected;
