@@ -377,7 +377,9 @@ bool LibAds::on_system_event(const engine::Value& event) {
         cancel_timers();
     } else if (type == "applicationSuspend") {
         last_suspended_ = now();
-    } else if (type == "applicationResume" && adsOn()) {
+    } else if (type == "applicationResume" && adsOn() && initialized_) {
+        // Only a manager that has started restarts: one that stopped at its start (the simulator, no
+        // provider mode) would only report the same again.
         if (static_cast<double>(now() - last_suspended_.value_or(0)) > reinitAfterSuspend_) {
             debug("Too long in suspend - REINIT LIB_ADS_V2");
             cancel_timers();
