@@ -18,6 +18,7 @@
 #include "desktop/paths.h"
 #include "desktop/renderer.h"
 #include "desktop/screenshots.h"
+#include "desktop/sim_ads_overlay.h"
 #include "engine/runtime.h"
 
 namespace desktop {
@@ -150,6 +151,7 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
     };
     fitToOutput();
     Renderer renderer(sdl, resources, rt.log());
+    SimAdsOverlay adsOverlay(sdl, resources / "OpenSans-Bold.ttf");
 
     if (options.debug) {
         SDL_RendererInfo info{};
@@ -173,6 +175,9 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
     start.debug = options.debug;
     start.seed = options.seed;
     wendlow::startApp(app, start);
+    // In the window a simulated ad stays up until the player closes it; headless runs keep the plugins'
+    // own closing, and --autoplay closes it as a player would.
+    if (window && !autoplay) rt.plugins().setShowScript({std::nullopt, true});
 
     int status = 0;
     bool quitting = false;
@@ -189,6 +194,7 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
                 for (const FrontendAction& a : input.translate(e)) {
                     switch (a.type) {
                         case FrontendAction::Type::Touch:
+                            if (adsOverlay.takeTouch(rt.plugins(), screen, a.phase, a.x, a.y)) break;
                             rt.touch().queue(a.phase, a.x, a.y, a.id);
                             break;
                         case FrontendAction::Type::Key:
@@ -212,7 +218,9 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
         if (autoplay) autoplay->beforeFrame();
         rt.frame();
         if (autoplay) autoplay->afterFrame();
+        if (autoplay) adsOverlay.closeAfter(rt.plugins(), rt.nowMs(), 1500);
         renderer.draw(rt.display().stage(), screen);
+        adsOverlay.draw(rt.plugins(), screen);
         const bool autoplayShot = autoplay && autoplay->screenshotDue();
         if (shots && (lastFrame || autoplayShot || shots->dueAfter(rt.frameCount())) &&
             !shots->take(sdl, rt.frameCount())) {
