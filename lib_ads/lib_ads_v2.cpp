@@ -1,6 +1,5 @@
 #include "lib_ads/lib_ads_v2.h"
 
-#include <cmath>
 
 #include "app/app.h"
 #include "app/saved_files.h"

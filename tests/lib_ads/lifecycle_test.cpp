@@ -198,6 +198,33 @@ TEST_F(AdLifecycleTest, SettingsAreDownloadedCachedAndRefreshedByAge) {
     EXPECT_NE(server.targets()[1].find("&version=44&"), std::string::npos);
 }
 
+TEST_F(AdLifecycleTest, SettingsTravelOverHttpsExceptToTheLoopbackTestServer) {
+    struct Case {
+        const char* host;
+        const char* networkMode;
+        const char* schemeOverride;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"ads.wendlow.example", "http://", "", "https://ads.wendlow.example/ads/get_settings_v3.php?"},
+        {"ads.wendlow.example", "https://", "http://",
+         "https://ads.wendlow.example/ads/get_settings_v3.php?"},
+        {"127.0.0.1:1", "https://", "http://", "http://127.0.0.1:1/ads/get_settings_v3.php?"},
+        {"localhost:1", "https://", "http://", "http://localhost:1/ads/get_settings_v3.php?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host + std::string(" ") + c.schemeOverride);
+        freshRuntime();
+        services.adsHost = c.host;
+        services.schemeOverride = c.schemeOverride;
+        makeApp("play", "android-device", true);
+        app->tamiro_settings["network_mode"] = c.networkMode;
+        startAds();
+        EXPECT_TRUE(ads->hasPendingSettingsRequest());
+        EXPECT_TRUE(logged(std::string("Download url: ") + c.url));
+    }
+}
+
 TEST_F(AdLifecycleTest, BadAnswersOfTheEndpointLeaveTheCachedSettingsInForce) {
     struct Case {
         const char* name;
