@@ -8,6 +8,7 @@
 #include "engine/device/url_opener.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
+#include "engine/plugins/plugin_host.h"
 #include "startup/startup.h"
 
 namespace desktop {
@@ -38,7 +39,11 @@ GameSession::GameSession(const SessionSetup& setup) : setup_(setup) {
         std::make_unique<ModalDialogs>(rt_->alerts(), rt_->permissions(), screen, rt_->display().fonts(),
                                        setup_.profile.platformName != "iPhone OS");
 
+    adsOverlay_ = std::make_unique<SimAdsOverlay>(setup_.target, setup_.resources / "OpenSans-Bold.ttf");
     const LaunchOptions& options = setup_.options;
+    // In the window a simulated ad stays up until the player closes it; headless runs keep the plugins'
+    // own closing, and --autoplay closes it as a player would.
+    if (setup_.window && !options.autoplay) rt_->plugins().setShowScript({std::nullopt, true});
     if (options.debug) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(setup_.target, &info);
@@ -106,7 +111,7 @@ void GameSession::route(const FrontendAction& a) {
                 dialogs_->touch(a.phase, a.x, a.y, a.id);
                 if (a.phase == engine::TouchPhase::Ended || a.phase == engine::TouchPhase::Cancelled)
                     dialogTouches_.erase(a.id);
-            } else {
+            } else if (!adsOverlay_->takeTouch(rt_->plugins(), rt_->display().screen(), a.phase, a.x, a.y)) {
                 rt_->touch().queue(a.phase, a.x, a.y, a.id);
             }
             break;
@@ -139,9 +144,11 @@ void GameSession::frame(bool last) {
     }
     // The dialog is in front: the game hears no taps until it is answered.
     if (setup_.options.autoplay) answerDialog();
+    if (setup_.options.autoplay) adsOverlay_->closeAfter(rt_->plugins(), rt_->nowMs(), 1500);
     rt_->frame();
     dialogs_->sync();
     renderer_->draw(rt_->display().stage(), rt_->display().screen());
+    adsOverlay_->draw(rt_->plugins(), rt_->display().screen());
     if (const engine::Group* modal = dialogs_->view()) renderer_->drawOver(*modal, rt_->display().screen());
 }
 

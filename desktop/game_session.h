@@ -17,6 +17,7 @@
 #include "desktop/options.h"
 #include "desktop/renderer.h"
 #include "desktop/screen_shape.h"
+#include "desktop/sim_ads_overlay.h"
 #include "engine/device/device_profile.h"
 #include "engine/runtime.h"
 
@@ -71,6 +72,7 @@ class GameSession {
     std::unique_ptr<InputTranslator> input_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<ModalDialogs> dialogs_;
+    std::unique_ptr<SimAdsOverlay> adsOverlay_;
     std::unique_ptr<wendlow::App> app_;
     std::set<int> dialogTouches_;  // touches that began on a shown dialog stay with it until they end
     bool quitting_ = false;

@@ -71,6 +71,13 @@ SimAdPlugin* PluginHost::shownAd() const {
     return nullptr;
 }
 
+std::vector<SimAdPlugin*> PluginHost::simulatedAds() const {
+    std::vector<SimAdPlugin*> out;
+    for (const auto& e : plugins_)
+        if (e.sim) out.push_back(e.sim);
+    return out;
+}
+
 void PluginHost::setShowScript(ShowScript script) {
     showScript_ = script;
     for (auto& e : plugins_)

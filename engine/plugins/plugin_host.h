@@ -45,6 +45,8 @@ class PluginHost {
     SimAdPlugin* simulatedAd(std::string_view providerOrModule);
     // The simulated ad now covering the game, if any.
     SimAdPlugin* shownAd() const;
+    // Every simulated ad plugin made so far, in the order they were made (what the front end draws).
+    std::vector<SimAdPlugin*> simulatedAds() const;
     // How shown ads end, for the simulated plugins made from now on and those already made.
     void setShowScript(ShowScript script);
 

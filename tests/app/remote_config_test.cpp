@@ -1,17 +1,6 @@
 #include "app/lib_remote_config.h"
 
-// Debian's libcpp-httplib is built with these options; its header has to see the same ones.
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_ZLIB_SUPPORT
-#define CPPHTTPLIB_BROTLI_SUPPORT
-#include <httplib.h>
-
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "app/app.h"
 #include "app/settings.h"
@@ -19,81 +8,13 @@
 #include "engine/core/log.h"
 #include "engine/device/system_info.h"
 #include "engine/net/http.h"
+#include "tests/support/loopback_http.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace wendlow {
 namespace {
 
 using engine::Value;
-
-// The maker's web server on 127.0.0.1: answers the switch path with the status and body the test chose,
-// records every request target, and holds the first `held` requests until released (answering them with
-// the rate prompt switched on, so a stale answer that got through would show).
-class SwitchServer {
-  public:
-    SwitchServer() {
-        server_.Get("/c/tamiro_rc.php", [this](const httplib::Request& req, httplib::Response& res) {
-            bool hold = false;
-            {
-                std::lock_guard lock(mutex_);
-                targets_.push_back(req.target);
-                hold = targets_.size() <= held_;
-            }
-            if (hold) {
-                std::unique_lock lock(mutex_);
-                released_.wait_for(lock, std::chrono::seconds(10), [this] { return released; });
-                res.set_content(R"({"success":true,"rd":1})", "application/json");
-                return;
-            }
-            std::lock_guard lock(mutex_);
-            res.status = status_;
-            res.set_content(body_, "application/json");
-        });
-        // One request per connection: no worker waits on an idle keep-alive connection when the test ends.
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-    ~SwitchServer() {
-        release();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        server_.stop();
-        thread_.join();
-    }
-
-    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
-    void answer(int status, std::string body) {
-        std::lock_guard lock(mutex_);
-        status_ = status;
-        body_ = std::move(body);
-    }
-    void hold(size_t count) { held_ = count; }
-    void release() {
-        {
-            std::lock_guard lock(mutex_);
-            released = true;
-        }
-        released_.notify_all();
-    }
-    std::vector<std::string> targets() {
-        std::lock_guard lock(mutex_);
-        return targets_;
-    }
-
-  private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = -1;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool released = false;
-    size_t held_ = 0;
-    int status_ = 200;
-    std::string body_ = "{}";
-    std::vector<std::string> targets_;
-};
 
 class RemoteConfigTest : public testing::RuntimeFixture {
   protected:
@@ -130,7 +51,8 @@ class RemoteConfigTest : public testing::RuntimeFixture {
         return rt->http().pumpUntil([&] { return server.targets().size() >= n; }, 400);
     }
 
-    SwitchServer server;
+    // The maker's web server on 127.0.0.1, at the switch path.
+    testing::LoopbackEndpoint server{"/c/tamiro_rc.php"};
     std::unique_ptr<App> app;
     std::shared_ptr<RemoteConfig> remote;
     std::vector<Value> events;
@@ -261,7 +183,7 @@ TEST_F(RemoteConfigTest, FailedRequestChangesNothing) {
 }
 
 TEST_F(RemoteConfigTest, CancelledOrDestroyedRequestNeverAnswers) {
-    server.hold(2);
+    server.hold(2, R"({"success":true,"rd":1})");  // a stale answer that got through would show
     makeApp();
     const Value before = app->tamiro_settings;
     remote->get_config();
@@ -285,7 +207,7 @@ TEST_F(RemoteConfigTest, CancelledOrDestroyedRequestNeverAnswers) {
 }
 
 TEST_F(RemoteConfigTest, SecondRequestReplacesTheFirst) {
-    server.hold(1);
+    server.hold(1, R"({"success":true,"rd":1})");
     server.answer(200, R"({"success":true,"mg":1})");
     makeApp();
     remote->get_config();

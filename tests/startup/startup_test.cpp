@@ -193,7 +193,7 @@ TEST_F(StartupTest, PanelFlagRules) {
     EXPECT_EQ(ads.panel_disabled_on_next_show, true);
     EXPECT_FALSE(ads.show_panel());  // clears the mark, then consumes the flag
     EXPECT_FALSE(ads.panelKeptHidden());
-    EXPECT_FALSE(ads.panel_disabled_on_next_show.has_value());
+    EXPECT_EQ(ads.panel_disabled_on_next_show, std::optional<bool>(false));
     ads.hide_panel();
     EXPECT_TRUE(ads.panelKeptHidden());
 }

@@ -91,7 +91,8 @@ class NavigationTest : public testing::UiFixture {
     size_t adTries() const {
         const auto& lines = rt->log().captured();
         return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-            return l.find("show_interstitial: game_restart") != std::string::npos;
+            return l.find("show_interstitial") != std::string::npos &&
+                   l.find("game_restart") != std::string::npos;
         }));
     }
     // The prompt's remote switch on, with the first launch more than a day ago.

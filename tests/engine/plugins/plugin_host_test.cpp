@@ -25,6 +25,7 @@ TEST_F(PluginFixture, LoadsByModuleNameOnceAndNothingForUnknownOrUnavailable) {
     EXPECT_EQ(host.load("plugin.tamiro.lib_ads.kidoz"), nullptr);
     host.setAvailable("plugin.tamiro.lib_ads.kidoz", true);
     EXPECT_NE(host.load("plugin.tamiro.lib_ads.kidoz"), nullptr);
+    EXPECT_THAT(host.simulatedAds(), ElementsAre(host.simulatedAd("admob"), host.simulatedAd("kidoz")));
 
     host.setAdPluginsAvailable(false);
     EXPECT_EQ(host.load("plugin.tamiro.lib_ads.admob"), nullptr);
