@@ -22,7 +22,7 @@ namespace {
 void loadSession(App& app) {
     auto& files = app.rt.files();
     const std::string file = engine::getString(app.tamiro_settings, "session_data_file", "session.dat");
-    if (auto table = loadTable(files, file)) app.session = *table;
+    if (auto table = loadTable(files, app.rt.log(), file)) app.session = *table;
     if (!app.session.is_object() || app.session.empty()) {
         app.session = {{"music", true}, {"sound", true}};
         saveSession(app);
