@@ -1,0 +1,192 @@
+// Damaged saved files: the game starts on each, keeps working (the title, the playroom, an activity and
+// the way back, with the file read on the way) and says one clear line about what it ignored.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "app/rate_prompt.h"
+#include "tests/saves/program.h"
+#include "tests/support/game_fixture.h"
+
+namespace wendlow::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+};
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string randomBytes(size_t n) {
+    std::mt19937 random(3);
+    std::string bytes(n, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xff);
+    return bytes;
+}
+
+// The damages, by file format; each writes the damaged file in place.
+std::vector<Damage> jsonDamages() {
+    return {
+        {"truncated", [](const fs::path& f) { writeBytes(f, R"({"first_run":1767225600,"music":tr)"); }},
+        {"binary", [](const fs::path& f) { writeBytes(f, randomBytes(4096)); }},
+        {"huge", [](const fs::path& f) { writeBytes(f, "\"" + std::string(16 << 20, 'x') + "\""); }},
+        {"not_an_object", [](const fs::path& f) { writeBytes(f, "[true, false, 1]"); }},
+        {"empty", [](const fs::path& f) { writeBytes(f, ""); }},
+        {"folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
+    };
+}
+
+std::vector<Damage> keyValueDamages() {
+    return {
+        {"truncated", [](const fs::path& f) { writeBytes(f, "rate_dialog_choice<=>1~rate_dialog_fir"); }},
+        {"binary", [](const fs::path& f) { writeBytes(f, randomBytes(4096)); }},
+        {"huge",
+         [](const fs::path& f) {
+             std::string text;
+             while (text.size() < (16u << 20)) text += "rate_dialog_choice<=>1~junk~";
+             writeBytes(f, text);
+         }},
+        {"deeply_nested", [](const fs::path& f) { writeBytes(f, std::string(100000, ':') + "<=>1~"); }},
+        {"not_entries", [](const fs::path& f) { writeBytes(f, "hello"); }},
+        {"folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
+    };
+}
+
+struct DamagedCase {
+    std::string file;
+    Damage damage;
+};
+
+std::vector<DamagedCase> everyCase() {
+    std::vector<DamagedCase> cases;
+    for (const Damage& d : jsonDamages()) cases.push_back({"session.dat", d});
+    for (const Damage& d : keyValueDamages()) cases.push_back({"options.data", d});
+    return cases;
+}
+
+std::string caseName(const ::testing::TestParamInfo<DamagedCase>& info) {
+    std::string name = info.param.file + "_" + info.param.damage.name;
+    for (char& c : name)
+        if (c == '.') c = '_';
+    return name;
+}
+
+class DamagedFile : public ::testing::TestWithParam<DamagedCase>, protected GameHarness {
+  protected:
+    // The log lines that name the file and say it was ignored.
+    int ignoredLines() const {
+        int n = 0;
+        for (const std::string& line : rt->log().captured())
+            if (line.find(GetParam().file) != std::string::npos && line.find("ignored") != std::string::npos)
+                ++n;
+        return n;
+    }
+};
+
+TEST_P(DamagedFile, TheGameStartsKeepsWorkingAndSaysWhatItIgnored) {
+    GetParam().damage.make(rt->files().root(engine::BaseDir::Documents) / GetParam().file);
+    // The rate prompt reads "options.data" at a return to the playroom once the switch is on.
+    start([](engine::Value& settings) { settings["rateDialog"] = true; });
+    ASSERT_EQ(current(), "menu");
+    pressPlay();
+    ASSERT_EQ(current(), "playroom");
+    rt->scenes().gotoScene("bath");
+    settle();
+    ASSERT_EQ(current(), "bath");
+    app.rate->showRateDialog = true;
+    pressNavigation(NavButton::playroom_button);
+    driver.advance(1000);
+    settle();
+    if (const engine::AlertInfo* prompt = rt->alerts().topAlert()) rt->alerts().answer(prompt->handle, 2);
+    driver.advance(500);
+    EXPECT_EQ(current(), "playroom");
+    EXPECT_EQ(rt->guard().errorCount(), 0);
+    EXPECT_EQ(ignoredLines(), 1);
+    // The session the game plays with is whole.
+    EXPECT_TRUE(app.session.is_object());
+    EXPECT_TRUE(app.session.contains("first_run"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, DamagedFile, ::testing::ValuesIn(everyCase()), caseName);
+
+// Disabled until decoding JSON bounds its depth (the engine's fault work): a session of 100,000 nested
+// arrays inside an object is taken as the session, and writing it back recurses once per level until the
+// stack overflows.
+class DeepSession : public SceneFixture {};
+TEST_F(DeepSession, DISABLED_StartsAndSaysWhatItIgnored) {
+    writeBytes(rt->files().root(engine::BaseDir::Documents) / "session.dat",
+               R"({"music":true,"a":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    start();
+    EXPECT_EQ(current(), "menu");
+    pressPlay();
+    EXPECT_EQ(current(), "playroom");
+}
+
+// Makes the folder and everything in it read-only, for the user the program then runs as: root may write
+// anywhere, so a test run by root runs the program as the user "nobody" and gives the folder to it.
+std::optional<uid_t> makeReadOnly(const fs::path& scratch, const fs::path& folder) {
+    std::optional<uid_t> user;
+    if (::geteuid() == 0) user = 65534;
+    std::vector<fs::path> paths{folder};
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) paths.push_back(entry.path());
+    for (const fs::path& p : paths) {
+        if (user && ::chown(p.c_str(), *user, *user) != 0) ADD_FAILURE() << "chown " << p;
+        const bool isFolder = fs::is_directory(p);
+        ::chmod(p.c_str(), isFolder ? 0555 : 0444);
+    }
+    ::chmod(scratch.c_str(), 0755);  // the way in
+    return user;
+}
+
+// A documents folder the program may not write: it starts, plays through, and says its saves fail.
+TEST(ReadOnlyDocuments, TheProgramPlaysThroughAndSaysNothingIsSaved) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    {
+        Program first(data, {"--frames", "5"}, dir.path() / "first.txt");
+        ASSERT_EQ(first.wait(), 0) << first.output();
+    }
+    // The next start has the session to write again (no first-run time), and cannot.
+    writeBytes(data / "session.dat", R"({"music":true,"sound":true})");
+    std::optional<uid_t> user = makeReadOnly(dir.path(), data);
+    Program program(data, {"--autoplay"}, dir.path() / "output.txt", user);
+    const int code = program.wait();
+    const std::string output = program.output();
+    ::chmod(data.c_str(), 0755);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("autoplay: done"), std::string::npos) << output;
+    EXPECT_NE(output.find("session.dat: not saved"), std::string::npos) << output;
+    EXPECT_EQ(readWhole(data / "session.dat"), R"({"music":true,"sound":true})");
+}
+
+// Disabled until the front end treats its Caches and tmp folders as optional: in a brand-new documents
+// folder that cannot be written, the program stops at once ("cannot make the folder .../Caches", exit 1)
+// instead of playing without saves.
+TEST(ReadOnlyDocuments, DISABLED_AFolderNeverUsedBeforeStillPlays) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    std::optional<uid_t> user = makeReadOnly(dir.path(), data);
+    Program program(data, {"--autoplay"}, dir.path() / "output.txt", user);
+    const int code = program.wait();
+    ::chmod(data.c_str(), 0755);
+    EXPECT_EQ(code, 0) << program.output();
+}
+
+}  // namespace
+
+}  // namespace wendlow::testing
