@@ -28,7 +28,8 @@ engine::Value parseValueText(const std::string& text) {
     if (text == "false") return false;
     if (auto n = engine::readsAsNumber(text)) {
         double d = *n;
-        if (d == static_cast<double>(static_cast<long long>(d)) && d > -9.2e18 && d < 9.2e18)
+        // The range first: converting a double outside long long's range is undefined.
+        if (d > -9.2e18 && d < 9.2e18 && d == static_cast<double>(static_cast<long long>(d)))
             return static_cast<long long>(d);
         return d;
     }
@@ -62,8 +63,9 @@ bool Save(const engine::Value& record, std::string_view name, const engine::File
     };
     auto addEntry = [&](const std::string& key, const engine::Value& v) {
         std::string text = valueText(v);
-        // A ':' anywhere in a piece makes the reader take it as a nested element, so texts may not hold one.
-        if (!isPlain(v) || hasSeparator(text, true)) return refuse(key);
+        // A ':' anywhere in a piece makes the reader take it as a nested element, so texts may not hold one;
+        // an empty text ("key<=>~") would read back as no entry at all.
+        if (!isPlain(v) || text.empty() || hasSeparator(text, true)) return refuse(key);
         out += key + "<=>" + text + "~";
     };
 
@@ -115,14 +117,13 @@ std::optional<engine::Value> Load(std::string_view name, const engine::Files& fi
                 ++damaged;
                 continue;
             }
-            std::string outer = keyText(parts[0]);
-            engine::Value& nested = record[outer];
-            if (!nested.is_object()) nested = engine::Value::object();
             auto kv = parts.size() < 2 ? std::vector<std::string>{} : split(parts[1], "<=>");
             if (kv.size() < 2) {
-                ++damaged;
+                ++damaged;  // sets nothing, not even an empty record under the outer key
                 continue;
             }
+            engine::Value& nested = record[keyText(parts[0])];
+            if (!nested.is_object()) nested = engine::Value::object();
             nested[keyText(kv[0])] = parseValueText(kv[1]);
         } else {
             auto kv = split(piece, "<=>");
