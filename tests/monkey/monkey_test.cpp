@@ -22,16 +22,19 @@ struct MonkeyCase {
     uint64_t seed;
     std::string scene;
     long long events;
+    std::string target = "play";  // the store target the game is built for
+    bool debug = false;           // a debug build: its overlays and developer panels show
 };
 
 std::string caseName(const ::testing::TestParamInfo<MonkeyCase>& info) {
-    return info.param.scene + "_seed" + std::to_string(info.param.seed);
+    return info.param.scene + "_seed" + std::to_string(info.param.seed) + "_" + info.param.target +
+           (info.param.debug ? "_debug" : "");
 }
 
 void play(const MonkeyCase& c, long long progressEvery = 0) {
     monkey::installCrashReport();
     GameHarness game;
-    game.start();
+    game.start({}, c.target, c.debug);
     monkey::Options options;
     options.seed = c.seed;
     options.startScene = c.scene;
@@ -48,6 +51,12 @@ std::vector<MonkeyCase> everyScene() {
     std::vector<MonkeyCase> cases{{1, "menu", 4000}, {2, "playroom", 3000}, {3, "scene_exit", 600}};
     uint64_t seed = 10;
     for (std::string_view name : minigame_list) cases.push_back({seed++, std::string(name), 800});
+    // The other store targets build other settings (no ads, no outside services).
+    for (const char* target : {"itunes", "amazon", "windows", "ostrevi"})
+        cases.push_back({seed++, "menu", 1500, target});
+    // A debug build adds its overlays, console and developer panels.
+    cases.push_back({seed++, "menu", 2000, "play", true});
+    cases.push_back({seed++, "playroom", 1500, "play", true});
     return cases;
 }
 
@@ -144,8 +153,10 @@ TEST(Monkey, LongRun) {
     if (!events) GTEST_SKIP() << "set WENDLOW_MONKEY_EVENTS (scripts/monkey.sh does)";
     const char* seed = std::getenv("WENDLOW_MONKEY_SEED");
     const char* scene = std::getenv("WENDLOW_MONKEY_SCENE");
+    const char* target = std::getenv("WENDLOW_MONKEY_TARGET");
     MonkeyCase c{seed ? std::strtoull(seed, nullptr, 10) : 1, scene && *scene ? scene : "menu",
-                 std::strtoll(events, nullptr, 10)};
+                 std::strtoll(events, nullptr, 10), target && *target ? target : "play",
+                 std::getenv("WENDLOW_MONKEY_DEBUG") != nullptr};
     play(c, 100000);
 }
 
