@@ -140,6 +140,23 @@ TEST(MonkeyChecks, EachPlantedFaultEndsTheRunAtItsEvent) {
     }
 }
 
+// A failure replays from its seed: the same seed plays the same run, frame for frame.
+TEST(MonkeyChecks, TheSameSeedPlaysTheSameRun) {
+    auto once = [] {
+        GameHarness game;
+        game.start();
+        monkey::Options options;
+        options.seed = 6;
+        options.events = 1500;
+        return monkey::run(game.driver, options);
+    };
+    monkey::Report first = once(), second = once();
+    EXPECT_EQ(first.frames, second.frames);
+    EXPECT_EQ(first.hubReturns, second.hubReturns);
+    EXPECT_EQ(first.eventsPerScene, second.eventsPerScene);
+    EXPECT_EQ(first.peak.describe(), second.peak.describe());
+}
+
 // Disabled until the stand-ins keep a bounded history: the simulated mixer keeps a record of every sound
 // it ever played, so the heap at the hub grows by about 40 bytes per event (1,236 kB after the warm-up,
 // 9,448 kB after 200,000 events of seed 5). The engine's fault work bounds every such history.

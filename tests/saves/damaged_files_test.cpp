@@ -1,9 +1,11 @@
 // Damaged saved files: the game starts on each, keeps working (the title, the playroom, an activity and
 // the way back, with the file read on the way) and says one clear line about what it ignored.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -136,21 +138,40 @@ TEST_F(DeepSession, DISABLED_StartsAndSaysWhatItIgnored) {
     EXPECT_EQ(current(), "playroom");
 }
 
-// Makes the folder and everything in it read-only, for the user the program then runs as: root may write
-// anywhere, so a test run by root runs the program as the user "nobody" and gives the folder to it.
-std::optional<uid_t> makeReadOnly(const fs::path& scratch, const fs::path& folder) {
-    std::optional<uid_t> user;
-    if (::geteuid() == 0) user = 65534;
-    std::vector<fs::path> paths{folder};
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) paths.push_back(entry.path());
-    for (const fs::path& p : paths) {
-        if (user && ::chown(p.c_str(), *user, *user) != 0) ADD_FAILURE() << "chown " << p;
-        const bool isFolder = fs::is_directory(p);
-        ::chmod(p.c_str(), isFolder ? 0555 : 0444);
+// The folder and what it holds made read-only for the program, and writable again when this goes.
+// Permissions do not stop root, so for root the folder and its files get the immutable attribute.
+class ReadOnlyFolder {
+  public:
+    explicit ReadOnlyFolder(const fs::path& folder) : paths_{folder} {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) paths_.push_back(entry.path());
+        for (const fs::path& p : paths_) ok_ = ok_ && (root_ ? setImmutable(p, true) : setWritable(p, false));
     }
-    ::chmod(scratch.c_str(), 0755);  // the way in
-    return user;
-}
+    ~ReadOnlyFolder() {
+        for (const fs::path& p : paths_) root_ ? setImmutable(p, false) : setWritable(p, true);
+    }
+    // False when the file system has no immutable attribute (root's runs then skip).
+    bool ok() const { return ok_; }
+
+  private:
+    static bool setWritable(const fs::path& p, bool writable) {
+        const bool folder = fs::is_directory(p);
+        return ::chmod(p.c_str(), writable ? (folder ? 0755 : 0644) : (folder ? 0555 : 0444)) == 0;
+    }
+    static bool setImmutable(const fs::path& p, bool on) {
+        const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+
+    std::vector<fs::path> paths_;
+    bool root_ = ::geteuid() == 0;
+    bool ok_ = true;
+};
 
 // A documents folder the program may not write: it starts, plays through, and says its saves fail.
 TEST(ReadOnlyDocuments, TheProgramPlaysThroughAndSaysNothingIsSaved) {
@@ -162,11 +183,15 @@ TEST(ReadOnlyDocuments, TheProgramPlaysThroughAndSaysNothingIsSaved) {
     }
     // The next start has the session to write again (no first-run time), and cannot.
     writeBytes(data / "session.dat", R"({"music":true,"sound":true})");
-    std::optional<uid_t> user = makeReadOnly(dir.path(), data);
-    Program program(data, {"--autoplay"}, dir.path() / "output.txt", user);
-    const int code = program.wait();
-    const std::string output = program.output();
-    ::chmod(data.c_str(), 0755);
+    int code = 0;
+    std::string output;
+    {
+        ReadOnlyFolder readOnly(data);
+        if (!readOnly.ok()) GTEST_SKIP() << "run by root on a file system without the immutable attribute";
+        Program program(data, {"--autoplay"}, dir.path() / "output.txt");
+        code = program.wait();
+        output = program.output();
+    }
     ASSERT_EQ(code, 0) << output;
     EXPECT_NE(output.find("autoplay: done"), std::string::npos) << output;
     EXPECT_NE(output.find("session.dat: not saved"), std::string::npos) << output;
@@ -180,11 +205,10 @@ TEST(ReadOnlyDocuments, DISABLED_AFolderNeverUsedBeforeStillPlays) {
     TempDir dir;
     const fs::path data = dir.path() / "data";
     fs::create_directories(data);
-    std::optional<uid_t> user = makeReadOnly(dir.path(), data);
-    Program program(data, {"--autoplay"}, dir.path() / "output.txt", user);
-    const int code = program.wait();
-    ::chmod(data.c_str(), 0755);
-    EXPECT_EQ(code, 0) << program.output();
+    ReadOnlyFolder readOnly(data);
+    if (!readOnly.ok()) GTEST_SKIP() << "run by root on a file system without the immutable attribute";
+    Program program(data, {"--autoplay"}, dir.path() / "output.txt");
+    EXPECT_EQ(program.wait(), 0) << program.output();
 }
 
 }  // namespace

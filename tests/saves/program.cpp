@@ -13,7 +13,7 @@
 namespace wendlow::testing {
 
 Program::Program(const std::filesystem::path& dataDir, const std::vector<std::string>& args,
-                 const std::filesystem::path& outputFile, std::optional<uid_t> asUser)
+                 const std::filesystem::path& outputFile)
     : outputFile_(outputFile) {
     std::vector<std::string> words{WENDLOW_EXECUTABLE, "--headless", "--data-dir", dataDir.string()};
     words.insert(words.end(), args.begin(), args.end());
@@ -36,7 +36,6 @@ Program::Program(const std::filesystem::path& dataDir, const std::vector<std::st
             ::dup2(out, STDOUT_FILENO);
             ::dup2(out, STDERR_FILENO);
         }
-        if (asUser && (::setgid(*asUser) != 0 || ::setuid(*asUser) != 0)) ::_exit(126);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }

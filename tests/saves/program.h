@@ -14,9 +14,9 @@ namespace wendlow::testing {
 class Program {
   public:
     // Starts the program with these arguments (after --headless and --data-dir), its output in
-    // outputFile. asUser runs it under that user id (root's tests drop their rights this way).
+    // outputFile.
     Program(const std::filesystem::path& dataDir, const std::vector<std::string>& args,
-            const std::filesystem::path& outputFile, std::optional<uid_t> asUser = std::nullopt);
+            const std::filesystem::path& outputFile);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
