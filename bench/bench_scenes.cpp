@@ -196,7 +196,6 @@ void sceneFrames(benchmark::State& state, const std::string& scene, bool drawn) 
         stayIn();
     }
     report(state, std::move(frameUs));
-    state.counters["particles"] = static_cast<double>(game.rt->particles().liveParticles());
 }
 
 std::vector<std::string> everyScene() {
