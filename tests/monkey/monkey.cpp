@@ -410,7 +410,7 @@ bool Run::fail(std::string what) {
 }
 
 void Run::onHubReturn() {
-    // Let the arrival finish its own work (the change's last frame) before counting.
+    // Counted on the first frame the hub shows with no change running.
     Counts now = countNow(rt_);
     ++report_.hubReturns;
     report_.peak = peakOf(report_.peak, now);
