@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "activities/feed/feed_scene.h"
 #include "activities/frame/stand_in_scene.h"
 #include "app/app.h"
 
@@ -28,13 +29,26 @@ constexpr std::array<ActivityModule, 7> kActivities{{
     {"bath", make<StandInScene>},
     {"care", make<StandInScene>},
     {"dressup", make<StandInScene>},
-    {"feed", make<StandInScene>},
+    {"feed", make<FeedScene>},
     {"outside", make<StandInScene>},
     {"sleep", make<StandInScene>},
     {"toys", make<StandInScene>},
 }};
 
 }  // namespace
+
+bool isBuiltActivity(std::string_view name) {
+    for (const ActivityModule& module : kActivities)
+        if (module.name == name) return module.make != make<StandInScene>;
+    return false;
+}
+
+std::vector<std::string> builtActivities() {
+    std::vector<std::string> names;
+    for (const ActivityModule& module : kActivities)
+        if (isBuiltActivity(module.name)) names.emplace_back(module.name);
+    return names;
+}
 
 void registerActivityScenes(App& app) {
     App* a = &app;

@@ -8,6 +8,8 @@ namespace wendlow {
 
 App::App(engine::Runtime& runtime, ServiceConfig services) : rt(runtime), config(std::move(services)) {
     utils = std::make_unique<Utils>(*this);
+    // A run aimed at a plain loopback server lets its redirects stay on plain http.
+    if (config.schemeOverride == "http://") rt.http().setPlainHttpRedirects(true);
 }
 
 App::~App() = default;

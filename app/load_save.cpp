@@ -1,5 +1,6 @@
 #include "app/load_save.h"
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -28,9 +29,8 @@ engine::Value parseValueText(const std::string& text) {
     if (text == "false") return false;
     if (auto n = engine::readsAsNumber(text)) {
         double d = *n;
-        // The range first: converting a double outside long long's range is undefined.
-        if (d > -9.2e18 && d < 9.2e18 && d == static_cast<double>(static_cast<long long>(d)))
-            return static_cast<long long>(d);
+        // Range first: converting a double outside long long's range is undefined.
+        if (d > -9.2e18 && d < 9.2e18 && d == std::trunc(d)) return static_cast<long long>(d);
         return d;
     }
     return text;
@@ -92,7 +92,7 @@ bool Save(const engine::Value& record, std::string_view name, const engine::File
         }
     }
     bool written = files.write(name, out);
-    if (!written) log.print(std::string(name) + ": not saved, the documents folder does not take it");
+    if (!written) log.print("LOAD_SAVE: cannot save " + std::string(name));
     return written && allWritten;
 }
 

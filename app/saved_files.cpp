@@ -1,6 +1,7 @@
 #include "app/saved_files.h"
 
 #include "app/app.h"
+#include "app/database.h"
 
 #include <filesystem>
 #include <system_error>
@@ -64,11 +65,20 @@ bool saveTable(const engine::Files& files, const engine::Value& record, std::str
     return files.write(name, engine::encodeJson(record));
 }
 
+std::string sessionFileName(const App& app) {
+    return engine::getString(app.tamiro_settings, "session_data_file", "session.dat");
+}
+
 bool saveSession(App& app) {
-    const std::string file = engine::getString(app.tamiro_settings, "session_data_file");
-    if (saveTable(app.rt.files(), app.session, file)) return true;
-    app.rt.log().print(file + ": not saved, the documents folder does not take it");
+    const std::string name = sessionFileName(app);
+    if (saveTable(app.rt.files(), app.session, name)) return true;
+    app.rt.log().print("SAVED_FILES: cannot save " + name);
     return false;
+}
+
+void removeStaleSaveTemporaries(App& app) {
+    for (const std::string& name : {sessionFileName(app), std::string(kOptionsFile)})
+        app.rt.files().removeStaleTemporaries(name);
 }
 
 }  // namespace wendlow

@@ -29,7 +29,13 @@ std::optional<engine::Value> loadTable(const engine::Files& files, engine::Log& 
 // Writes the record as JSON over the named documents file, atomically; false keeps the old file.
 bool saveTable(const engine::Files& files, const engine::Value& record, std::string_view name);
 
-// Rewrites the session file (the setting session_data_file) with app.session.
+// The session file's name (the setting session_data_file).
+std::string sessionFileName(const App& app);
+// Rewrites the session file with app.session; a failure prints one line.
 bool saveSession(App& app);
+
+// Removes the temporary files that interrupted saves of the app's own files left behind. For start-up,
+// before anything is saved.
+void removeStaleSaveTemporaries(App& app);
 
 }  // namespace wendlow

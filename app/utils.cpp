@@ -25,28 +25,40 @@ double Utils::calcYBottom(double y) const {
     return y - app_.rt.display().screen().screenOriginY();
 }
 
-void Utils::print_r(const engine::Value& v, const std::string& prefix) const {
-    if (!app_.debug()) return;
-    std::string indent = prefix.empty() ? "" : prefix + "    ";
-    auto& log = app_.rt.log();
-    if (v.is_object() || v.is_array()) {
-        auto printElement = [&](const std::string& key, const engine::Value& element) {
-            if (element.is_object() || element.is_array()) {
-                log.print(indent + "[" + key + "] => {");
-                print_r(element, indent);
-                log.print(indent + "}");
-            } else {
-                log.print(indent + "[" + key + "] => " + engine::toText(element));
-            }
-        };
-        if (v.is_object()) {
-            for (const auto& [key, element] : v.items()) printElement(key, element);
-        } else {
-            for (size_t i = 0; i < v.size(); ++i) printElement(std::to_string(i + 1), v[i]);
-        }
+namespace {
+
+// A debug dump needs no more; deeper records print as "{...}" so the recursion stays bounded.
+constexpr int kPrintDepth = 16;
+
+void printLevel(engine::Log& log, const engine::Value& v, const std::string& indent, int depth) {
+    if (!v.is_object() && !v.is_array()) {
+        log.print(indent + engine::toText(v));
         return;
     }
-    log.print(indent + engine::toText(v));
+    auto printElement = [&](const std::string& key, const engine::Value& element) {
+        if (!element.is_object() && !element.is_array()) {
+            log.print(indent + "[" + key + "] => " + engine::toText(element));
+        } else if (depth >= kPrintDepth) {
+            log.print(indent + "[" + key + "] => {...}");
+        } else {
+            log.print(indent + "[" + key + "] => {");
+            printLevel(log, element, indent + "    ", depth + 1);
+            log.print(indent + "}");
+        }
+    };
+    if (v.is_object()) {
+        for (const auto& [key, element] : v.items()) printElement(key, element);
+    } else {
+        for (size_t i = 0; i < v.size(); ++i) printElement(std::to_string(i + 1), v[i]);
+    }
+}
+
+}  // namespace
+
+void Utils::print_r(const engine::Value& v, const std::string& prefix) const {
+    if (!app_.debug()) return;
+    // A nested record is indented four blanks further than its parent, with or without a prefix.
+    printLevel(app_.rt.log(), v, prefix.empty() ? "" : prefix + "    ", 1);
 }
 
 std::array<double, 4> Utils::rgb2float(const engine::Value& colour) {
@@ -67,6 +79,18 @@ std::string Utils::formatTime(long long seconds) {
     long long s = seconds % 60;
     auto two = [](long long n) { return (n < 10 ? "0" : "") + std::to_string(n); };
     return std::to_string(h) + ":" + two(m) + ":" + two(s);
+}
+
+void Utils::testNetworkConnection(std::function<void(bool)> done) const {
+    const std::string url = app_.serviceScheme() + app_.config.remoteConfigHost + "/";
+    engine::HttpOptions options;
+    options.timeoutMs = 5000;
+    app_.rt.http().request(
+        url, "HEAD",
+        [done = std::move(done)](const engine::HttpResponse& r) {
+            if (done) done(!r.isError);
+        },
+        options);
 }
 
 void Utils::reset_character_data() {

@@ -3,6 +3,7 @@
 // The file, analytics and rate-prompt functions live in their own units and are reached from here.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ class Utils {
     static std::array<double, 4> rgb2float(const engine::Value& colour);
     std::string get_sfx_suffix() const;
     static std::string formatTime(long long seconds);
+    // Asks the app's service host for an answer: done(true) once any answer arrives, done(false) when
+    // the network fails or takes over five seconds. done never runs inside the call.
+    void testNetworkConnection(std::function<void(bool)> done) const;
 
     void reset_character_data();
     void reset_character_dress();

@@ -1,5 +1,6 @@
 #include "desktop/autoplay.h"
 
+#include "activities/activity_table.h"
 #include "activities/frame/activity_scene.h"
 #include "app/app.h"
 #include "engine/runtime.h"
@@ -20,6 +21,11 @@ bool Autoplay::fail(const std::string& why) {
     return false;
 }
 
+void Autoplay::shoot() {
+    screenshot_();
+    driver_.frame();
+}
+
 bool Autoplay::reach(const std::string& name) {
     auto& scenes = driver_.rt().scenes();
     auto arrived = [&] {
@@ -31,36 +37,78 @@ bool Autoplay::reach(const std::string& name) {
     out_ << "autoplay: scene " << driver_.currentScene() << " (frame " << driver_.rt().frameCount() << ")"
          << std::endl;
     driver_.advanceFrames(kSettleFrames);
-    screenshot_();
-    driver_.frame();
+    shoot();
+    return true;
+}
+
+bool Autoplay::wanted(const std::string& name) const {
+    if (!wendlow::isBuiltActivity(name)) return false;
+    auto known = variants_.find(name);
+    if (known == variants_.end()) return true;
+    auto done = finished_.find(name);
+    return done == finished_.end() || done->second.size() < known->second.size();
+}
+
+bool Autoplay::allPlayed() const {
+    for (const std::string& name : wendlow::builtActivities())
+        if (wanted(name)) return false;
+    return true;
+}
+
+bool Autoplay::tapRequest() {
+    const auto& places = driver_.app().hub.states_array;
+    int chosen = -1;
+    for (size_t i = 0; i < places.size() && i < wendlow::playroom_places.size(); ++i) {
+        if (!places[i].game_id) continue;
+        const std::string name(wendlow::minigame_name(*places[i].game_id));
+        if (chosen < 0 || wanted(name)) chosen = static_cast<int>(i);
+        if (wanted(name)) break;
+    }
+    if (chosen < 0) return false;
+    const auto& place = wendlow::playroom_places[static_cast<size_t>(chosen)];
+    driver_.tap({place.pos_x, place.pos_y});
+    return true;
+}
+
+bool Autoplay::playActivity() {
+    if (!reach("")) return false;
+    wendlow::ActivityScene* activity = driver_.activity();
+    const std::string name = activity->sceneName();
+    const std::string variant = activity->variant();
+    if (wendlow::isBuiltActivity(name))
+        for (const std::string& v : activity->variants()) variants_[name].insert(v);
+    // A variant played already while another is still missing: leave as a player may, and ask again.
+    if (wanted(name) && finished_[name].count(variant)) {
+        out_ << "autoplay: " << name << " left (" << variant << " finished already)" << std::endl;
+        if (!driver_.button("playroom_button")) return fail("no playroom button");
+        driver_.tapOn(*driver_.button("playroom_button"));
+        return true;
+    }
+    activity->solve(driver_);
+    if (!driver_.waitUntil([&] { return driver_.button("next_button") != nullptr; }, kStepTimeoutMs))
+        return fail("the activity did not finish");
+    if (wendlow::isBuiltActivity(name)) finished_[name].insert(variant);
+    out_ << "autoplay: " << name << " finished (" << (variant.empty() ? std::string() : variant + ", ")
+         << "frame " << driver_.rt().frameCount() << ")" << std::endl;
+    driver_.advanceFrames(kSettleFrames);
+    shoot();
+    driver_.tapOn(*driver_.button("next_button"));
     return true;
 }
 
 bool Autoplay::run() {
-    wendlow::App& app = driver_.app();
     if (!reach("menu")) return false;
     auto* menu = dynamic_cast<wendlow::MenuScene*>(driver_.scene());
     if (!menu || !menu->playButton()) return fail("no play button");
     driver_.tapOn(*menu->playButton());
 
-    if (!reach("playroom")) return false;
-    const auto& places = app.hub.states_array;
-    bool tapped = false;
-    for (size_t i = 0; i < places.size() && i < wendlow::playroom_places.size() && !tapped; ++i) {
-        if (!places[i].game_id) continue;
-        driver_.tap({wendlow::playroom_places[i].pos_x, wendlow::playroom_places[i].pos_y});
-        tapped = true;
-    }
-    if (!tapped) return fail("no baby with a request");
-
-    if (!reach("")) return false;
-    wendlow::ActivityScene* activity = driver_.activity();
-    const std::string name = activity->sceneName();
-    activity->solve(driver_);
-    if (!driver_.waitUntil([&] { return driver_.button("next_button") != nullptr; }, kStepTimeoutMs))
-        return fail("the activity did not finish");
-    out_ << "autoplay: " << name << " finished (frame " << driver_.rt().frameCount() << ")" << std::endl;
-    driver_.tapOn(*driver_.button("next_button"));
+    int requests = 0;
+    do {
+        if (!reach("playroom")) return false;
+        if (++requests > kMaxRequests) return fail("not every built activity finished in every variant");
+        if (!tapRequest()) return fail("no baby with a request");
+        if (!playActivity()) return false;
+    } while (!allPlayed());
 
     if (!reach("playroom")) return false;
     if (!driver_.button("home_button")) return fail("no home button");

@@ -1,13 +1,22 @@
 #pragma once
 // The scripted play-through of --autoplay, played through the game driver as a player would: title
 // scene -> play button -> playroom -> a baby with a request -> its activity, played to its finish by the
-// scene's own solve script -> next button -> playroom -> home button -> title scene. It prints one line per
-// scene reached and per finished activity, and asks for a screenshot of each scene once it has settled.
+// scene's own solve script -> next button -> playroom -> ... -> home button -> title scene.
 //
-// A step that waits too long ends the run as failed.
+// It plays requests until every built activity (one that plays its own scene, not the stand-in) has
+// finished at least once in each of its variants (the feed scene's three recipes), preferring a request
+// for an activity that still lacks one; a request for a stand-in is served when no other one stands. A
+// visit that drew a variant finished already is left by the playroom button and the request asked again.
+// It
+// prints one line per scene reached and per finished activity ("autoplay: feed finished (milk, frame N)"),
+// and asks for a screenshot of each scene once it has settled and of each finish.
+//
+// A step that waits too long, or more requests than kMaxRequests, ends the run as failed.
 
 #include <functional>
+#include <map>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace wendlow {
@@ -21,6 +30,7 @@ class Autoplay {
     // Frames a scene stays unchanged before the script acts in it, and the longest wait for a step.
     static constexpr int kSettleFrames = 30;
     static constexpr double kStepTimeoutMs = 30000;
+    static constexpr int kMaxRequests = 60;
 
     // screenshot is asked for after the frame that shows a settled scene of the road.
     Autoplay(wendlow::GameDriver& driver, std::ostream& out, std::function<void()> screenshot);
@@ -32,10 +42,20 @@ class Autoplay {
     // Waits for the scene (an activity when name is empty), reports it and lets it settle.
     bool reach(const std::string& name);
     bool fail(const std::string& why);
+    // Taps the baby whose request is the most wanted; false when none has one.
+    bool tapRequest();
+    // Plays the activity that shows to its finish and leaves it by the next button.
+    bool playActivity();
+    bool allPlayed() const;
+    // Whether the activity of that name still lacks a finished variant.
+    bool wanted(const std::string& name) const;
+    void shoot();
 
     wendlow::GameDriver& driver_;
     std::ostream& out_;
     std::function<void()> screenshot_;
+    // Per built activity: its variants once known, and those finished.
+    std::map<std::string, std::set<std::string>> variants_, finished_;
 };
 
 }  // namespace desktop

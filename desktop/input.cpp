@@ -72,11 +72,10 @@ std::vector<FrontendAction> InputTranslator::translate(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;
-            std::string name = keyNameFor(e.key.keysym.sym);
-            if (name.empty()) break;
             FrontendAction a;
             a.type = FrontendAction::Type::Key;
-            a.name = name;
+            a.name = keyNameFor(e.key.keysym.sym);
+            a.key = e.key.keysym.sym;
             a.keyPhase = e.type == SDL_KEYDOWN ? "down" : "up";
             out.push_back(a);
             break;

@@ -1,7 +1,8 @@
 #pragma once
 // Turns SDL events into what the engine takes: touches in content coordinates (the mouse is touch 1,
 // fingers of a touch screen 2 and up), key names with "down"/"up" (Escape and the Android back key are
-// "back", letters by their own name), and the system events of the window's life.
+// "back", letters by their own name; every other key comes with an empty name, for the front end's own
+// dialogs), and the system events of the window's life.
 
 #include <SDL.h>
 
@@ -20,8 +21,9 @@ struct FrontendAction {
     engine::TouchPhase phase = engine::TouchPhase::Began;
     double x = 0, y = 0;  // content units
     int id = 1;
-    std::string name;      // key name or system event type
+    std::string name;      // key name ("" for a key the app does not hear) or system event type
     std::string keyPhase;  // "down" or "up"
+    SDL_Keycode key = SDLK_UNKNOWN;
 };
 
 // The engine's name of a key, or "" for keys the app does not hear.

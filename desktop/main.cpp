@@ -2,24 +2,19 @@
 
 #include <SDL.h>
 
-#include <atomic>
-#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "desktop/options.h"
 #include "desktop/session.h"
-
-namespace {
-// Set by SIGINT / SIGTERM so a headless run without --frames still ends with its exit screenshot.
-std::atomic<bool> stopRequested{false};
-extern "C" void onStopSignal(int) {
-    stopRequested.store(true);
-}
-}  // namespace
+#include "desktop/stop_signals.h"
 
 int main(int argc, char** argv) {
+    // First, before any other thread exists: SIGINT and SIGTERM end the program from any state.
+    if (!desktop::StopSignals::install()) std::cerr << "wendlow: cannot install the stop signal handlers\n";
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
     std::vector<std::string> args(argv + 1, argv + argc);
     desktop::ParseResult parsed = desktop::parseCommandLine(args);
     if (!parsed.ok()) {
@@ -30,10 +25,8 @@ int main(int argc, char** argv) {
         std::cout << desktop::usageText();
         return 0;
     }
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
     SDL_SetMainReady();
-    int status = desktop::runSession(parsed.options, stopRequested);
+    int status = desktop::runSession(parsed.options, desktop::StopSignals::requested());
     SDL_Quit();
     return status;
 }

@@ -1,7 +1,10 @@
 #include "desktop/options.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace desktop {
 
@@ -9,6 +12,8 @@ const char* const kStoreTargets[5] = {"play", "itunes", "amazon", "windows", "os
 
 namespace {
 
+// CLI11's own conversions wrap "-1" into an unsigned value and saturate on overflow; this takes only a
+// plain decimal number that fits.
 template <typename T>
 std::optional<T> parseNumber(const std::string& s) {
     T v{};
@@ -17,120 +22,127 @@ std::optional<T> parseNumber(const std::string& s) {
     return v;
 }
 
-bool plainName(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-               c == '_' || c == '.';
-    });
+template <typename T>
+CLI::Validator wholeNumber(T least) {
+    std::string description = "a whole number of at least " + std::to_string(least);
+    if (least == 0) description = "a whole number from 0 to " + std::to_string(std::numeric_limits<T>::max());
+    return CLI::Validator(
+        [least, description](const std::string& value) -> std::string {
+            auto n = parseNumber<T>(value);
+            if (!n || *n < least) return "'" + value + "' is not " + description;
+            return "";
+        },
+        "");
 }
+
+const CLI::Validator kPlainName(
+    [](const std::string& value) -> std::string {
+        bool plain = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                   c == '_' || c == '.';
+        });
+        return plain ? "" : "'" + value + "' may hold only letters, digits, '-', '_' and '.'";
+    },
+    "");
+
+const CLI::Validator kNotEmpty(
+    [](const std::string& value) -> std::string { return value.empty() ? "a folder is needed" : ""; }, "");
+
+// Where the parsed words land before they become LaunchOptions.
+struct Words {
+    bool headless = false, debug = false, autoplay = false;
+    std::string frames, target = "play", profile = "android-simulator", dataDir, seed, screenshotDir,
+                        screenshotEvery;
+};
+
+struct CommandLine {
+    CLI::App app{"Runs Wendlow in a window when a display is present, else headless on the virtual clock.",
+                 "wendlow"};
+    CLI::Option* frames;
+    CLI::Option* dataDir;
+    CLI::Option* seed;
+    CLI::Option* screenshotDir;
+    CLI::Option* screenshotEvery;
+
+    explicit CommandLine(Words& w) {
+        app.get_formatter()->column_width(30);
+        app.add_flag("--headless", w.headless,
+                     "run without a window, on the virtual clock, as fast as possible")
+            ->disable_flag_override();
+        frames = app.add_option("--frames", w.frames, "stop after N frames")
+                     ->check(wholeNumber<long long>(1))
+                     ->type_name("N");
+        std::vector<std::string> targets(std::begin(kStoreTargets), std::end(kStoreTargets));
+        app.add_option("--target", w.target, "store target: play (default), itunes, amazon, windows, ostrevi")
+            ->check(CLI::IsMember(targets))
+            ->type_name("T");
+        app.add_option("--profile", w.profile,
+                       "device profile: android-simulator (default), android-device, android-api19, iphone, "
+                       "ipad, winphone")
+            ->check(kPlainName)
+            ->type_name("NAME");
+        dataDir =
+            app.add_option("--data-dir", w.dataDir,
+                           "documents folder (default: $XDG_DATA_HOME/wendlow or ~/.local/share/wendlow)")
+                ->check(kNotEmpty)
+                ->type_name("DIR");
+        seed = app.add_option("--seed", w.seed,
+                              "seed of the random source (default: the clock; 1 when headless)")
+                   ->check(wholeNumber<uint64_t>(0))
+                   ->type_name("N");
+        screenshotDir = app.add_option("--screenshot-dir", w.screenshotDir,
+                                       "write PNG screenshots into DIR (one at exit)")
+                            ->check(kNotEmpty)
+                            ->type_name("DIR");
+        screenshotEvery = app.add_option("--screenshot-every", w.screenshotEvery,
+                                         "with --screenshot-dir: also one every N frames")
+                              ->check(wholeNumber<long long>(1))
+                              ->type_name("N")
+                              ->needs(screenshotDir);
+        app.add_flag("--debug", w.debug, "switch the debug build setting on")->disable_flag_override();
+        app.add_flag("--autoplay", w.autoplay, "run the scripted play-through and print each scene reached")
+            ->disable_flag_override();
+        app.footer(
+            "Images, sounds and fonts are read from the resource folder beside the executable's folder\n"
+            "(build/<preset>/resources for build/<preset>/desktop/wendlow).");
+    }
+};
 
 }  // namespace
 
 std::string usageText() {
-    return "Usage: wendlow [options]\n"
-           "\n"
-           "Runs Wendlow in a window when a display is present, else headless on the virtual clock.\n"
-           "\n"
-           "  --help                  show this text and exit\n"
-           "  --headless              run without a window, on the virtual clock, as fast as possible\n"
-           "  --frames N              stop after N frames\n"
-           "  --target T              store target: play (default), itunes, amazon, windows, ostrevi\n"
-           "  --profile NAME          device profile: android-simulator (default), android-device,\n"
-           "                          android-api19, iphone, ipad, winphone\n"
-           "  --data-dir DIR          documents folder (default: $XDG_DATA_HOME/wendlow or\n"
-           "                          ~/.local/share/wendlow)\n"
-           "  --seed N                seed of the random source (default: the clock; 1 when headless)\n"
-           "  --screenshot-dir DIR    write PNG screenshots into DIR (one at exit)\n"
-           "  --screenshot-every N    with --screenshot-dir: also one every N frames\n"
-           "  --debug                 switch the debug build setting on\n"
-           "  --autoplay              run the scripted play-through and print each scene reached\n"
-           "\n"
-           "Images, sounds and fonts are read from the resource folder beside the executable's folder\n"
-           "(build/<preset>/resources for build/<preset>/desktop/wendlow).\n";
+    Words words;
+    CommandLine line(words);
+    return line.app.help();
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
     ParseResult out;
-    LaunchOptions& o = out.options;
-    bool everyGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string flag = args[i], value;
-        bool inlineValue = false;
-        if (auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = flag.substr(eq + 1);
-            flag = flag.substr(0, eq);
-            inlineValue = true;
-        }
-        auto takeValue = [&]() -> bool {
-            if (inlineValue) return true;
-            if (i + 1 >= args.size()) {
-                out.error = flag + " needs a value";
-                return false;
-            }
-            value = args[++i];
-            return true;
-        };
-        auto noValue = [&]() -> bool {
-            if (inlineValue) out.error = flag + " takes no value";
-            return !inlineValue;
-        };
-        auto fail = [&](const std::string& why) {
-            out.error = "bad value for " + flag + ": '" + value + "' (" + why + ")";
-            return out;
-        };
-
-        if (flag == "--help" || flag == "-h") {
-            if (!noValue()) return out;
-            o.help = true;
-        } else if (flag == "--headless") {
-            if (!noValue()) return out;
-            o.headless = true;
-        } else if (flag == "--debug") {
-            if (!noValue()) return out;
-            o.debug = true;
-        } else if (flag == "--autoplay") {
-            if (!noValue()) return out;
-            o.autoplay = true;
-        } else if (flag == "--frames") {
-            if (!takeValue()) return out;
-            auto n = parseNumber<long long>(value);
-            if (!n || *n < 1) return fail("a whole number of at least 1");
-            o.frames = *n;
-        } else if (flag == "--target") {
-            if (!takeValue()) return out;
-            if (std::find(std::begin(kStoreTargets), std::end(kStoreTargets), value) ==
-                std::end(kStoreTargets))
-                return fail("one of play, itunes, amazon, windows, ostrevi");
-            o.target = value;
-        } else if (flag == "--profile") {
-            if (!takeValue()) return out;
-            if (!plainName(value)) return fail("letters, digits, '-', '_' and '.'");
-            o.profile = value;
-        } else if (flag == "--data-dir") {
-            if (!takeValue()) return out;
-            if (value.empty()) return fail("a folder");
-            o.dataDir = value;
-        } else if (flag == "--seed") {
-            if (!takeValue()) return out;
-            auto n = parseNumber<uint64_t>(value);
-            if (!n) return fail("a whole number from 0 to 18446744073709551615");
-            o.seed = *n;
-        } else if (flag == "--screenshot-dir") {
-            if (!takeValue()) return out;
-            if (value.empty()) return fail("a folder");
-            o.screenshotDir = value;
-        } else if (flag == "--screenshot-every") {
-            if (!takeValue()) return out;
-            auto n = parseNumber<long long>(value);
-            if (!n || *n < 1) return fail("a whole number of at least 1");
-            o.screenshotEvery = *n;
-            everyGiven = true;
-        } else {
-            out.error = "unknown option '" + args[i] + "'";
-            return out;
-        }
+    Words w;
+    CommandLine line(w);
+    // CLI11 takes the words last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        line.app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out.options.help = true;
+        return out;
+    } catch (const CLI::ParseError& e) {
+        out.error = e.what();
+        if (out.error.empty()) out.error = e.get_name();
+        return out;
     }
-    if (everyGiven && !o.screenshotDir) out.error = "--screenshot-every needs --screenshot-dir";
+    LaunchOptions& o = out.options;
+    o.headless = w.headless;
+    o.debug = w.debug;
+    o.autoplay = w.autoplay;
+    o.target = w.target;
+    o.profile = w.profile;
+    if (line.frames->count()) o.frames = parseNumber<long long>(w.frames);
+    if (line.dataDir->count()) o.dataDir = w.dataDir;
+    if (line.seed->count()) o.seed = parseNumber<uint64_t>(w.seed);
+    if (line.screenshotDir->count()) o.screenshotDir = w.screenshotDir;
+    if (line.screenshotEvery->count()) o.screenshotEvery = *parseNumber<long long>(w.screenshotEvery);
     return out;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The command line of the wendlow executable.
+// The command line of the wendlow executable (read with CLI11).
 
 #include <cstdint>
 #include <filesystem>
@@ -29,7 +29,8 @@ struct ParseResult {
     bool ok() const { return error.empty(); }
 };
 
-// args without the program name. Flags take their value as the next word or after '='.
+// args without the program name. Options take their value as the next word or after '='; --help (-h)
+// sets help and reads nothing else.
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 std::string usageText();
 

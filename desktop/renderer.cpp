@@ -24,7 +24,6 @@ using Kind = engine::DisplayObject::Kind;
 
 namespace {
 
-constexpr const char* kLabelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kMaxMaskDepth = 4;
 constexpr int kMaxTiles = 20000;
 
@@ -69,7 +68,7 @@ struct SizedTexture {
 
 struct Renderer::Impl {
     Impl(SDL_Renderer* r, std::filesystem::path resourceDir, engine::Log& l)
-        : sdl(r), log(l), textures(r, std::move(resourceDir), l), texts(r), batch(r) {
+        : sdl(r), log(l), textures(r, resourceDir, l), texts(r), batch(r) {
         screenMode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ONE,
                                                 SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
                                                 SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
@@ -77,7 +76,8 @@ struct Renderer::Impl {
         SDL_GetRenderDrawBlendMode(sdl, &old);
         screenExact = SDL_SetRenderDrawBlendMode(sdl, screenMode) == 0;
         SDL_SetRenderDrawBlendMode(sdl, old);
-        if (TTF_WasInit() > 0 || TTF_Init() == 0) labelFont = TTF_OpenFont(kLabelFont, 20);
+        if (TTF_WasInit() > 0 || TTF_Init() == 0)
+            labelFont = TTF_OpenFont((resourceDir / engine::kSystemFontFile).string().c_str(), 20);
     }
 
     ~Impl() {
@@ -513,27 +513,29 @@ Renderer::~Renderer() = default;
 TextureCache& Renderer::textures() {
     return impl_->textures;
 }
-bool Renderer::screenBlendExact() const {
-    return impl_->screenExact;
-}
 long long Renderer::drawCalls() const {
     return impl_->batch.drawCalls();
 }
 
 void Renderer::draw(const engine::Stage& stage, const engine::ScreenMetrics& screen) {
+    SDL_RenderSetClipRect(impl_->sdl, nullptr);
+    SDL_SetRenderDrawColor(impl_->sdl, 0, 0, 0, 255);
+    SDL_RenderClear(impl_->sdl);
+    drawOver(stage, screen);
+    impl_->texts.endFrame();
+}
+
+void Renderer::drawOver(const engine::DisplayObject& root, const engine::ScreenMetrics& screen) {
     Impl& d = *impl_;
     d.output = SDL_Rect{0, 0, static_cast<int>(std::lround(screen.pixelWidth())),
                         static_cast<int>(std::lround(screen.pixelHeight()))};
     d.batch.setClip(std::nullopt);
     d.batch.invalidateClip();
     SDL_RenderSetClipRect(d.sdl, nullptr);
-    SDL_SetRenderDrawColor(d.sdl, 0, 0, 0, 255);
-    SDL_RenderClear(d.sdl);
     double s = screen.pixelsPerUnit();
-    Affine root{s, 0, 0, s, -screen.actualOriginX() * s, -screen.actualOriginY() * s};
-    d.draw(stage, root, 1.0);
+    Affine placement{s, 0, 0, s, -screen.actualOriginX() * s, -screen.actualOriginY() * s};
+    d.draw(root, placement, 1.0);
     d.batch.flush();
-    d.texts.endFrame();
 }
 
 }  // namespace desktop

@@ -31,6 +31,7 @@ namespace desktop {
 
 class Renderer {
   public:
+    // The placeholder labels use the system font of the resource folder.
     Renderer(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -40,9 +41,10 @@ class Renderer {
     // it (the target is screen.pixelWidth() x screen.pixelHeight()).
     void draw(const engine::Stage& stage, const engine::ScreenMetrics& screen);
 
+    // Draws another tree over what draw() left, placed the same way (the front end's modal dialogs).
+    void drawOver(const engine::DisplayObject& root, const engine::ScreenMetrics& screen);
+
     TextureCache& textures();
-    // False when "screen" falls back to "add" on this renderer.
-    bool screenBlendExact() const;
     long long drawCalls() const;
 
   private:

@@ -3,30 +3,25 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "app/app.h"
 #include "desktop/autoplay.h"
-#include "desktop/input.h"
+#include "desktop/game_session.h"
 #include "desktop/offscreen.h"
 #include "desktop/paths.h"
-#include "desktop/renderer.h"
+#include "desktop/screen_shape.h"
 #include "desktop/screenshots.h"
-#include "engine/runtime.h"
-#include "startup/startup.h"
 #include "tests/support/game_driver.h"
 
 namespace desktop {
 
 namespace {
-
-constexpr int kWindowWidth = 640, kWindowHeight = 960;  // twice the content area
 
 struct SdlWindow {
     SDL_Window* window = nullptr;
@@ -37,21 +32,20 @@ struct SdlWindow {
     }
 };
 
-// Opens the portrait window, shrunk to fit a smaller screen. Empty (with a message) when it cannot.
-std::unique_ptr<SdlWindow> openWindow() {
+// Opens the window in the profile's shape, shrunk to fit a smaller screen. Empty (with a message) when it
+// cannot.
+std::unique_ptr<SdlWindow> openWindow(PixelSize size) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::cerr << "wendlow: no display (" << SDL_GetError() << "), running headless\n";
         return nullptr;
     }
-    int w = kWindowWidth, h = kWindowHeight;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < h + 40) {
-        h = (usable.h - 40) / 3 * 3;
-        w = h * 2 / 3;
-    }
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 40 &&
+        (size.width > usable.w || size.height > usable.h - 40))
+        size = scaledToFit(size, {usable.w, usable.h - 40});
     auto win = std::make_unique<SdlWindow>();
-    win->window = SDL_CreateWindow("Wendlow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    win->window = SDL_CreateWindow("Wendlow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                   size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (win->window) {
         win->renderer = SDL_CreateRenderer(
             win->window, -1,
@@ -100,26 +94,22 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
         std::cerr << "\n";
         return 2;
     }
+    const PixelSize size = targetSizeFor(*profile);
 
     std::unique_ptr<SdlWindow> window;
-    if (!options.headless && displayAvailable()) window = openWindow();
+    if (!options.headless && displayAvailable() && !stopRequested.load()) window = openWindow(size);
     const bool headless = !window;
 
-    std::filesystem::path resources = resourceDirBesideExecutable();
-    if (!std::filesystem::is_directory(resources))
-        std::cerr << "wendlow: no resource folder at " << resources.string()
+    SessionSetup setup;
+    setup.options = options;
+    setup.profile = *profile;
+    setup.resources = resourceDirBesideExecutable();
+    if (!std::filesystem::is_directory(setup.resources))
+        std::cerr << "wendlow: no resource folder at " << setup.resources.string()
                   << " (build the project to generate it); images will show as placeholders\n";
-    std::filesystem::path documents = options.dataDir
-                                          ? *options.dataDir
-                                          : defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-
-    engine::RuntimeConfig config;
-    config.realClock = !headless;
-    config.realAudio = !headless;
-    config.profile = *profile;
-    config.seed = options.seed ? *options.seed : headless ? 1 : static_cast<uint64_t>(std::time(nullptr));
-    config.roots = {documents, resources, documents / "Caches", documents / "tmp"};
-    for (const auto& dir : {config.roots.documents, config.roots.caches, config.roots.temporary})
+    setup.documents = options.dataDir ? *options.dataDir
+                                      : defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    for (const auto& dir : {setup.documents, setup.documents / "Caches", setup.documents / "tmp"})
         if (!makeFolder(dir)) return 1;
 
     std::optional<Screenshots> shots;
@@ -131,95 +121,38 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
         }
     }
 
-    // The headless target has the default window's size, so a screenshot shows what the window would.
+    // The headless target has the window's size, so a screenshot shows what the window would.
     std::unique_ptr<OffscreenCanvas> canvas;
-    if (headless) canvas = std::make_unique<OffscreenCanvas>(kWindowWidth, kWindowHeight);
-    SDL_Renderer* sdl = headless ? canvas->renderer() : window->renderer;
+    if (headless) canvas = std::make_unique<OffscreenCanvas>(size.width, size.height);
+    setup.target = headless ? canvas->renderer() : window->renderer;
+    setup.window = headless ? nullptr : window->window;
 
-    engine::Runtime rt(config);
-    engine::ScreenMetrics& screen = rt.display().screen();
-    InputTranslator input(screen);
-    auto fitToOutput = [&] {
-        int pw = kWindowWidth, ph = kWindowHeight;
-        if (!headless) {
-            SDL_GetRendererOutputSize(sdl, &pw, &ph);
-            int ww = 1, wh = 1;
-            SDL_GetWindowSize(window->window, &ww, &wh);
-            input.setPixelsPerWindowUnit(static_cast<double>(pw) / std::max(1, ww),
-                                         static_cast<double>(ph) / std::max(1, wh));
-        }
-        screen.setPixelSize(pw, ph);
-    };
-    fitToOutput();
-    Renderer renderer(sdl, resources, rt.log());
-
-    if (options.debug) {
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(sdl, &info);
-        rt.log().print("wendlow: " + std::string(headless ? "headless" : "window") + " (" +
-                       (info.name ? info.name : "?") + " renderer), target " + options.target + ", profile " +
-                       options.profile + ", resources " + resources.string() + ", documents " +
-                       documents.string());
-    }
-
-    // The game: its services file from the resource folder, then its start-up.
-    wendlow::ServiceConfig services = wendlow::ServiceConfig::fromFile(resources / "config" / "services.json")
-                                          .value_or(wendlow::ServiceConfig{});
-    wendlow::App app(rt, services);
-    rt.urls().setOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
-    rt.queueSystemEvent("applicationStart");
-    wendlow::StartOptions start;
-    start.targetPlatform = options.target;
-    start.debug = options.debug;
-    start.seed = options.seed;
-    wendlow::startApp(app, start);
+    GameSession session(setup);
+    engine::Runtime& rt = session.runtime();
 
     int status = 0;
-    bool quitting = false;
     bool autoplayShot = false;
     auto started = std::chrono::steady_clock::now();
     Uint64 frameTicks = SDL_GetPerformanceFrequency() / 60;
     Uint64 nextFrame = SDL_GetPerformanceCounter();
-    // One step of the loop: input, the frame, drawing, screenshots, presenting. False once it was the last.
+    // One step of the loop: input, the frame and its drawing, screenshots, presenting. False once it was
+    // the last.
     auto step = [&](bool finishing) {
-        bool lastFrame = finishing || quitting || stopRequested.load() ||
-                         (options.frames && rt.frameCount() + 1 >= *options.frames);
         if (window) {
             SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                for (const FrontendAction& a : input.translate(e)) {
-                    switch (a.type) {
-                        case FrontendAction::Type::Touch:
-                            rt.touch().queue(a.phase, a.x, a.y, a.id);
-                            break;
-                        case FrontendAction::Type::Key:
-                            rt.queueKey(a.name, a.keyPhase);
-                            break;
-                        case FrontendAction::Type::System:
-                            rt.queueSystemEvent(a.name);
-                            break;
-                        case FrontendAction::Type::Resize:
-                            fitToOutput();
-                            break;
-                        case FrontendAction::Type::Quit:
-                            quitting = lastFrame = true;
-                            break;
-                    }
-                }
-            }
+            while (SDL_PollEvent(&e)) session.handle(e);
         }
-        // The app hears that it ends in the last frame it runs.
-        if (lastFrame && !quitting) rt.queueSystemEvent("applicationExit");
-        rt.frame();
-        renderer.draw(rt.display().stage(), screen);
+        bool lastFrame = finishing || session.quitRequested() || stopRequested.load() ||
+                         (options.frames && rt.frameCount() + 1 >= *options.frames);
+        session.frame(lastFrame);
         if (shots && (lastFrame || std::exchange(autoplayShot, false) || shots->dueAfter(rt.frameCount())) &&
-            !shots->take(sdl, rt.frameCount())) {
+            !shots->take(setup.target, rt.frameCount())) {
             std::cerr << "wendlow: " << shots->why() << "\n";
             status = 1;
             lastFrame = true;
         }
         if (window) {
-            SDL_RenderPresent(sdl);
+            SDL_RenderPresent(setup.target);
             // Holds 60 fps when vsync is off or faster than 60 Hz.
             nextFrame += frameTicks;
             Uint64 now = SDL_GetPerformanceCounter();
@@ -232,10 +165,10 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
     };
 
     if (options.autoplay) {
-        // The script runs the loop's steps itself; a last step (a closed window, a signal, the frame
+        // The play-through runs the loop's steps itself; a last step (a closed window, a signal, the frame
         // count) ends it early.
         struct Stopped {};
-        wendlow::GameDriver driver(app, [&] {
+        wendlow::GameDriver driver(session.app(), [&] {
             if (!step(false)) throw Stopped{};
         });
         Autoplay autoplay(driver, std::cout, [&] { autoplayShot = true; });
@@ -244,6 +177,7 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
             step(true);
         } catch (const Stopped&) {
         }
+        if (session.dialogUnanswered()) status = 1;
     } else {
         while (step(false)) {
         }

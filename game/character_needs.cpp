@@ -53,16 +53,21 @@ struct Request {
 };
 
 void openRequest(App& app, const Request& request) {
-    const std::string& name = request.activity;
-    if (app.sounds) {
-        if (name == "feed")
-            app.sounds->play_sound("baby_select" + std::to_string(app.rt.random().range(1, 2)));
-        else if (name == "bath" || name == "dressup" || name == "toys")
-            app.sounds->play_sound("baby_select" + std::to_string(app.rt.random().range(3, 4)));
-    }
-    // The hub state is written before the change; the change itself ends the hub and this baby.
-    record_visit(app, request.position, request.baby_id);
-    app.rt.scenes().gotoScene(name, engine::GotoOptions{app.effect_back, app.effect_time, {}});
+    App* a = &app;
+    // The sound and the visit belong to the change: none while another change runs. The hub state is
+    // written as the change starts, before it ends the hub and this baby.
+    auto onStart = [a, request] {
+        const std::string& name = request.activity;
+        if (a->sounds) {
+            if (name == "feed")
+                a->sounds->play_sound("baby_select" + std::to_string(a->rt.random().range(1, 2)));
+            else if (name == "bath" || name == "dressup" || name == "toys")
+                a->sounds->play_sound("baby_select" + std::to_string(a->rt.random().range(3, 4)));
+        }
+        record_visit(*a, request.position, request.baby_id);
+    };
+    app.rt.scenes().gotoScene(request.activity,
+                              engine::GotoOptions{app.effect_back, app.effect_time, {}, std::move(onStart)});
 }
 
 }  // namespace

@@ -184,10 +184,10 @@ void Character::build(const CharacterParams& params) {
     // Body.
     image("body", characterFile(d.body.image), d.body.width, d.body.height, &back, 0, 0);
 
-    // Head group, pivoting at the neck: the bottom centre of its content.
+    // Head group, pivoting at the neck: its origin is the head image's bottom centre, whatever else goes
+    // into the group later (a cap reaches well outside the head).
     auto head = add_group("head_group", "back");
     head->name = "head_group";
-    head->setReferencePoint(engine::ReferencePoint::BottomCenter);
     auto headImage =
         image("head", characterFile(d.head.image), d.head.width, d.head.height, head.get(), 0, 0);
     headImage->setReferencePoint(engine::ReferencePoint::BottomCenter);

@@ -34,9 +34,12 @@ void onPlayRelease(App& app, const std::shared_ptr<ui_effects::PressLock>& press
                    const std::shared_ptr<ui::ImageButton>& button) {
     App* a = &app;
     ui_effects::button_bounce(app, button, ui_effects::title_play_press(press), [a] {
-        if (a->lib_ads && a->lib_ads->show_interstitial("play_button"))
-            a->lib_ads->panel_disabled_on_next_show = true;
-        a->rt.scenes().gotoScene("playroom", {"crossFade", 200, {}});
+        // The ad is asked for only with a change that really starts.
+        a->rt.scenes().gotoScene("playroom",
+                                 {"crossFade", 200, {}, [a] {
+                                      if (a->lib_ads && a->lib_ads->show_interstitial("play_button"))
+                                          a->lib_ads->panel_disabled_on_next_show = true;
+                                  }});
     });
 }
 

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
-  libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev
+  libbox2d-dev nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev libvorbis-dev
 )
 if [ "${1:-}" = "--fuzz" ]; then

@@ -21,15 +21,23 @@ namespace {
 
 void loadSession(App& app) {
     auto& files = app.rt.files();
-    const std::string file = engine::getString(app.tamiro_settings, "session_data_file", "session.dat");
-    if (auto table = loadTable(files, app.rt.log(), file)) app.session = *table;
+    const std::string file = sessionFileName(app);
+    removeStaleSaveTemporaries(app);
+    // A file there that cannot be read (no permission, not a regular file) may still hold the player's
+    // choices: the defaults are used for this run but not written over it. Any other file that is not a
+    // session is named in the log with what was wrong with it.
+    const bool unreadable = files.isPresent(file) && !files.read(file);
+    if (unreadable)
+        app.rt.log().print(file + " cannot be read: it is kept, and the default session is used");
+    else if (auto table = loadTable(files, app.rt.log(), file))
+        app.session = *table;
     if (!app.session.is_object() || app.session.empty()) {
         app.session = {{"music", true}, {"sound", true}};
-        saveSession(app);
+        if (!unreadable) saveSession(app);
     }
     if (engine::getField(app.session, "first_run").is_null()) {
         app.session["first_run"] = app.nowSeconds();
-        saveSession(app);
+        if (!unreadable) saveSession(app);
     }
     if (app.debug()) app.utils->print_r(app.session);
 }
@@ -109,7 +117,8 @@ void startApp(App& app, const StartOptions& options) {
 
 bool onKeyEvent(App& app, const std::string& keyName, const std::string& phase) {
     if (app.KEY_EVENT_BLOCKED) {
-        app.debugLine("MAIN", "KEY_EVENT_BLOCKED");
+        // This line has no time in it, unlike the modules' debug lines.
+        if (app.debug()) app.rt.log().print("MAIN: KEY_EVENT_BLOCKED");
         return false;
     }
     const auto& profile = app.rt.system().profile();
@@ -131,10 +140,12 @@ bool onKeyEvent(App& app, const std::string& keyName, const std::string& phase) 
     if (current == "playroom") {
         scenes.gotoScene("menu", {app.effect_next, app.effect_time, {}});
     } else if (current != "menu") {
-        if (app.lib_ads && app.lib_ads->show_interstitial("game_restart"))
-            app.lib_ads->panel_disabled_on_next_show = true;
-        app.last_button_pressed = "playroom_button";
-        scenes.gotoScene("playroom", {app.effect_next, app.effect_time, {}});
+        App* a = &app;
+        scenes.gotoScene("playroom", {app.effect_next, app.effect_time, {}, [a] {
+                                          if (a->lib_ads && a->lib_ads->show_interstitial("game_restart"))
+                                              a->lib_ads->panel_disabled_on_next_show = true;
+                                          a->last_button_pressed = "playroom_button";
+                                      }});
     }
     return true;
 }

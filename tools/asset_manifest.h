@@ -23,7 +23,7 @@ struct AssetEntry {
     Kind kind = Kind::Image;
     std::string path;           // relative to the resource folder
     int width = 0, height = 0;  // images: drawn size in content units (= pixels of the plain file)
-    std::string shape;          // images: gradient, fill, rounded, ellipse, ring, button, star, mask, sheet
+    std::string shape;  // images: gradient, fill, rounded, ellipse, ring, button, star, mask, sheet, art
     std::vector<Rgba> colours;
     std::map<std::string, std::string> options;
     int line = 0;

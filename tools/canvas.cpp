@@ -26,8 +26,16 @@ void Canvas::fill(const Sdf& shape, Rgba colour) {
 }
 
 void Canvas::fill(const Sdf& shape, const Paint& paint) {
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
+    fill(shape, paint, 0, 0, width_, height_);
+}
+
+void Canvas::fill(const Sdf& shape, const Paint& paint, int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width_);
+    y1 = std::min(y1, height_);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
             Vec p{x + 0.5, y + 0.5};
             double coverage = std::clamp(0.5 - shape(p), 0.0, 1.0);
             if (coverage > 0)

@@ -25,6 +25,9 @@ class Canvas {
 
     void fill(const Sdf& shape, Rgba colour);
     void fill(const Sdf& shape, const Paint& paint);
+    // The same, looking only at the pixels of the box [x0, x1) x [y0, y1) (clamped to the canvas): for
+    // shapes that cover a small part of a large image.
+    void fill(const Sdf& shape, const Paint& paint, int x0, int y0, int x1, int y1);
     // Composites straight-alpha RGBA bytes (a rendered label) with its top-left at (x, y).
     void blit(const unsigned char* rgba, int w, int h, int pitch, int x, int y, Rgba tint);
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "tools/object_art.h"
+
 namespace wendlow::tools {
 
 namespace {
@@ -211,6 +213,8 @@ bool paintImage(const AssetEntry& e, int scale, const std::filesystem::path& fon
                           fw * 0.8, Rgba{0.15, 0.15, 0.2, 1});
             }
         }
+    } else if (e.shape == "art") {
+        if (!paintObjectArt(e, scale, c, why)) return false;
     } else {
         why = "unknown shape '" + e.shape + "'";
         return false;
@@ -218,8 +222,12 @@ bool paintImage(const AssetEntry& e, int scale, const std::filesystem::path& fon
 
     std::string label = e.option("label");
     if (!label.empty()) {
-        double cy = labelCentred ? h / 2 : h * 0.82;
-        double size = labelCentred ? std::min(h * 0.4, w * 0.3) : h * 0.16;
+        // label_y and label_size place a label by fractions of the image's height.
+        double cy = h * e.number("label_y", labelCentred ? 0.5 : 0.82);
+        double size = e.options.count("label_size") ? h * e.number("label_size", 0.2)
+                      : labelCentred                ? std::min(h * 0.4, w * 0.3)
+                                                    : h * 0.16;
+        if (auto colour = parseColour(e.option("label_colour"))) labelColour = *colour;
         drawLabel(c, fontFile, label, w / 2, cy, size, w * 0.9, labelColour);
     }
     return true;

@@ -132,21 +132,28 @@ void Navigation::afterBounce(NavButton kind, const std::string& target) {
     App& a = app();
     if (auto b = button(kind)) b->setEnabled(true);
     auto& scenes = a.rt.scenes();
+    // The return is counted, and the prompt or the ad asked for, only with a change that really starts
+    // (none while another change runs); then the scene being left is still the current one.
+    std::function<void()> onReturn;
     if (target == "playroom") {
-        // The first return of a run only counts; every later one arms the rate prompt.
-        if (a.customer_cnt < 1)
-            ++a.customer_cnt;
-        else if (a.rate)
-            a.rate->showRateDialog = true;
-        const bool prompted = a.rate && a.rate->rateDialog();
-        if (!prompted && a.lib_ads) {
-            if (a.lib_ads->show_interstitial("game_restart"))
-                a.lib_ads->panel_disabled_on_next_show = true;
-            else if (scenes.currentName() == "toys")
-                a.lib_ads->show_banner();
-        }
+        App* ap = &a;
+        onReturn = [ap] {
+            App& app = *ap;
+            // The first return of a run only counts; every later one arms the rate prompt.
+            if (app.customer_cnt < 1)
+                ++app.customer_cnt;
+            else if (app.rate)
+                app.rate->showRateDialog = true;
+            const bool prompted = app.rate && app.rate->rateDialog();
+            if (!prompted && app.lib_ads) {
+                if (app.lib_ads->show_interstitial("game_restart"))
+                    app.lib_ads->panel_disabled_on_next_show = true;
+                else if (app.rt.scenes().currentName() == "toys")
+                    app.lib_ads->show_banner();
+            }
+        };
     }
-    scenes.gotoScene(target, {a.effect_back, a.effect_time, {}});
+    scenes.gotoScene(target, {a.effect_back, a.effect_time, {}, std::move(onReturn)});
 }
 
 std::shared_ptr<Navigation> new_navigation(App& app, std::optional<NavigationList> list) {

@@ -6,7 +6,7 @@
 
 namespace wendlow {
 
-LetterboxOverlay::LetterboxOverlay(App& app) {
+LetterboxOverlay::LetterboxOverlay(App& app) : app_(app) {
     auto& display = app.rt.display();
     auto& screen = display.screen();
     w_ = engine::getNumber(app.tamiro_settings, "design_game_width", 360);
@@ -15,15 +15,33 @@ LetterboxOverlay::LetterboxOverlay(App& app) {
     xl_ = -(w_ - screen.contentWidth()) / 2;
     yt_ = -(h_ - screen.contentHeight()) / 2;
 
+    layer_ = display.newGroup();
+    layer_->name = "letterbox";
+    layout();
+    resizeListener_ = app.rt.events().addEventListener("resize", [this](const engine::Value&) {
+        layout();
+        return false;
+    });
+}
+
+LetterboxOverlay::~LetterboxOverlay() {
+    app_.rt.events().removeEventListener(resizeListener_);
+}
+
+void LetterboxOverlay::layout() {
+    auto& display = app_.rt.display();
+    auto& screen = display.screen();
     // Every later reader of the origin gets the clamped value; the actual visible size stays.
     double originX = std::max(screen.actualOriginX(), xl_);
     double originY = std::max(screen.actualOriginY(), yt_);
     screen.setReportedOrigin(originX, originY);
 
+    for (const auto& old : bars_) old->removeSelf();
+    bars_.clear();
     const double visibleW = screen.actualContentWidth();
     const double visibleH = screen.actualContentHeight();
     auto bar = [&](double x, double y, double width, double height, double anchorX, double anchorY) {
-        auto rect = display.newRect(x, y, width, height);
+        auto rect = display.newRect(x, y, width, height, layer_.get());
         rect->anchorX = anchorX;
         rect->anchorY = anchorY;
         rect->fill = engine::Color{0, 0, 0, 1};

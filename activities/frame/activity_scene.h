@@ -1,14 +1,34 @@
 #pragma once
 // The frame every activity scene is built on: the scene handlers that are the same in every activity, the
-// visit's Objects (the room, the Navigation, the menu) built on entry and torn down on leaving, and the
-// "solve" script that plays a visit to its finish. A scene supplies its room and its steps.
+// visit's Objects (the room, the Navigation, the menu) built on entry and torn down on leaving, the finish
+// (the next button, the sparkle burst, "well_done" and the baby's happy reaction), and the "solve" script
+// that plays a visit to its finish. A scene supplies its room, its menu where it has one, its steps and
+// the values of ActivityValues; the frame's helpers beside this header serve every scene:
+//   screen_area.h    the visible edges and the centre the rooms are placed against
+//   object_clock.h   timers and tweens an Object owns, by name
+//   activity_menu.h  the top item strip and the copy pulled out of it
+//   progress_bar.h   the progress bar at the bottom edge
+//   hint.h           the hint bounce and the repeating hint timer
+//   dragged_tool.h   the dragged-tool pattern and the mouth test
 //
 // A visit: create -> build_scene; show "did" -> the screen name is logged; hide "will" ->
-// destroy_scene_objects and the scene is removed; destroy -> the scene's particles are cleaned up.
+// destroy_scene_objects and the scene is removed; destroy -> the particle types and emitters made while
+// this scene was current are cleaned up (those of another scene are left alone). Destroying the Objects
+// cancels every timer and tween they own, so nothing of a visit acts after it was left.
+//
+// build_scene, in this order: with no previous scene the per-baby records are reset (after selecting
+// ActivityValues::first_visit_baby when set); destroy_scene_objects; before_room(); the room; the
+// Navigation (playroom_button and next_button, both to "playroom"; next_button hidden unless the setting
+// fast_forward is set); the menu, when new_menu() gives one; init_finish_particle(); after_build(). The
+// view holds room, Navigation and menu from bottom to top.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "activities/frame/screen_area.h"
+#include "engine/core/value.h"
 #include "engine/scene/scene_manager.h"
 
 namespace wendlow {
@@ -19,9 +39,24 @@ class Navigation;
 class Object;
 class ScenePlayer;
 
-class ActivityScene : public engine::Scene {
+// Whose front layer takes the finish burst and whose timers hold "end_smile".
+enum class FinishOwner { Room, Menu };
+
+// The values in which the activity scenes differ within the frame.
+struct ActivityValues {
+    std::string finish_text = "check_finish";  // the debug line of check_finish
+    FinishOwner finish_owner = FinishOwner::Room;
+    bool end_happy = true;                // the baby's end_happy 800 ms after the finish
+    std::optional<int> first_visit_baby;  // selected when the activity is the first scene shown
+};
+
+class ActivityScene : public engine::Scene, public std::enable_shared_from_this<ActivityScene> {
   public:
-    ActivityScene(App& app, std::string sceneName);
+    static constexpr const char* kSparkleType = "Sparkle";
+    static constexpr const char* kSparkleEmitter = "SparkleEmmiter";
+    static constexpr double kEndHappyDelayMs = 800;
+
+    ActivityScene(App& app, std::string sceneName, ActivityValues values = {});
 
     void create(const engine::SceneEvent& event) final;
     void show(const engine::SceneEvent& event) final;
@@ -29,31 +64,67 @@ class ActivityScene : public engine::Scene {
     void destroy(const engine::SceneEvent& event) final;
 
     const std::string& sceneName() const { return sceneName_; }
+    // The upper-case scene name its debug lines carry.
+    const std::string& tag() const { return tag_; }
+    const ActivityValues& values() const { return values_; }
+    // The visible area as it was when the visit was built.
+    const ScreenArea& area() const { return area_; }
+    // The params the scene was gone to with (empty when none).
+    const engine::Value& scene_params() const { return params_; }
+
     // The visit's Objects; empty between visits.
     const std::shared_ptr<Object>& room() const { return room_; }
     const std::shared_ptr<Navigation>& navigation() const { return navigation_; }
     const std::shared_ptr<Object>& menu() const { return menu_; }
-    // The room's baby, or nullptr.
+    // The room's baby (its item "character"), or nullptr.
     std::shared_ptr<Character> character() const;
 
-    // Plays the visit to its finish, as a player would, and returns when the next button shows.
+    // The finish: prints the scene's finish text; when goal_met() holds and next_button is hidden, shows
+    // next_button and runs start_finish_particle(). Once next_button shows, it does nothing more.
+    void check_finish();
+    // Whether next_button shows.
+    bool finished() const;
+    // Destroys the menu Object and forgets it (a scene whose menu ends before the visit does).
+    void destroy_menu();
+
+    // Plays the visit to its finish, as a player would, and returns when the next button shows (or when
+    // the script can do no more).
     virtual void solve(ScenePlayer& player) = 0;
+    // The variant this visit plays (a recipe, a task) and every variant a visit may draw; an autoplay
+    // that wants to have seen the whole activity plays it until each variant has finished.
+    virtual std::string variant() const { return {}; }
+    virtual std::vector<std::string> variants() const { return {std::string()}; }
 
   protected:
     App& app() const { return app_; }
+    // The step before the room, if any (the scene may read scene_params()).
+    virtual void before_room() {}
     // The scene's builder of its room Object.
     virtual std::shared_ptr<Object> new_room() = 0;
     // The scene's menu Object, for a scene that has one.
     virtual std::shared_ptr<Object> new_menu() { return nullptr; }
-    // After the room, the Navigation and the menu are in the view.
+    // Last step of the build: the scene's own particles and whatever follows.
     virtual void after_build() {}
+    // The scene's teardown before its room is destroyed (fading its sound channels and the like).
+    virtual void before_room_destroyed() {}
+    // Whether check_finish may finish; scenes that call it only at their goal keep the default.
+    virtual bool goal_met() { return true; }
 
     void build_scene();
     void destroy_scene_objects();
+    // "Sparkle" on "SparkleEmmiter": created anew in every build, owned by this scene.
+    void init_finish_particle();
+    // play_success, the burst from the screen centre 40 units down in the owner's front layer, and the
+    // owner's timer "end_smile" that runs the baby's end_happy 800 ms later (when the values say so).
+    void start_finish_particle();
 
   private:
     App& app_;
     std::string sceneName_;
+    std::string tag_;
+    ActivityValues values_;
+    ScreenArea area_;
+    engine::Value params_;
     std::shared_ptr<Object> room_;
     std::shared_ptr<Navigation> navigation_;
     std::shared_ptr<Object> menu_;

@@ -63,8 +63,7 @@ bool SimulatedMixer::play(const MixerStart& start) {
     c->active = true;
     c->runningSinceMs = clock_.nowMs();
     if (start.loops >= 0) c->totalMs = sound.durationMs * (start.loops + 1);
-    played_.push_back(
-        Play{sound.file, start.channel, start.loops, start.volume, start.fadeInMs, clock_.nowMs()});
+    played_.add(Play{sound.file, start.channel, start.loops, start.volume, start.fadeInMs, clock_.nowMs()});
     return true;
 }
 

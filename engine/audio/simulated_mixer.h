@@ -1,8 +1,8 @@
 #pragma once
 // A mixer without a device for headless runs and tests. Time is the runtime's clock; each sound lasts as
 // long as its decoded file says, so a sound with loops n ends after (n + 1) lengths of playing time (paused
-// time does not count) and one with loops -1 never ends. It records every play and keeps each channel's
-// last output level, so tests can read what was heard and how loud.
+// time does not count) and one with loops -1 never ends. It records the recent plays and keeps each
+// channel's last output level, so tests can read what was heard and how loud.
 
 #include <array>
 #include <optional>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/mixer_backend.h"
+#include "engine/core/history.h"
 
 namespace engine {
 
@@ -36,7 +37,7 @@ class SimulatedMixer final : public MixerBackend {
     void setLevel(int channel, double level) override;
     std::vector<int> takeFinished() override;
 
-    const std::vector<Play>& played() const { return played_; }
+    const History<Play>& played() const { return played_; }
     void clearPlayed() { played_.clear(); }
     // The last output level set for a channel (0 before any).
     double level(int channel) const;
@@ -62,7 +63,7 @@ class SimulatedMixer final : public MixerBackend {
 
     const Clock& clock_;
     std::array<Channel, kMixerChannels> channels_{};
-    std::vector<Play> played_;
+    History<Play> played_;
 };
 
 }  // namespace engine

@@ -16,7 +16,7 @@ void Log::setSink(Sink sink) {
 }
 
 void Log::print(std::string_view line) {
-    if (capturing_) captured_.emplace_back(line);
+    if (capturing_) captured_.add(line);
     if (sink_) sink_(line);
 }
 

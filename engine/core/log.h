@@ -4,7 +4,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "engine/core/history.h"
 
 namespace engine {
 
@@ -17,16 +18,16 @@ class Log {
     void setSink(Sink sink);
     void print(std::string_view line);
 
-    // Keeps every printed line in memory as well (for tests); the sink still runs.
+    // Keeps the recent printed lines in memory as well (for tests); the sink still runs.
     void startCapture();
-    const std::vector<std::string>& captured() const { return captured_; }
+    const History<std::string>& captured() const { return captured_; }
     bool capturedContains(std::string_view fragment) const;
     void clearCaptured() { captured_.clear(); }
 
   private:
     Sink sink_;
     bool capturing_ = false;
-    std::vector<std::string> captured_;
+    History<std::string> captured_;
 };
 
 // The debug line of every module: TAG " (" whole seconds "): " message, printed only when debug is on.

@@ -1,9 +1,11 @@
 #include "engine/core/value.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace engine {
 
@@ -15,6 +17,29 @@ bool isBlank(char c) {
 }
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// Counts the nesting of lists and records outside texts, before the parser builds anything.
+bool nestingWithin(std::string_view text, size_t limit) {
+    size_t depth = 0;
+    bool inText = false, escaped = false;
+    for (char c : text) {
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;  // an unbalanced closer is the parser's syntax error
+        }
+    }
+    return true;
 }
 }  // namespace
 
@@ -31,22 +56,36 @@ std::optional<double> readsAsNumber(std::string_view text) {
     std::string_view s = text.substr(begin, end - begin);
     if (s.empty()) return std::nullopt;
 
-    // Validate the shape ourselves so that from_chars' extensions (inf, nan, hex) never apply.
+    // Validate the shape ourselves so that from_chars' extensions (inf, nan, hex) never apply. Along the
+    // way, note the decimal exponent of the first significant digit (for out-of-range results below).
     size_t i = 0;
+    const bool negative = s[i] == '-';
     if (s[i] == '+' || s[i] == '-') ++i;
+    constexpr long kExponentCap = 1000000;  // far outside double's range, and no overflow while summing
+    std::optional<long> leading;            // the first significant digit stands for 10^leading
     size_t intDigits = 0, fracDigits = 0;
+    const size_t intStart = i;
     while (i < s.size() && isDigit(s[i])) ++i, ++intDigits;
+    for (size_t k = intStart; k < i && !leading; ++k)
+        if (s[k] != '0') leading = static_cast<long>(i - k) - 1;
     if (i < s.size() && s[i] == '.') {
         ++i;
+        const size_t fracStart = i;
         while (i < s.size() && isDigit(s[i])) ++i, ++fracDigits;
+        for (size_t k = fracStart; k < i && !leading; ++k)
+            if (s[k] != '0') leading = -static_cast<long>(k - fracStart) - 1;
     }
     if (intDigits + fracDigits == 0) return std::nullopt;
+    long exponent = 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
+        const bool negativeExponent = i < s.size() && s[i] == '-';
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         size_t expDigits = 0;
-        while (i < s.size() && isDigit(s[i])) ++i, ++expDigits;
+        for (; i < s.size() && isDigit(s[i]); ++i, ++expDigits)
+            exponent = std::min(kExponentCap, exponent * 10 + (s[i] - '0'));
         if (expDigits == 0) return std::nullopt;
+        if (negativeExponent) exponent = -exponent;
     }
     if (i != s.size()) return std::nullopt;
 
@@ -55,8 +94,11 @@ std::optional<double> readsAsNumber(std::string_view text) {
     double out = 0.0;
     auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
     if (ec == std::errc::result_out_of_range) {
-        // Overflow reads as infinity in the platform; keep it finite and signed instead of failing.
-        return digits.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+        // Too large reads as the largest finite number of its sign, too small as zero of its sign: every
+        // number this gives is finite, so it survives arithmetic, integer checks and JSON.
+        const bool tooLarge = leading && *leading + exponent > 0;
+        const double magnitude = tooLarge ? std::numeric_limits<double>::max() : 0.0;
+        return negative ? -magnitude : magnitude;
     }
     if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
     return out;
@@ -132,6 +174,7 @@ bool isFalse(const Value& obj, std::string_view key) {
 }
 
 std::optional<Value> decodeJson(std::string_view text) {
+    if (!nestingWithin(text, kMaxJsonDepth)) return std::nullopt;
     Value v = Value::parse(text, nullptr, /*allow_exceptions=*/false);
     if (v.is_discarded()) return std::nullopt;
     return v;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,8 @@ using Value = nlohmann::json;
 bool truthy(const Value& v);
 
 // Parses a decimal number with optional sign, fraction and exponent, allowing surrounding blanks.
-// Rejects "", hex, "nan", "inf" and trailing garbage. Locale-free.
+// Rejects "", hex, "nan", "inf" and trailing garbage. Locale-free. The result is always finite: a number
+// beyond double's range ("1e999") reads as the largest double of its sign, one too small ("1e-999") as 0.
 std::optional<double> readsAsNumber(std::string_view text);
 
 // The number a value stands for: numbers as they are, texts that read as a number, nothing otherwise.
@@ -42,7 +44,12 @@ const Value& getField(const Value& obj, std::string_view key);
 bool isTrue(const Value& obj, std::string_view key);
 bool isFalse(const Value& obj, std::string_view key);
 
-// Decodes JSON text; nullopt on any syntax error.
+// Deeper than any record the game reads or writes. Copying, comparing and printing a value recurse once
+// per level, so a file or an answer nested deeper than this counts as undecodable.
+inline constexpr size_t kMaxJsonDepth = 64;
+
+// Decodes JSON text; nullopt on any syntax error and for lists and records nested deeper than
+// kMaxJsonDepth. Every reader of files and network answers decodes through here.
 std::optional<Value> decodeJson(std::string_view text);
 // Encodes compactly with object keys sorted; never throws (invalid UTF-8 is replaced).
 std::string encodeJson(const Value& v);

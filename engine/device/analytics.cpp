@@ -26,7 +26,7 @@ void AnalyticsLogFile::write(const std::string& service, const AnalyticsRecord& 
 WebAnalytics::WebAnalytics(const Clock& clock, Log& log) : clock_(clock), file_(log) {}
 
 void WebAnalytics::keep(std::string kind, Value data) {
-    records_.push_back({std::move(kind), std::move(data), clock_.nowMs()});
+    records_.add(AnalyticsRecord{std::move(kind), std::move(data), clock_.nowMs()});
     file_.write("web", records_.back(), clock_.wallSeconds());
 }
 
@@ -49,7 +49,7 @@ void WebAnalytics::screen(const std::string& name) {
 AppAnalytics::AppAnalytics(const Clock& clock, Log& log) : clock_(clock), file_(log) {}
 
 void AppAnalytics::keep(std::string kind, Value data) {
-    records_.push_back({std::move(kind), std::move(data), clock_.nowMs()});
+    records_.add(AnalyticsRecord{std::move(kind), std::move(data), clock_.nowMs()});
     file_.write("app", records_.back(), clock_.wallSeconds());
 }
 

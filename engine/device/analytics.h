@@ -1,5 +1,5 @@
 #pragma once
-// Analytics sinks: a web-analytics service and an app-analytics service that keep what they are told,
+// Analytics sinks: a web-analytics service and an app-analytics service that keep the recent records,
 // for tests and for an optional log file of JSON lines. Nothing leaves the machine. A service hears
 // nothing before its init.
 
@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/history.h"
 #include "engine/core/value.h"
 
 namespace engine {
@@ -47,7 +48,7 @@ class WebAnalytics {
     void screen(const std::string& name);
 
     bool started() const { return started_; }
-    const std::vector<AnalyticsRecord>& records() const { return records_; }
+    const History<AnalyticsRecord>& records() const { return records_; }
     void setLogFile(std::filesystem::path path) { file_.setPath(std::move(path)); }
 
   private:
@@ -56,7 +57,7 @@ class WebAnalytics {
     const Clock& clock_;
     AnalyticsLogFile file_;
     bool started_ = false;
-    std::vector<AnalyticsRecord> records_;
+    History<AnalyticsRecord> records_;
 };
 
 using AnalyticsParam = std::variant<bool, double, std::string>;
@@ -74,7 +75,7 @@ class AppAnalytics {
 
     bool started() const { return started_; }
     bool debug() const { return debug_; }
-    const std::vector<AnalyticsRecord>& records() const { return records_; }
+    const History<AnalyticsRecord>& records() const { return records_; }
     void setLogFile(std::filesystem::path path) { file_.setPath(std::move(path)); }
 
   private:
@@ -84,7 +85,7 @@ class AppAnalytics {
     AnalyticsLogFile file_;
     bool started_ = false;
     bool debug_ = false;
-    std::vector<AnalyticsRecord> records_;
+    History<AnalyticsRecord> records_;
 };
 
 }  // namespace engine

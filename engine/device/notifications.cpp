@@ -1,5 +1,7 @@
 #include "engine/device/notifications.h"
 
+#include <cmath>
+
 #include "engine/core/clock.h"
 
 namespace engine {
@@ -7,18 +9,17 @@ namespace engine {
 NotificationHandle AndroidNotificationPlugin::schedule(const std::string& delay, const std::string& text,
                                                        const std::string& id, const std::string& category) {
     NotificationHandle h{next_++, 1};
-    scheduled_.push_back({h, delay, text, id, category, clock_.wallSeconds(), false});
+    scheduled_.add(Scheduled{h, delay, text, id, category, clock_.wallSeconds(), false});
     return h;
 }
 
 void AndroidNotificationPlugin::cancelAll(const std::string& count) {
-    cancelAllCalls_.push_back(count);
+    cancelAllCalls_.add(count);
     std::optional<double> limit = readsAsNumber(count);
     if (!limit) return;
     for (auto& s : scheduled_) {
         std::optional<double> id = readsAsNumber(s.id);
-        if (id && *id >= 1 && *id <= *limit && *id == static_cast<double>(static_cast<long long>(*id)))
-            s.cancelled = true;
+        if (id && *id >= 1 && *id <= *limit && *id == std::floor(*id)) s.cancelled = true;
     }
 }
 
@@ -31,7 +32,7 @@ std::vector<AndroidNotificationPlugin::Scheduled> AndroidNotificationPlugin::pen
 
 NotificationHandle IosNotifications::schedule(double delaySeconds, Value options) {
     NotificationHandle h{next_++, 1};
-    scheduled_.push_back({h, delaySeconds, std::move(options), clock_.wallSeconds(), false});
+    scheduled_.add(Scheduled{h, delaySeconds, std::move(options), clock_.wallSeconds(), false});
     return h;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// Local notifications, recorded rather than shown: the maker's Android notification plugin (text
-// arguments only) and the iOS platform's scheduling with an options record.
+// Local notifications, recorded (the recent ones) rather than shown: the maker's Android notification plugin
+// (text arguments only) and the iOS platform's scheduling with an options record.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/history.h"
 #include "engine/core/value.h"
 
 namespace engine {
@@ -34,15 +35,15 @@ class AndroidNotificationPlugin {
     // Cancels the reminders whose id is a whole number from 1 to count.
     void cancelAll(const std::string& count);
 
-    const std::vector<Scheduled>& scheduled() const { return scheduled_; }
+    const History<Scheduled>& scheduled() const { return scheduled_; }
     std::vector<Scheduled> pending() const;
-    const std::vector<std::string>& cancelAllCalls() const { return cancelAllCalls_; }
+    const History<std::string>& cancelAllCalls() const { return cancelAllCalls_; }
 
   private:
     const Clock& clock_;
     uint32_t next_ = 0;
-    std::vector<Scheduled> scheduled_;
-    std::vector<std::string> cancelAllCalls_;
+    History<Scheduled> scheduled_;
+    History<std::string> cancelAllCalls_;
 };
 
 class IosNotifications {
@@ -60,14 +61,14 @@ class IosNotifications {
     NotificationHandle schedule(double delaySeconds, Value options);
     void cancelAll();
 
-    const std::vector<Scheduled>& scheduled() const { return scheduled_; }
+    const History<Scheduled>& scheduled() const { return scheduled_; }
     std::vector<Scheduled> pending() const;
     int cancelAllCount() const { return cancelAllCount_; }
 
   private:
     const Clock& clock_;
     uint32_t next_ = 0;
-    std::vector<Scheduled> scheduled_;
+    History<Scheduled> scheduled_;
     int cancelAllCount_ = 0;
 };
 

@@ -80,7 +80,7 @@ bool UrlOpener::openUrl(const std::string& url) {
         log_.print("openURL refused: not a well-formed https URL");
         return false;
     }
-    opened_.push_back(url);
+    opened_.add(url);
     if (!opener_) return true;
     return guard_.call(
         "openURL", [&] { return opener_(url); }, false);

@@ -1,12 +1,13 @@
 #pragma once
 // Opening a link in the browser. Only well-formed https URLs leave the game; anything else is refused
-// with false. Every URL let through is recorded, then handed to the opener the front end installed
+// with false. The recent URLs let through are recorded, then handed to the opener the front end installed
 // (the desktop's uses SDL, never a shell); without one the record is all that happens.
 
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "engine/core/history.h"
 
 namespace engine {
 
@@ -27,14 +28,14 @@ class UrlOpener {
     void setOpener(Opener opener) { opener_ = std::move(opener); }
     bool openUrl(const std::string& url);
 
-    const std::vector<std::string>& opened() const { return opened_; }
+    const History<std::string>& opened() const { return opened_; }
     size_t refusedCount() const { return refused_; }
 
   private:
     Guard& guard_;
     Log& log_;
     Opener opener_;
-    std::vector<std::string> opened_;
+    History<std::string> opened_;
     size_t refused_ = 0;
 };
 

@@ -8,9 +8,6 @@
 namespace engine {
 
 namespace {
-constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
 std::vector<std::string> splitParagraphs(const std::string& text) {
     std::vector<std::string> out;
     std::string line;
@@ -43,16 +40,20 @@ FontLibrary::~FontLibrary() {
     // TTF_Quit is left to process exit: other libraries in the process may share SDL_ttf.
 }
 
+std::string FontLibrary::systemFontPath() const {
+    return (std::filesystem::path(resourceDir_) / kSystemFontFile).string();
+}
+
 std::string FontLibrary::pathFor(const FontSpec& font) const {
-    if (font.name.empty()) return kSystemFont;
-    if (font.name == "bold") return kBoldSystemFont;
+    if (font.name.empty()) return systemFontPath();
+    if (font.name == "bold") return (std::filesystem::path(resourceDir_) / kBoldSystemFontFile).string();
     namespace fs = std::filesystem;
     std::error_code ec;
     for (const char* ext : {"", ".ttf", ".otf"}) {
         fs::path candidate = fs::path(resourceDir_) / (font.name + ext);
         if (fs::is_regular_file(candidate, ec)) return candidate.string();
     }
-    return kSystemFont;
+    return systemFontPath();
 }
 
 TTF_Font* FontLibrary::open(const FontSpec& font, int pixelSize) {
@@ -62,7 +63,7 @@ TTF_Font* FontLibrary::open(const FontSpec& font, int pixelSize) {
     for (auto& e : fonts_)
         if (e->pixelSize == pixelSize && e->path == path) return e->font;
     TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
-    if (!f && path != kSystemFont) f = TTF_OpenFont(kSystemFont, pixelSize);
+    if (!f && path != systemFontPath()) f = TTF_OpenFont(systemFontPath().c_str(), pixelSize);
     fonts_.push_back(std::make_unique<Entry>(Entry{path, pixelSize, f}));
     return f;
 }

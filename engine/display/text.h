@@ -13,6 +13,10 @@ namespace engine {
 
 enum class TextAlign { Left, Center, Right };
 
+// The system fonts, copied into the resource folder at build time (nothing is read from system paths).
+inline constexpr const char* kSystemFontFile = "fonts/DejaVuSans.ttf";
+inline constexpr const char* kBoldSystemFontFile = "fonts/DejaVuSans-Bold.ttf";
+
 // A font by name: "" is the system font, "bold" the bold system font, anything else a TTF file in the
 // resource directory ("FredokaOne-Regular" finds "FredokaOne-Regular.ttf"), falling back to the system font.
 struct FontSpec {
@@ -42,6 +46,8 @@ class FontLibrary {
     std::string pathFor(const FontSpec& font) const;
 
   private:
+    std::string systemFontPath() const;
+
     std::string resourceDir_;
     struct Entry;
     std::vector<std::unique_ptr<Entry>> fonts_;

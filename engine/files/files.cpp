@@ -1,18 +1,36 @@
 #include "engine/files/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <array>
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+bool isTemporaryOf(const std::string& candidate, const std::string& fileName) {
+    const size_t head = fileName.size() + kTemporaryMark.size();
+    if (candidate.size() <= head || candidate.compare(0, fileName.size(), fileName) != 0 ||
+        candidate.compare(fileName.size(), kTemporaryMark.size(), kTemporaryMark) != 0)
+        return false;
+    for (size_t i = head; i < candidate.size(); ++i)
+        if (candidate[i] < '0' || candidate[i] > '9') return false;
+    return true;
+}
+
+}  // namespace
 
 Files::Files(Roots roots) : roots_(std::move(roots)) {}
 
@@ -61,6 +79,24 @@ bool Files::exists(std::string_view name, BaseDir dir) const {
     return p && fs::is_regular_file(*p, ec);
 }
 
+bool Files::isPresent(std::string_view name, BaseDir dir) const {
+    auto p = pathForFile(name, dir);
+    std::error_code ec;
+    return p && fs::exists(fs::symlink_status(*p, ec));
+}
+
+void Files::removeStaleTemporaries(std::string_view name, BaseDir dir) const {
+    auto p = pathForFile(name, dir);
+    if (!p) return;
+    const std::string fileName = p->filename().string();
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (const auto& entry : fs::directory_iterator(p->parent_path(), ec))
+        if (isTemporaryOf(entry.path().filename().string(), fileName) && entry.is_regular_file(ec))
+            stale.push_back(entry.path());
+    for (const auto& path : stale) fs::remove(path, ec);
+}
+
 std::optional<std::string> Files::read(std::string_view name, BaseDir dir) const {
     auto p = pathForFile(name, dir);
     if (!p) return std::nullopt;
@@ -90,12 +126,29 @@ bool Files::makeDirectory(std::string_view name, BaseDir dir) const {
 }
 
 std::optional<std::string> Files::readPath(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(out).str();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    // Should something else take the file's place after that check, opening it still cannot block, and
+    // the descriptor is checked again.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string out;
+    std::array<char, 64 * 1024> buffer;
+    while (ok) {
+        ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n > 0) {
+            out.append(buffer.data(), static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return out;
 }
 
 bool Files::writePathAtomic(const fs::path& path, std::string_view data) {
@@ -106,7 +159,7 @@ bool Files::writePathAtomic(const fs::path& path, std::string_view data) {
 
     std::random_device rd;
     fs::path temp = path;
-    temp += ".tmp-" + std::to_string(rd());
+    temp += std::string(kTemporaryMark) + std::to_string(rd());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
 

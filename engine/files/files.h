@@ -1,7 +1,8 @@
 #pragma once
 // Files in the app's base directories. Every write is atomic: the data goes to a temporary file in the
-// same directory, is flushed, and is renamed over the old file; on any failure the old file is untouched
-// and the call reports false.
+// same directory ("<name>.tmp-<number>"), is flushed, and is renamed over the old file; on any failure the
+// old file is untouched and the call reports false. Only regular files are read: a FIFO, a device or a
+// folder in a file's place reads as no file, without blocking.
 
 #include <filesystem>
 #include <optional>
@@ -31,7 +32,13 @@ class Files {
     std::optional<std::filesystem::path> pathForFile(std::string_view name,
                                                      BaseDir dir = BaseDir::Documents) const;
 
+    // A regular file is there.
     bool exists(std::string_view name, BaseDir dir = BaseDir::Documents) const;
+    // Something of any kind is there (a file, a folder, a FIFO, a link).
+    bool isPresent(std::string_view name, BaseDir dir = BaseDir::Documents) const;
+    // Removes the temporary files that interrupted writes of this file left beside it. Only for a file
+    // that nothing is writing at the time (start-up, before its first save).
+    void removeStaleTemporaries(std::string_view name, BaseDir dir = BaseDir::Documents) const;
     std::optional<std::string> read(std::string_view name, BaseDir dir = BaseDir::Documents) const;
     bool write(std::string_view name, std::string_view data, BaseDir dir = BaseDir::Documents) const;
     bool remove(std::string_view name, BaseDir dir = BaseDir::Documents) const;

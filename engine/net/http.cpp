@@ -22,6 +22,16 @@ bool isMethodToken(std::string_view method) {
     return true;
 }
 
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
 // Each segment of a download name must be a plain file name, so server-supplied names cannot climb out
 // of the folder or name odd files.
 bool isSafeRelativeName(std::string_view name) {
@@ -48,7 +58,9 @@ struct Http::Transfer {
     std::string earlyError;  // set when it never started; reported at the next update()
     std::string fileName;
     std::unique_ptr<DownloadFile> file;  // downloads only
+    size_t maxBytes = kHttpDefaultMaxBytes;
     bool writeFailed = false;
+    bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     Transfer() = default;
@@ -63,6 +75,10 @@ struct Http::Transfer {
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
         size_t n = size * count;
+        if (n > self->maxBytes - self->response.bytes) {
+            self->tooLarge = true;
+            return 0;  // makes libcurl stop with a write error
+        }
         self->response.bytes += n;
         if (self->file) {
             if (!self->file->write(std::string_view(data, n))) {
@@ -83,7 +99,8 @@ struct Http::Transfer {
     }
 
     // Returns an error text, or "" when the handle is ready to go.
-    std::string setUp(std::string_view url, std::string_view method, const HttpOptions& options) {
+    std::string setUp(std::string_view url, std::string_view method, const HttpOptions& options,
+                      bool plainHttpRedirects) {
         if (!isMethodToken(method)) return "bad request method";
         easy = curl_easy_init();
         if (!easy) return "cannot start request";
@@ -92,7 +109,9 @@ struct Http::Transfer {
         auto set = [&](CURLcode code) { ok = ok && code == CURLE_OK; };
         set(curl_easy_setopt(easy, CURLOPT_URL, std::string(url).c_str()));
         set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
-        set(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+        // A redirect never drops TLS; it leads to plain http only from plain http, and only where allowed.
+        const bool plainToPlain = plainHttpRedirects && startsWithNoCase(url, "http://");
+        set(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, plainToPlain ? "http,https" : "https"));
         set(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
         set(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects));
         set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L));
@@ -100,6 +119,8 @@ struct Http::Transfer {
         set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
         long timeout = options.timeoutMs > 0 ? options.timeoutMs : kHttpDefaultTimeoutMs;
         set(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout));
+        // Refuses an announced length over the cap before any byte; onBody enforces it for the rest.
+        set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes)));
         set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer));
         set(curl_easy_setopt(easy, CURLOPT_PRIVATE, this));
         set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody));
@@ -147,7 +168,8 @@ Http::~Http() {
 
 HttpRequestId Http::request(std::string_view url, std::string_view method, HttpListener listener,
                             HttpOptions options) {
-    return start(url, method, std::move(listener), options, std::nullopt, "");
+    if (options.maxBytes == 0) options.maxBytes = kHttpDefaultMaxBytes;
+    return start(url, method, std::move(listener), std::move(options), std::nullopt, "");
 }
 
 HttpRequestId Http::download(std::string_view url, std::string_view method, HttpListener listener,
@@ -159,17 +181,19 @@ HttpRequestId Http::download(std::string_view url, std::string_view method, Http
     } else if (!isSafeRelativeName(fileName) || !(target = files_.pathForFile(fileName, dir))) {
         error = "bad file name: " + std::string(fileName);
     }
-    return start(url, method, std::move(listener), options, target, error);
+    if (options.maxBytes == 0) options.maxBytes = kHttpDefaultDownloadMaxBytes;
+    return start(url, method, std::move(listener), std::move(options), target, error);
 }
 
 HttpRequestId Http::start(std::string_view url, std::string_view method, HttpListener listener,
-                          const HttpOptions& options, const std::optional<std::filesystem::path>& target,
+                          HttpOptions options, const std::optional<std::filesystem::path>& target,
                           std::string earlyError) {
     auto t = std::make_unique<Transfer>();
     t->id = nextId_++;
     t->listener = std::move(listener);
+    t->maxBytes = options.maxBytes;
     if (earlyError.empty() && !multi_) earlyError = "cannot start request";
-    if (earlyError.empty()) earlyError = t->setUp(url, method, options);
+    if (earlyError.empty()) earlyError = t->setUp(url, method, options, plainHttpRedirects_);
     if (earlyError.empty() && target) {
         t->fileName = target->filename().string();
         t->file = std::make_unique<DownloadFile>();
@@ -241,6 +265,8 @@ void Http::finish(HttpRequestId id, int curlResult) {
         auto code = static_cast<CURLcode>(curlResult);
         if (t->writeFailed) {
             error = "cannot write " + t->fileName;
+        } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            error = "answer too large (over " + std::to_string(t->maxBytes) + " bytes)";
         } else if (code != CURLE_OK) {
             error = t->errorBuffer[0] != '\0' ? t->errorBuffer : curl_easy_strerror(code);
         } else {

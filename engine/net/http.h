@@ -3,9 +3,11 @@
 // per frame) moves every transfer on without blocking and calls the listeners of those that finished,
 // through Guard::call("network", ...). No listener ever runs inside request(), download() or cancel().
 //
-// Only http and https URLs are fetched (redirects too, at most kMaxRedirects of them); TLS peers and host
-// names are verified; every request has a time limit (30 s unless the options say otherwise) and running
-// out of it is a network error (isError).
+// Only http and https URLs are fetched; TLS peers and host names are verified. Redirects (at most
+// kMaxRedirects of them) are followed only to https, or, where plain http redirects are allowed (loopback
+// test servers), from a plain http request to plain http as well. Every request has a time limit (30 s unless
+// the options say otherwise) and a size limit on its body (1 MiB for requests, 32 MiB for downloads, unless
+// the options say otherwise); running out of either is a network error (isError).
 
 #include <cstddef>
 #include <functional>
@@ -25,11 +27,14 @@ class Guard;
 class Log;
 
 inline constexpr int kHttpDefaultTimeoutMs = 30000;
+inline constexpr size_t kHttpDefaultMaxBytes = 1024 * 1024;
+inline constexpr size_t kHttpDefaultDownloadMaxBytes = 32 * 1024 * 1024;
 
 struct HttpOptions {
     std::vector<std::pair<std::string, std::string>> headers;  // request headers, sent in this order
     std::string body;                                          // sent when not empty (and always for POST)
     int timeoutMs = kHttpDefaultTimeoutMs;                     // whole request; values <= 0 mean the default
+    size_t maxBytes = 0;                                       // body size limit; 0 means the default
 };
 
 using HttpListener = std::function<void(const HttpResponse&)>;
@@ -60,6 +65,10 @@ class Http {
     bool cancel(HttpRequestId id);
     void cancelAll();
 
+    // Lets a plain http request follow redirects to plain http (never from https to http). For test runs
+    // that reach a loopback server without TLS.
+    void setPlainHttpRedirects(bool allowed) { plainHttpRedirects_ = allowed; }
+
     bool isPending(HttpRequestId id) const { return transfers_.count(id) != 0; }
     size_t pendingCount() const { return transfers_.size(); }
 
@@ -76,7 +85,7 @@ class Http {
     struct Transfer;
 
     HttpRequestId start(std::string_view url, std::string_view method, HttpListener listener,
-                        const HttpOptions& options, const std::optional<std::filesystem::path>& target,
+                        HttpOptions options, const std::optional<std::filesystem::path>& target,
                         std::string earlyError);
     void waitForActivity();
     void finish(HttpRequestId id, int curlResult);
@@ -85,6 +94,7 @@ class Http {
     Guard& guard_;
     Log& log_;
     void* multi_ = nullptr;  // CURLM*
+    bool plainHttpRedirects_ = false;
     HttpRequestId nextId_ = 1;
     std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
 };

@@ -25,7 +25,7 @@ bool PluginHost::isAvailable(std::string_view moduleName) const {
 }
 
 std::shared_ptr<NativePlugin> PluginHost::load(std::string_view moduleName) {
-    loadRequests_.emplace_back(moduleName);
+    loadRequests_.add(moduleName);
     if (!isAvailable(moduleName)) return nullptr;
     if (Entry* e = find(moduleName)) return e->plugin;
     const AdNetwork* net = findAdNetwork(networks_, moduleName);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/history.h"
 #include "engine/plugins/ad_networks.h"
 #include "engine/plugins/native_plugin.h"
 #include "engine/plugins/sim_ad_plugin.h"
@@ -29,8 +30,8 @@ class PluginHost {
 
     // The plugin of that module, or nullptr when the platform has none.
     std::shared_ptr<NativePlugin> load(std::string_view moduleName);
-    // Names asked for, in order, found or not.
-    const std::vector<std::string>& loadRequests() const { return loadRequests_; }
+    // The recent names asked for, in order, found or not.
+    const History<std::string>& loadRequests() const { return loadRequests_; }
 
     void registerPlugin(std::string moduleName, std::shared_ptr<NativePlugin> plugin);
     // An unavailable module loads as nullptr (a build or store without that plugin).
@@ -67,7 +68,7 @@ class PluginHost {
     std::vector<std::string> unavailable_;
     bool adPluginsAvailable_ = true;
     ShowScript showScript_;
-    std::vector<std::string> loadRequests_;
+    History<std::string> loadRequests_;
 };
 
 }  // namespace engine

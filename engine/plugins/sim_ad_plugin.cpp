@@ -52,7 +52,7 @@ PluginResult SimAdPlugin::call(std::string_view operation, PluginArgs args) {
         log_.print(network_.moduleName + ": " + op.name + " takes " + std::to_string(op.minArgs) +
                    (op.maxArgs != op.minArgs ? ".." + std::to_string(op.maxArgs) : "") + " arguments, got " +
                    std::to_string(count));
-    calls_.push_back({op.name, args, clock_.nowMs(), arityOk});
+    calls_.add(RecordedCall{op.name, args, clock_.nowMs(), arityOk});
 
     switch (op.role) {
         case AdOpRole::Record:

@@ -1,6 +1,6 @@
 #pragma once
 // A stand-in for a network's native ad plugin, configured from the network's table entry. It records
-// every call, answers loads on the runtime's clock as scripted, shows a loaded ad and ends it with the
+// the recent calls, answers loads on the runtime's clock as scripted, shows a loaded ad and ends it with the
 // network's own status words, and reports through the network's runtime event (or through the listener
 // given to its init). Nothing leaves the machine.
 //
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/history.h"
 #include "engine/plugins/ad_networks.h"
 #include "engine/plugins/native_plugin.h"
 
@@ -101,7 +102,7 @@ class SimAdPlugin final : public NativePlugin {
     // Ends the shown ad: a rewarded video reports how playback ended, then the ad reports its close.
     bool close(bool watchedToEnd = true);
 
-    const std::vector<RecordedCall>& calls() const { return calls_; }
+    const History<RecordedCall>& calls() const { return calls_; }
     // Every call written out, in order (formatCall).
     std::vector<std::string> callLog() const;
     size_t callCount(std::string_view operation) const;
@@ -145,7 +146,7 @@ class SimAdPlugin final : public NativePlugin {
     std::shared_ptr<PluginCallback> listener_;
     std::map<std::string, double, std::less<>> numbers_;
 
-    std::vector<RecordedCall> calls_;
+    History<RecordedCall> calls_;
     std::vector<Pending> pending_;
     uint64_t nextSeq_ = 0;
 };

@@ -15,7 +15,7 @@ WindowsAdHostRecorder::WindowsAdHostRecorder(EventBus& events) : events_(events)
             Value fields = event;
             std::string eventName = getString(fields, "name");
             if (fields.is_object()) fields.erase("name");
-            received_.push_back({std::move(eventName), std::move(fields)});
+            received_.add(Received{std::move(eventName), std::move(fields)});
             return false;
         }));
     }

@@ -1,11 +1,12 @@
 #pragma once
 // Stands in for the native Windows host that carries out the ad bridge's runtime events: it listens to
-// the five events and records each one with its fields. The host answers nothing.
+// the five events and records the recent ones with their fields. The host answers nothing.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/history.h"
 #include "engine/core/value.h"
 
 namespace engine {
@@ -28,14 +29,14 @@ class WindowsAdHostRecorder {
     WindowsAdHostRecorder(const WindowsAdHostRecorder&) = delete;
     WindowsAdHostRecorder& operator=(const WindowsAdHostRecorder&) = delete;
 
-    const std::vector<Received>& received() const { return received_; }
+    const History<Received>& received() const { return received_; }
     std::vector<std::string> receivedNames() const;
     void clear() { received_.clear(); }
 
   private:
     EventBus& events_;
     std::vector<ListenerHandle> listeners_;
-    std::vector<Received> received_;
+    History<Received> received_;
 };
 
 }  // namespace engine

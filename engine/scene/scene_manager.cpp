@@ -71,6 +71,7 @@ struct SceneManager::Impl {
         std::weak_ptr<Scene> outgoing, incoming;
     };
     std::optional<Change> change;
+    bool starting = false;  // a change's onStart is running
 
     // The scene, when it is still the live instance under its name.
     std::shared_ptr<Scene> live(const std::weak_ptr<Scene>& weak) const {
@@ -186,7 +187,7 @@ bool SceneManager::isRegistered(const std::string& name) const {
 
 bool SceneManager::gotoScene(const std::string& name, GotoOptions options) {
     Impl& m = *impl_;
-    if (m.change) {
+    if (m.change || m.starting) {
         m.log.print("Scenes: gotoScene(\"" + name + "\") ignored: a scene change is running");
         return false;
     }
@@ -197,6 +198,12 @@ bool SceneManager::gotoScene(const std::string& name, GotoOptions options) {
     if (name == current_ && getScene(name)) {
         m.log.print("Scenes: gotoScene(\"" + name + "\") ignored: it is the current scene");
         return false;
+    }
+
+    if (options.onStart) {
+        m.starting = true;
+        m.guard.call("scene", options.onStart);
+        m.starting = false;
     }
 
     // 1. The outgoing scene hides first; "current" already names the incoming one.
@@ -288,7 +295,7 @@ Scene* SceneManager::getScene(const std::string& name) const {
 }
 
 bool SceneManager::isChanging() const {
-    return impl_->change.has_value();
+    return impl_->change.has_value() || impl_->starting;
 }
 
 }  // namespace engine

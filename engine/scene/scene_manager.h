@@ -80,6 +80,10 @@ struct GotoOptions {
                          // "fromLeft", "fromRight", "fromTop", "fromBottom"; empty or unknown: none
     double time = 500;   // ms
     Value params;
+    // Runs once the change is certain to start, before its first step (the outgoing scene still current):
+    // the caller's own part of the change (a sound, a record of the visit) happens then, or not at all.
+    // A gotoScene from inside it is ignored.
+    std::function<void()> onStart;
 };
 
 class SceneManager {
@@ -95,7 +99,8 @@ class SceneManager {
 
     // Starts a change; false when ignored (unknown name, or a change is running). Going to the scene that
     // is showing is ignored as well: a scene that wants a fresh start goes through another scene. When the
-    // current scene was removed, going to its name creates it again.
+    // current scene was removed, going to its name creates it again. options.onStart runs only when the
+    // change starts.
     bool gotoScene(const std::string& name, GotoOptions options = {});
     // Sends the scene its destroy event, removes its view and forgets it; the next visit creates it again
     // from its factory. Safe from inside the scene's own handlers. Unknown or absent names do nothing.

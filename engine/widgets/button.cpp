@@ -142,9 +142,9 @@ bool Button::notify(const ButtonCallback& callback, TouchPhase phase, const Touc
 bool Button::handleTouch(const TouchEvent& event) {
     auto services = services_.lock();
     if (!services || isRemoved()) return false;
+    if (!enabled_) return true;  // swallowed: a tap on a disabled button must not reach what lies below
     switch (event.phase) {
         case TouchPhase::Began:
-            if (!enabled_) return false;
             tracking_ = true;
             trackedId_ = event.id;
             services->touch.setFocus(shared_from_this(), event.id);

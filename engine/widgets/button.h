@@ -54,8 +54,9 @@ class Button : public Group {
     // Sets the label's text; a button made without a label gets one.
     void setLabel(const std::string& text);
 
-    // A disabled button lets touches pass as if it were not there; disabling it mid-press drops the press
-    // without any callback.
+    // A disabled button takes the touches that reach it and does nothing with them, so nothing below it
+    // acts on them either (a hidden button gets none); disabling it mid-press drops the press without
+    // any callback.
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
     // Whether the pressed look shows.

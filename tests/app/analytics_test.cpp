@@ -24,7 +24,7 @@ struct AnalyticsFixture : testing::RuntimeFixture {
         rt->system().profile().environment = "device";
         ASSERT_TRUE(analytics->init_firebase_analytics());
     }
-    const std::vector<engine::AnalyticsRecord>& appRecords() { return rt->appAnalytics().records(); }
+    const engine::History<engine::AnalyticsRecord>& appRecords() { return rt->appAnalytics().records(); }
     // Throws from a timer, as game code would inside any engine callback.
     void throwFromTimer(const std::string& message) {
         rt->timers().performWithDelay(

@@ -3,6 +3,7 @@
 
 #include "app/notifications.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -74,7 +75,7 @@ TEST_F(NotificationsTest, ThreeDefinitionsGiveThreeReminders) {
     EXPECT_EQ(reminders[2].delay, "259200");
     expectJoinedTexts(reminders, 3);
     EXPECT_EQ(n.handles().size(), 3u);
-    EXPECT_EQ(rt->androidNotifications().cancelAllCalls(), std::vector<std::string>{"10"});
+    EXPECT_THAT(rt->androidNotifications().cancelAllCalls(), ::testing::ElementsAre("10"));
 }
 
 TEST_F(NotificationsTest, TwelveDefinitionsGiveTenRemindersOverSevenWeeks) {
@@ -197,7 +198,7 @@ TEST_F(NotificationsTest, CancelPassesTenWhateverIsScheduled) {
     Notifications& n = load();
     n.init();
     n.cancel_notifications();
-    EXPECT_EQ(rt->androidNotifications().cancelAllCalls(), (std::vector<std::string>{"10", "10"}));
+    EXPECT_THAT(rt->androidNotifications().cancelAllCalls(), ::testing::ElementsAre("10", "10"));
     EXPECT_TRUE(pending().empty());
     EXPECT_TRUE(n.handles().empty());
 }

@@ -1,5 +1,6 @@
 #include "app/rate_prompt.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -177,7 +178,7 @@ TEST_F(RatePromptTest, RateOpensTheStorePageAndNeverAsksAgain) {
     passSeconds(kDay + 1);
     ASSERT_TRUE(laterReturn());
     answer(1);
-    EXPECT_EQ(rt->urls().opened(), (std::vector<std::string>{ServiceConfig{}.storeLinkPlay}));
+    EXPECT_THAT(rt->urls().opened(), ::testing::ElementsAre(ServiceConfig{}.storeLinkPlay));
     expectStored(2, app.nowSeconds());
     for (int week = 1; week <= 4; ++week) {
         passSeconds(7 * kDay);

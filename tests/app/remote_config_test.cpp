@@ -215,6 +215,9 @@ TEST_F(RemoteConfigTest, AnswersSetTheSwitchesOnlyWhenAccepted) {
         {"text", 200, R"("ok")", false, nullptr, "on_config_request: unsuccessful config response"},
         {"not json", 200, "ok", false, nullptr, "on_config_request: unsuccessful config response"},
         {"empty", 200, "", false, nullptr, "on_config_request: unsuccessful config response"},
+        {"nested without end", 200,
+         R"({"success":true,"rd":1,"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}", false,
+         nullptr, "on_config_request: unsuccessful config response"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/load_save.h"
 #include "tests/support/temp_dir.h"
 
@@ -95,6 +97,18 @@ TEST_F(SavedFilesFixture, KeyValueNestedAndTextRules) {
     EXPECT_TRUE(log.capturedContains("No data to load yet."));
 }
 
+TEST_F(SavedFilesFixture, KeyValueNumbersBeyondTheIntegerRange) {
+    ASSERT_TRUE(
+        files.write("big.data", "a<=>1e300~b<=>-9.3e18~c<=>9223372036854775807~d<=>1e999~e<=>-1e999~"));
+    auto back = Load("big.data", files, log);
+    ASSERT_TRUE(back);
+    EXPECT_EQ((*back)["a"], 1e300);
+    EXPECT_EQ((*back)["b"], -9.3e18);
+    EXPECT_EQ((*back)["c"], 9223372036854775807.0);
+    EXPECT_EQ((*back)["d"], std::numeric_limits<double>::max());
+    EXPECT_EQ((*back)["e"], -std::numeric_limits<double>::max());
+}
+
 TEST_F(SavedFilesFixture, KeyValueRefusesSeparators) {
     Value record = {{"ok", 1}, {"bad~key", 2}, {"url", "https://x"}, {"t", "a<=>b"}, {"w", "x~y"}};
     EXPECT_FALSE(Save(record, "s.data", files, log));
@@ -102,6 +116,13 @@ TEST_F(SavedFilesFixture, KeyValueRefusesSeparators) {
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, (Value{{"ok", 1}}));
     EXPECT_TRUE(log.capturedContains("not saved"));
+}
+
+TEST_F(SavedFilesFixture, AFailedKeyValueSaveSaysOneLine) {
+    log.clearCaptured();
+    EXPECT_FALSE(Save({{"a", 1}}, "missing/options.data", files, log));
+    ASSERT_EQ(log.captured().size(), 1u);
+    EXPECT_NE(log.captured()[0].find("missing/options.data"), std::string::npos);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class SoundsTest : public testing::RuntimeFixture {
         return *app.sounds;
     }
 
-    const std::vector<engine::SimulatedMixer::Play>& played() { return rt->simulatedMixer()->played(); }
+    const engine::History<engine::SimulatedMixer::Play>& played() { return rt->simulatedMixer()->played(); }
     std::string lastFile() { return played().back().file.substr(resourceRoot().size() + 1); }
     std::string resourceRoot() { return rt->files().root(engine::BaseDir::Resource).string(); }
     engine::Audio& audio() { return rt->audio(); }

@@ -1,8 +1,18 @@
 #include "app/utils.h"
 
+// Debian's libcpp-httplib is built with these options; its header has to see the same ones.
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_ZLIB_SUPPORT
+#define CPPHTTPLIB_BROTLI_SUPPORT
+#include <httplib.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include "app/app.h"
 #include "tests/support/runtime_fixture.h"
@@ -65,6 +75,81 @@ TEST_F(UtilsTest, SmallValueHelpers) {
     EXPECT_EQ(Utils::rgb2float(Value::array({255, 0, 128})), (std::array<double, 4>{1, 0, 128 / 255.0, 1}));
     EXPECT_EQ(Utils::rgb2float(Value()), (std::array<double, 4>{1, 1, 1, 1}));
     EXPECT_EQ(Utils::formatTime(3725), "1:02:05");
+}
+
+TEST_F(UtilsTest, PrintRDumpsNestedRecordsIndentedOnlyInADebugBuild) {
+    const Value v = {{"a", 1}, {"b", {{"c", "x"}, {"d", Value::array({true})}}}};
+    struct Case {
+        const char* prefix;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {"[a] => 1", "[b] => {", "    [c] => x", "    [d] => {", "        [1] => true", "    }", "}"}},
+        {"P:",
+         {"P:    [a] => 1", "P:    [b] => {", "P:        [c] => x", "P:        [d] => {",
+          "P:            [1] => true", "P:        }", "P:    }"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        app.tamiro_settings = {{"debug", true}};
+        rt->log().clearCaptured();
+        app.utils->print_r(v, c.prefix);
+        EXPECT_EQ(std::vector<std::string>(rt->log().captured().begin(), rt->log().captured().end()),
+                  c.lines);
+        app.tamiro_settings = {{"debug", false}};
+        rt->log().clearCaptured();
+        app.utils->print_r(v, c.prefix);
+        EXPECT_TRUE(rt->log().captured().empty());
+    }
+    app.utils->print_r(Value(5));
+}
+
+TEST_F(UtilsTest, PrintRStopsAtADepth) {
+    // A record nested far deeper than any the app keeps prints a bounded dump instead of recursing.
+    Value deep = 1;
+    for (int i = 0; i < 20000; ++i) deep = Value{{"k", std::move(deep)}};
+    app.tamiro_settings = {{"debug", true}};
+    rt->log().clearCaptured();
+    app.utils->print_r(deep);
+    const auto& lines = rt->log().captured();
+    EXPECT_LT(lines.size(), 200u);
+    EXPECT_TRUE(rt->log().capturedContains("[k] => {...}"));
+    EXPECT_EQ(lines.front(), "[k] => {");
+    EXPECT_EQ(lines.back(), "}");
+}
+
+TEST_F(UtilsTest, NetworkTestAsksTheServiceHost) {
+    httplib::Server server;
+    std::atomic<int> hits{0};
+    server.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+        ++hits;
+        res.status = 404;  // any answer at all shows the network works
+    });
+    server.set_keep_alive_max_count(1);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+
+    struct Case {
+        std::string host;
+        bool connected;
+    };
+    for (const Case& c : {Case{"127.0.0.1:" + std::to_string(port), true}, Case{"127.0.0.1:1", false}}) {
+        SCOPED_TRACE(c.host);
+        ServiceConfig config;
+        config.remoteConfigHost = c.host;
+        config.schemeOverride = "http://";
+        App local(*rt, config);
+        std::optional<bool> answer;
+        local.utils->testNetworkConnection([&](bool connected) { answer = connected; });
+        EXPECT_FALSE(answer);  // never inside the call
+        ASSERT_TRUE(rt->http().pumpUntil([&] { return answer.has_value(); }, 400));
+        EXPECT_EQ(*answer, c.connected);
+    }
+    EXPECT_EQ(hits.load(), 1);
+
+    while (!server.is_running()) std::this_thread::yield();
+    server.stop();
+    thread.join();
 }
 
 TEST_F(UtilsTest, ResetCharacterDressKeepsTheSelectedAndTheOutsideBaby) {

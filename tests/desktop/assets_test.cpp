@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/display/text.h"
 #include "tools/asset_manifest.h"
 
 namespace {
@@ -33,6 +34,19 @@ TEST(Assets, EveryManifestEntryWasGenerated) {
             EXPECT_EQ(s->h, e.height * scale) << file;
             SDL_FreeSurface(s);
         }
+    }
+}
+
+// The program reads fonts only from its resource folder, never from system font paths.
+TEST(Assets, SystemFontsComeFromTheResourceFolder) {
+    const fs::path dir = WENDLOW_RESOURCE_DIR;
+    engine::FontLibrary fonts(dir.string());
+    for (const engine::FontSpec& font :
+         {engine::FontSpec::system(), engine::FontSpec::bold(), engine::FontSpec{"NoSuchFont"}}) {
+        const fs::path path = fonts.pathFor(font);
+        EXPECT_EQ(path.parent_path().parent_path(), dir) << path;
+        EXPECT_TRUE(fs::is_regular_file(path)) << path;
+        EXPECT_NE(fonts.open(font, 20), nullptr) << path;
     }
 }
 

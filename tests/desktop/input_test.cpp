@@ -73,6 +73,11 @@ TEST(Input, KeysByName) {
     EXPECT_EQ(down[0].name, "q");
     EXPECT_EQ(down[0].keyPhase, "down");
     EXPECT_EQ(input.translate(key(SDL_KEYUP, SDLK_ESCAPE))[0].keyPhase, "up");
+    // Keys the app does not hear still come through, nameless, for the front end's dialogs.
+    auto enter = input.translate(key(SDL_KEYDOWN, SDLK_RETURN));
+    ASSERT_EQ(enter.size(), 1u);
+    EXPECT_EQ(enter[0].name, "");
+    EXPECT_EQ(enter[0].key, SDLK_RETURN);
     SDL_Event repeat = key(SDL_KEYDOWN, SDLK_q);
     repeat.key.repeat = 1;
     EXPECT_TRUE(input.translate(repeat).empty());

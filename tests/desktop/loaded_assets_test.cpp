@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "app/app.h"
+#include "app/debug_tools.h"
 #include "app/sounds.h"
 #include "engine/display/sprite.h"
 #include "engine/runtime.h"
@@ -115,6 +117,21 @@ TEST_F(LoadedAssets, EveryBabyInEveryState) {
         baby->destroy();
     }
     EXPECT_GT(files.size(), 60u);  // heads, eyes, masks, garments, needs and clouds of five babies
+    expectAllPresent(files);
+}
+
+TEST_F(LoadedAssets, TheSimulatedBannerOfADebugBuild) {
+    app->tamiro_settings["simulateAds"] = true;
+    app->tamiro_settings["showAds"] = true;
+    auto tools = std::make_shared<wendlow::DebugTools>(*app);
+    tools->simulateAds();
+    ASSERT_TRUE(tools->ad);
+    std::set<std::string> files;
+    collect(rt->display().stage(), files);
+    // The image itself, or its "-hd" twin on this 2x screen.
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const std::string& f) {
+        return f.rfind("lib_ads/tamiro_banner-vertical", 0) == 0;
+    }));
     expectAllPresent(files);
 }
 

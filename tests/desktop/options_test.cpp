@@ -58,6 +58,19 @@ TEST(CommandLine, RejectsBadInputWithAMessage) {
     }
 }
 
+TEST(CommandLine, HelpListsEveryOption) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"--headless", "--help", "--frames", "5"}}) {
+        auto r = parseCommandLine(args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_TRUE(r.options.help) << args[0];
+    }
+    const std::string usage = desktop::usageText();
+    for (const char* flag : {"--headless", "--frames", "--target", "--profile", "--data-dir", "--seed",
+                             "--screenshot-dir", "--screenshot-every", "--debug", "--autoplay", "--help"})
+        EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+}
+
 TEST(Paths, DataFolderFollowsXdg) {
     EXPECT_EQ(desktop::defaultDataDir("/data", "/home/u"), std::filesystem::path("/data/wendlow"));
     EXPECT_EQ(desktop::defaultDataDir(nullptr, "/home/u"),

@@ -1,8 +1,14 @@
 // The wendlow executable itself, run headless the way CI and the README run it.
 
+#include <SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +101,110 @@ TEST(Program, BadCommandLinesExitWithTwo) {
     Outcome help = runProgram("--help", dir.path());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--screenshot-every"), std::string::npos);
+}
+
+// Screenshots show what the profile's device shows: its screen shape, with the bars of its letterbox.
+TEST(Program, ScreenshotsTakeTheShapeOfTheProfilesScreen) {
+    struct Case {
+        const char* profile;
+        int width, height;
+        int barRow;  // a row in the top bar, or -1 when there are none
+    };
+    for (const Case& c : {Case{"android-simulator", 640, 960, -1}, Case{"iphone", 444, 960, 20},
+                          Case{"ipad", 720, 960, -1}}) {
+        SCOPED_TRACE(c.profile);
+        wendlow::testing::TempDir dir;
+        fs::path shots = dir.path() / "shots";
+        Outcome r =
+            runProgram(std::string("--headless --frames 20 --profile ") + c.profile + " --screenshot-dir '" +
+                           shots.string() + "' --data-dir '" + (dir.path() / "data").string() + "'",
+                       dir.path());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        SDL_Surface* png = IMG_Load((shots / "frame_000020.png").string().c_str());
+        ASSERT_NE(png, nullptr);
+        SDL_Surface* shot = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(png);
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(shot->w, c.width);
+        EXPECT_EQ(shot->h, c.height);
+        auto brightness = [&](int x, int y) {
+            const auto* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
+            return p[0] + p[1] + p[2];
+        };
+        if (c.barRow >= 0) {
+            EXPECT_LT(brightness(shot->w / 2, c.barRow), 24);                // the top bar
+            EXPECT_LT(brightness(shot->w / 2, shot->h - 1 - c.barRow), 24);  // the bottom bar
+        }
+        EXPECT_GT(brightness(shot->w / 2, shot->h / 2), 24);
+        EXPECT_GT(brightness(4, shot->h / 2), 24);  // the design area reaches the sides
+        SDL_FreeSurface(shot);
+    }
+}
+
+// SIGTERM and SIGINT end a run in any state: in the frame loop, or while start-up waits on a saved file
+// that never delivers (a FIFO with no writer).
+TEST(Program, StopSignalsEndTheRun) {
+    struct Case {
+        int signal;
+        bool blockedStartUp;
+    };
+    for (const Case& c : {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGTERM, true}}) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.blockedStartUp ? ", blocked start-up" : ""));
+        wendlow::testing::TempDir dir;
+        fs::path data = dir.path() / "data", shots = dir.path() / "shots";
+        fs::create_directories(data);
+        if (c.blockedStartUp) {
+            ASSERT_EQ(mkfifo((data / "session.dat").c_str(), 0600), 0);
+        }
+
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(WENDLOW_EXECUTABLE, WENDLOW_EXECUTABLE, "--headless", "--data-dir", data.c_str(),
+                  "--screenshot-dir", shots.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+
+        // Reads the program's output until `until` shows up, the program closes it, or 30 s pass.
+        std::string output;
+        auto readUntil = [&](const std::string& until) {
+            char buffer[4096];
+            pollfd fd{out[0], POLLIN, 0};
+            while (until.empty() || output.find(until) == std::string::npos) {
+                if (poll(&fd, 1, 30000) <= 0) return false;
+                ssize_t n = read(out[0], buffer, sizeof buffer);
+                if (n <= 0) return until.empty();
+                output.append(buffer, static_cast<size_t>(n));
+            }
+            return true;
+        };
+        // The start line comes before the saved files are read.
+        EXPECT_TRUE(readUntil("Xxxxxxxxxxxxx Wendlow")) << output;
+        kill(pid, c.signal);
+        bool ended = readUntil("");
+        if (!ended) kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(out[0]);
+        ASSERT_TRUE(ended) << "still running 30 s after the signal\n" << output;
+        ASSERT_TRUE(WIFEXITED(status)) << output;
+        if (c.blockedStartUp) {
+            // Depending on when the signal lands, the run ends through its loop or after the grace period.
+            EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + c.signal) << output;
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+            EXPECT_FALSE(fs::is_empty(shots)) << "no exit screenshot";
+        }
+    }
 }
 
 }  // namespace

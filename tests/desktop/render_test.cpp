@@ -43,6 +43,8 @@ class RenderTest : public ::testing::Test {
   protected:
     RenderTest() : display(dir.path()), canvas(320, 480), renderer(canvas.renderer(), dir.path(), log) {
         display.screen().setPixelSize(320, 480);
+        // The system fonts, as the build puts them into the resource folder.
+        std::filesystem::copy(std::filesystem::path(WENDLOW_RESOURCE_DIR) / "fonts", dir.path() / "fonts");
         log.setSink([](std::string_view) {});
         log.startCapture();
         // Left half red, right half blue; top row of the right half green: shows orientation.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -667,6 +668,38 @@ TEST_F(CharacterTest, OutdoorOutfitIsKeptInTheBabysRecord) {
     fresh->outside_dress();
     EXPECT_TRUE(app.character_data[2]["outside_dress"].contains("coverall"));
     fresh->destroy();
+}
+
+TEST_F(CharacterTest, TheOutdoorOutfitLeavesTheHeadWhereItWas) {
+    // Where things are drawn, in content coordinates: the head image's bottom centre is the neck, and a
+    // cap reaching past the head's box moves neither the head nor the neck.
+    auto near = [](engine::Point a, engine::Point b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-9; };
+    for (int id = 1; id <= 5; ++id) {
+        SCOPED_TRACE(id);
+        auto c = new_character(app, {.id = id});
+        const BabyDef& d = c->definition();
+        auto head = c->item("head");
+        ASSERT_NE(head, nullptr);
+        const engine::Bounds bare = head->contentBounds();
+        EXPECT_TRUE(near({(bare.xMin + bare.xMax) / 2, bare.yMax}, {d.head.offset_x, d.head.offset_y}));
+
+        c->outside_dress();
+        const engine::Point neck{d.head.offset_x, d.head.offset_y + 10};  // the outfit lifts the head by 10
+        const engine::Bounds dressed = head->contentBounds();
+        EXPECT_TRUE(near({(dressed.xMin + dressed.xMax) / 2, dressed.yMax}, neck))
+            << dressed.xMin << " " << dressed.yMax;
+        EXPECT_NEAR(dressed.width(), bare.width(), 1e-9);
+        const engine::Point cap = c->item("cap")->localToContent({0, 0});
+        EXPECT_TRUE(near(cap, {neck.x + (d.isGirl() ? 2 : 0), neck.y - 94})) << cap.x << " " << cap.y;
+
+        // The head swings about the neck.
+        c->head_group()->rotation = 20;
+        const engine::Bounds swung = head->contentBounds();
+        const engine::Point bottomCentre = head->localToContent({0, 0});  // the image's own anchor
+        EXPECT_TRUE(near(bottomCentre, neck)) << bottomCentre.x << " " << bottomCentre.y;
+        EXPECT_FALSE(near({(swung.xMin + swung.xMax) / 2, swung.yMax}, neck));  // it did turn
+        c->destroy();
+    }
 }
 
 TEST_F(CharacterTest, EatFoodAnimationEndsOppositeToItsStart) {

@@ -1,6 +1,7 @@
 // The title scene: its screen by settings, the play button's press flag, the music toggle, the privacy
 // road through the parental gate and the alert, the cross-promotion button and the consent notice.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/saved_files.h"
@@ -79,6 +80,29 @@ TEST_F(MenuTest, PlayPressGoesToThePlayroomOnceAndBlocksThePrivacyButton) {
     EXPECT_EQ(rt->scenes().getScene("menu"), nullptr);  // removed when it started to hide
 }
 
+TEST_F(MenuTest, APlayPressWhoseChangeIsRefusedAsksForNoAd) {
+    struct CountingAds : LibAds {
+        using LibAds::LibAds;
+        int tries = 0;
+        bool show_interstitial(const std::string&, bool, std::optional<bool>) override { return ++tries > 0; }
+    };
+    start();
+    auto ads = std::make_shared<CountingAds>(app);
+    app.lib_ads = ads;
+    rt->scenes().gotoScene("playroom", {"", 0, {}});
+    settle();
+    rt->scenes().gotoScene("menu", {"crossFade", 2000, {}});  // the title comes back slowly
+    rt->advance(100);
+    ASSERT_NE(menu(), nullptr);
+    tapOn(*menu()->playButton());
+    rt->advance(400);
+    ASSERT_TRUE(rt->scenes().isChanging());
+    EXPECT_EQ(ads->tries, 0);
+    EXPECT_FALSE(ads->panel_disabled_on_next_show.has_value());
+    settle();
+    EXPECT_EQ(current(), "menu");
+}
+
 TEST_F(MenuTest, BackKeyDoesNothing) {
     start();
     rt->dispatchKey("back");
@@ -138,7 +162,7 @@ TEST_F(MenuTest, PrivacyWithoutTheGateAsksAndOpensThePageOnYes) {
         rt->alerts().answer(alert->handle, answer);
         rt->frame();
     }
-    EXPECT_EQ(rt->urls().opened(), std::vector<std::string>{app.config.privacyUrl});
+    EXPECT_THAT(rt->urls().opened(), ::testing::ElementsAre(app.config.privacyUrl));
 }
 
 TEST_F(MenuTest, PrivacyWithTheGateOpensTheGateFirst) {

@@ -103,6 +103,36 @@ TEST_F(PlayroomTest, TapOnABabyWithACloudOpensItsActivity) {
     EXPECT_TRUE(back->isVisible);
 }
 
+TEST_F(PlayroomTest, TapOnARequestDuringTheEntryCrossFadeDoesNothing) {
+    start();
+    ASSERT_NE(menu(), nullptr);
+    const auto play = menu()->playButton();
+    ASSERT_NE(play, nullptr);
+    tapOn(*play);
+    for (int i = 0; i < 120 && !(rt->scenes().isChanging() && current() == "playroom"); ++i) rt->frame();
+    rt->frame();
+    ASSERT_TRUE(rt->scenes().isChanging());  // the hub is fading in over the title
+    ASSERT_EQ(current(), "playroom");
+    const auto before = app.hub.states_array;
+    const int p = requestPlaces().front();
+    tapBaby(p);
+    rt->frame();
+    // No visit was recorded and nothing was heard: the change that would carry it never started.
+    EXPECT_EQ(current(), "playroom");
+    EXPECT_FALSE(app.hub.current_done);
+    EXPECT_FALSE(app.hub.isOld);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(app.hub.states_array[i].old_count, before[i].old_count) << i;
+    EXPECT_EQ(playedCount("baby_select"), 0);
+
+    // Once the hub is in place, the same tap opens the activity.
+    settle();
+    const std::string name = requestAt(p);
+    tapBaby(p);
+    EXPECT_EQ(current(), name);
+    EXPECT_EQ(app.hub.current_done, p);
+}
+
 TEST_F(PlayroomTest, TapOnABabyWithoutACloudDoesNothing) {
     enterHub();
     const auto before = app.hub.states_array;

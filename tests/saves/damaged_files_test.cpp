@@ -89,11 +89,13 @@ std::string caseName(const ::testing::TestParamInfo<DamagedCase>& info) {
 
 class DamagedFile : public ::testing::TestWithParam<DamagedCase>, protected GameHarness {
   protected:
-    // The log lines that name the file and say it was ignored.
+    // The log lines that name the file and say it was ignored or could not be read.
     int ignoredLines() const {
         int n = 0;
         for (const std::string& line : rt->log().captured())
-            if (line.find(GetParam().file) != std::string::npos && line.find("ignored") != std::string::npos)
+            if (line.find(GetParam().file) != std::string::npos &&
+                (line.find("ignored") != std::string::npos ||
+                 line.find("cannot be read") != std::string::npos))
                 ++n;
         return n;
     }
@@ -194,7 +196,7 @@ TEST(ReadOnlyDocuments, TheProgramPlaysThroughAndSaysNothingIsSaved) {
     }
     ASSERT_EQ(code, 0) << output;
     EXPECT_NE(output.find("autoplay: done"), std::string::npos) << output;
-    EXPECT_NE(output.find("session.dat: not saved"), std::string::npos) << output;
+    EXPECT_NE(output.find("cannot save session.dat"), std::string::npos) << output;
     EXPECT_EQ(readWhole(data / "session.dat"), R"({"music":true,"sound":true})");
 }
 

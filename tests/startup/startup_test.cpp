@@ -1,6 +1,10 @@
 #include "startup/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "app/app.h"
 #include "app/saved_files.h"
@@ -66,7 +70,7 @@ TEST_F(StartupTest, FirstLaunchWritesTheDefaultSessionWithFirstRun) {
 
 TEST_F(StartupTest, SessionFileRules) {
     struct Case {
-        const char* stored;
+        std::string stored;
         Value music, sound, firstRun;
     };
     const Case cases[] = {
@@ -75,15 +79,19 @@ TEST_F(StartupTest, SessionFileRules) {
         {"[1]", true, true, Value()},  // not an object: the default session
         {"{}", true, true, Value()},
         {"not json", true, true, Value()},
+        // Nested far beyond any record the app writes: undecodable, not a crash on every launch.
+        {std::string(100000, '[') + std::string(100000, ']'), true, true, Value()},
+        {"{\"music\":false,\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}", true, true,
+         Value()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
+        SCOPED_TRACE(c.stored.substr(0, 40));
         testing::TempDir dir;
         engine::Runtime runtime(testing::testRuntimeConfig(dir));
         runtime.log().setSink(nullptr);
         ASSERT_TRUE(runtime.files().write("session.dat", c.stored));
         App fresh(runtime, ServiceConfig{});
-        startApp(fresh, {});
+        startApp(fresh, {.debug = true});
         auto saved = loadTable(runtime.files(), "session.dat");
         ASSERT_TRUE(saved);
         EXPECT_EQ(saved->value("music", Value()), c.music);
@@ -91,6 +99,65 @@ TEST_F(StartupTest, SessionFileRules) {
         Value expectedFirstRun = c.firstRun.is_null() ? Value(fresh.nowSeconds()) : c.firstRun;
         EXPECT_EQ((*saved)["first_run"], expectedFirstRun);
     }
+}
+
+TEST_F(StartupTest, StartRemovesWhatInterruptedSavesLeftBehind) {
+    auto& files = rt->files();
+    for (const char* name : {"session.dat.tmp-3141592", "options.data.tmp-27", "notes.txt.tmp-5"})
+        ASSERT_TRUE(files.write(name, "{\"music\":false}"));
+    start();
+    EXPECT_FALSE(files.isPresent("session.dat.tmp-3141592"));
+    EXPECT_FALSE(files.isPresent("options.data.tmp-27"));
+    EXPECT_TRUE(files.isPresent("notes.txt.tmp-5"));  // not one of the app's saved files
+    EXPECT_TRUE(files.exists("session.dat"));
+}
+
+TEST_F(StartupTest, ASessionFileThatCannotBeReadIsNeitherReplacedNorWaitedOn) {
+    namespace fs = std::filesystem;
+    enum class Kind { Unreadable, Fifo, Folder };
+    for (Kind kind : {Kind::Unreadable, Kind::Fifo, Kind::Folder}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        testing::TempDir dir;
+        engine::Runtime runtime(testing::testRuntimeConfig(dir));
+        runtime.log().setSink(nullptr);
+        runtime.log().startCapture();
+        const fs::path path = *runtime.files().pathForFile("session.dat");
+        switch (kind) {
+            case Kind::Unreadable:
+                // A regular file whose reading fails, for root too: this process's memory at address 0.
+                fs::create_symlink("/proc/self/mem", path);
+                break;
+            case Kind::Fifo:
+                ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+                break;
+            case Kind::Folder:
+                fs::create_directory(path);
+                break;
+        }
+        App fresh(runtime, ServiceConfig{});
+        startApp(fresh, {});
+        EXPECT_EQ(fresh.session.value("music", Value()), true);
+        EXPECT_EQ(fresh.session.value("sound", Value()), true);
+        EXPECT_EQ(fresh.session["first_run"], fresh.nowSeconds());
+        // Whatever holds the player's choices stays as it was.
+        std::error_code ec;
+        const auto status = fs::symlink_status(path, ec);
+        EXPECT_EQ(status.type(), kind == Kind::Unreadable ? fs::file_type::symlink
+                                 : kind == Kind::Fifo     ? fs::file_type::fifo
+                                                          : fs::file_type::directory);
+        EXPECT_TRUE(runtime.log().capturedContains("session.dat cannot be read"));
+    }
+}
+
+TEST_F(StartupTest, AFailedSaveSaysOneLine) {
+    start();
+    rt->files().setRoot(engine::BaseDir::Documents, rt->files().root(engine::BaseDir::Documents) / "gone");
+    rt->log().clearCaptured();
+    EXPECT_FALSE(saveSession(app));
+    const auto& lines = rt->log().captured();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("session.dat") != std::string::npos; }),
+              1);
 }
 
 TEST_F(StartupTest, AdManagerReportsDisabledAfterFiveSeconds) {
@@ -220,6 +287,13 @@ TEST_F(BackKeyTest, BlockedLoadingAndOtherKeys) {
     app.KEY_EVENT_BLOCKED = true;
     EXPECT_FALSE(press("back"));
     EXPECT_EQ(rt->scenes().currentName(), "playroom");
+    EXPECT_FALSE(rt->log().capturedContains("KEY_EVENT_BLOCKED"));  // only a debug build says so
+    app.tamiro_settings["debug"] = true;
+    rt->log().clearCaptured();
+    EXPECT_FALSE(press("back"));
+    EXPECT_EQ(std::vector<std::string>(rt->log().captured().begin(), rt->log().captured().end()),
+              std::vector<std::string>{"MAIN: KEY_EVENT_BLOCKED"});
+    app.tamiro_settings["debug"] = false;
     app.KEY_EVENT_BLOCKED = false;
 
     app.utils->show_loading(true);

@@ -261,6 +261,29 @@ TEST_F(NavigationTest, AShownAdDisablesTheNextPanelAndOnlyToysWithoutAnAdBringsT
     }
 }
 
+TEST_F(NavigationTest, ASecondTapDuringTheBounceReachesNothingBelow) {
+    enter("feed");
+    // The room under the buttons, taking every touch it gets.
+    std::vector<engine::TouchPhase> reachedRoom;
+    auto room = rt->display().newRect(160, 240, 480, 640);
+    room->addTouchListener([&](engine::TouchEvent& e) {
+        reachedRoom.push_back(e.phase);
+        return true;
+    });
+    rt->scenes().currentScene()->view().insert(0, room);
+
+    tap(NavButton::next_button);
+    rt->advance(100);
+    tap(NavButton::next_button);  // a child's double tap, while the pressed button is disabled
+    rt->advance(50);
+    tap(NavButton::next_button);
+    EXPECT_TRUE(reachedRoom.empty());
+    EXPECT_EQ(clicks(), 1u);
+    rt->advance(400);
+    EXPECT_EQ(rt->scenes().currentName(), "playroom");
+    EXPECT_EQ(shows["playroom"], 1);
+}
+
 TEST_F(NavigationTest, HiddenButtonsTakeNoPress) {
     enter("feed");
     auto n = nav.lock();
@@ -301,6 +324,22 @@ TEST_F(NavigationTest, BounceOperationIsFeedbackOnly) {
     EXPECT_EQ(clicks(), 0u);
     EXPECT_EQ(rt->scenes().currentName(), "feed");
     EXPECT_EQ(app.last_button_pressed, "");
+}
+
+// A press whose scene change is refused (another change still runs) counts no return and asks for no ad.
+TEST_F(NavigationTest, APressWhoseChangeIsRefusedDoesNothingMore) {
+    enter("menu");
+    rt->scenes().gotoScene("feed", {"crossFade", 1000, {}});  // a slow way in
+    rt->advance(100);
+    tap(NavButton::playroom_button);
+    rt->advance(400);
+    ASSERT_TRUE(rt->scenes().isChanging());
+    EXPECT_EQ(clicks(), 1u);  // the press itself was felt
+    EXPECT_EQ(app.customer_cnt, 0);
+    EXPECT_EQ(adTries(), 0u);
+    rt->advance(1000);
+    EXPECT_EQ(rt->scenes().currentName(), "feed");
+    EXPECT_EQ(shows["playroom"], 0);
 }
 
 // The back key (or any scene change) during the bounce destroys the Navigation; its press then does nothing

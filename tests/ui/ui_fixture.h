@@ -37,7 +37,9 @@ class UiFixture : public RuntimeFixture {
     }
 
     bool logged(std::string_view fragment) const { return rt->log().capturedContains(fragment); }
-    const std::vector<engine::SimulatedMixer::Play>& played() const { return rt->simulatedMixer()->played(); }
+    const engine::History<engine::SimulatedMixer::Play>& played() const {
+        return rt->simulatedMixer()->played();
+    }
 
     // A 40 x 20 rectangle on the stage.
     std::shared_ptr<engine::Rect> rect() { return rt->display().newRect(0, 0, 40, 20); }

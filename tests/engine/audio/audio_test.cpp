@@ -356,5 +356,22 @@ TEST_F(AudioFixture, AThrowingCompletionIsReportedAndTheRestStillRun) {
     EXPECT_EQ(finished.size(), 1u);
 }
 
+TEST_F(AudioFixture, TheRecordOfPlaysStaysBoundedAndKeepsTheNewest) {
+    // A long headless run plays sounds for hours; the record of plays must not grow with it.
+    SoundHandle s = wav(10);
+    constexpr int kPlays = 60000;
+    for (int i = 1; i <= kPlays; ++i) {
+        audio->play(s, {.channel = 1, .fadeInMs = static_cast<double>(i)});
+        if (i % 1000 == 0) frame();
+    }
+    const auto& played = mixer->played();
+    EXPECT_LT(played.size(), static_cast<size_t>(kPlays) / 4);
+    ASSERT_GE(played.size(), 100u);
+    // The newest plays are still there, in order.
+    EXPECT_DOUBLE_EQ(played.back().fadeInMs, kPlays);
+    EXPECT_DOUBLE_EQ(played[played.size() - 2].fadeInMs, kPlays - 1);
+    EXPECT_DOUBLE_EQ(played.front().fadeInMs, kPlays - static_cast<double>(played.size()) + 1);
+}
+
 }  // namespace
 }  // namespace engine

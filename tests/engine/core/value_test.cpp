@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -22,10 +23,36 @@ TEST(Value, ReadsAsNumber) {
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"12", 12},    {" -3.5 ", -3.5}, {"+4", 4},    {".5", 0.5},  {"5.", 5},
-        {"1e3", 1000}, {"2.5E-1", 0.25}, {"\t7\n", 7}, {"", {}},     {"  ", {}},
-        {"nan", {}},   {"inf", {}},      {"-inf", {}}, {"0x10", {}}, {"1e", {}},
-        {"1.2.3", {}}, {"12abc", {}},    {".", {}},    {"-", {}},    {"1 2", {}},
+        {"12", 12},
+        {" -3.5 ", -3.5},
+        {"+4", 4},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1e3", 1000},
+        {"2.5E-1", 0.25},
+        {"\t7\n", 7},
+        {"", {}},
+        {"  ", {}},
+        {"nan", {}},
+        {"inf", {}},
+        {"-inf", {}},
+        {"0x10", {}},
+        {"1e", {}},
+        {"1.2.3", {}},
+        {"12abc", {}},
+        {".", {}},
+        {"-", {}},
+        {"1 2", {}},
+        // Beyond double's range: finite, keeping the sign.
+        {"1e999", std::numeric_limits<double>::max()},
+        {"-1e999", -std::numeric_limits<double>::max()},
+        {"123456e99999999999999999", std::numeric_limits<double>::max()},
+        {"0.0001e312", 1e308},
+        {"1e-999", 0.0},
+        {"-1e-999", -0.0},
+        {"0.00001e-320", 0.0},
+        {"1000e-310", 1e-307},
+        {"0e99999", 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -81,6 +108,31 @@ TEST(Value, JsonRoundTripSortsKeysAndReportsFailure) {
     copy["a"][0] = false;
     EXPECT_EQ((*decoded)["a"][0], true);  // copies are deep
     EXPECT_EQ(encodeJson(Value(std::string("\xff"))), "\"\xEF\xBF\xBD\"");
+}
+
+// `depth` records nested as {"a":{"a":...1...}}, or lists as [[...1...]].
+std::string nested(size_t depth, bool lists = false) {
+    std::string out;
+    for (size_t i = 0; i < depth; ++i) out += lists ? "[" : "{\"a\":";
+    out += "1";
+    out += std::string(depth, lists ? ']' : '}');
+    return out;
+}
+
+TEST(Value, JsonNestedBeyondTheDepthLimitDoesNotDecode) {
+    EXPECT_TRUE(decodeJson(nested(kMaxJsonDepth)));
+    EXPECT_TRUE(decodeJson(nested(kMaxJsonDepth, true)));
+    EXPECT_FALSE(decodeJson(nested(kMaxJsonDepth + 1)));
+    EXPECT_FALSE(decodeJson(nested(kMaxJsonDepth + 1, true)));
+    EXPECT_FALSE(decodeJson(nested(200000)));
+    EXPECT_FALSE(decodeJson(nested(200000, true)));
+    // Brackets inside texts (escaped quotes too) are not nesting.
+    std::string text = "{\"t\":\"\\\"" + std::string(1000, '[') + "\"}";
+    auto decoded = decodeJson(text);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ((*decoded)["t"], "\"" + std::string(1000, '['));
+    // Unbalanced closers are a syntax error, not negative depth.
+    EXPECT_FALSE(decodeJson("]]]" + nested(kMaxJsonDepth)));
 }
 
 }  // namespace

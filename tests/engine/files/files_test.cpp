@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <csignal>
 
@@ -66,6 +69,41 @@ TEST_F(FilesFixture, WriteIntoMissingFolderOrOverDirectoryFails) {
     fs::create_directories(tmp.path() / "docs" / "dir.json");
     EXPECT_FALSE(files.write("dir.json", "x"));
     EXPECT_FALSE(files.write("missing/x.json", "x"));
+}
+
+TEST_F(FilesFixture, OnlyRegularFilesAreRead) {
+    // A FIFO in place of a saved file would block its reader until something writes into it.
+    ASSERT_EQ(::mkfifo((tmp.path() / "docs" / "session.dat").c_str(), 0644), 0);
+    EXPECT_FALSE(files.read("session.dat"));
+    EXPECT_FALSE(files.exists("session.dat"));
+    EXPECT_TRUE(files.isPresent("session.dat"));
+    ASSERT_TRUE(files.makeDirectory("folder.json"));
+    EXPECT_FALSE(files.read("folder.json"));
+    EXPECT_TRUE(files.isPresent("folder.json"));
+    EXPECT_FALSE(files.isPresent("missing.json"));
+    EXPECT_FALSE(files.isPresent("../escape.json"));
+}
+
+TEST_F(FilesFixture, StaleTemporariesOfAFileAreRemoved) {
+    // What an interrupted write leaves beside its file, and names that only look alike.
+    ASSERT_TRUE(files.makeDirectory("saves"));
+    for (const char* name : {"session.dat", "session.dat.tmp-1", "session.dat.tmp-4023117",
+                             "session.dat.tmp-", "session.dat.tmp-12x", "xsession.dat.tmp-5",
+                             "other.dat.tmp-5", "saves/a.json", "saves/a.json.tmp-77"})
+        ASSERT_TRUE(files.write(name, "x"));
+    ASSERT_TRUE(files.makeDirectory("session.dat.tmp-9"));  // not a file: left alone
+    files.removeStaleTemporaries("session.dat");
+    files.removeStaleTemporaries("saves/a.json");
+    files.removeStaleTemporaries("missing/b.json");
+
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(tmp.path() / "docs")) left.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(tmp.path() / "docs" / "saves"))
+        left.push_back("saves/" + e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"other.dat.tmp-5", "saves", "saves/a.json", "session.dat",
+                                              "session.dat.tmp-", "session.dat.tmp-12x", "session.dat.tmp-9",
+                                              "xsession.dat.tmp-5"}));
 }
 
 TEST(SafeFileName, Table) {

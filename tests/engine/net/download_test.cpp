@@ -50,6 +50,25 @@ TEST_F(DownloadFixture, SuccessReplacesTheOldFileInOneStep) {
     EXPECT_EQ(readDoc("icon.png"), "NEW-PNG");
 }
 
+TEST_F(DownloadFixture, DownloadsHaveTheirOwnLargerCap) {
+    auto whole = downloadTo("/big", "xpcache/big.bin");
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->isError) << whole->errorText;
+    EXPECT_EQ(whole->bytes, kBigBody);
+
+    ASSERT_TRUE(files.write("xpcache/icon.png", "old"));
+    auto over = downloadTo("/big", "xpcache/icon.png", {.maxBytes = 1024 * 1024});
+    ASSERT_TRUE(over);
+    EXPECT_TRUE(over->isError);
+    EXPECT_NE(over->errorText.find("too large"), std::string::npos) << over->errorText;
+    EXPECT_EQ(readDoc("xpcache/icon.png"), "old");
+    auto endless = downloadTo("/endless", "xpcache/icon.png");
+    ASSERT_TRUE(endless);
+    EXPECT_TRUE(endless->isError);
+    EXPECT_LE(endless->bytes, kHttpDefaultDownloadMaxBytes);
+    EXPECT_EQ(folderEntries("xpcache"), (std::vector<std::string>{"big.bin", "icon.png"}));
+}
+
 TEST_F(DownloadFixture, FailureLeavesNoFileAndKeepsTheOldOne) {
     struct Case {
         const char* path;

@@ -19,6 +19,7 @@ void HttpFixture::SetUp() {
     log.startCapture();
     for (auto d : {"docs", "res", "cache", "tmp"}) fs::create_directories(tmp.path() / d);
     http = std::make_unique<Http>(files, guard, log);
+    http->setPlainHttpRedirects(true);  // the loopback server speaks plain http
 
     auto& r = server.routes();
     r.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
@@ -43,7 +44,17 @@ void HttpFixture::SetUp() {
     r.Get("/to-file",
           [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
     r.Get("/big", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(patternBody(5 * 1024 * 1024 + 17), "application/octet-stream");
+        res.set_content(patternBody(kBigBody), "application/octet-stream");
+    });
+    // A 200 answer whose body never ends and announces no length.
+    r.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+            const std::string part(64 * 1024, 'e');
+            return sink.write(part.data(), part.size());
+        });
+    });
+    r.Get("/elsewhere", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("http://localhost:" + server.url("/headers").substr(sizeof("http://127.0.0.1")));
     });
     r.Get(R"(/held/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
         server.gate().pass();

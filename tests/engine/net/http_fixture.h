@@ -20,6 +20,7 @@ namespace engine::test {
 
 // A body long enough to cross many libcurl write calls.
 std::string patternBody(size_t size);
+inline constexpr size_t kBigBody = 5 * 1024 * 1024 + 17;  // what "/big" answers
 HttpOptions withTimeout(int ms);
 
 struct HttpFixture : ::testing::Test {

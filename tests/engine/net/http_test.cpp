@@ -114,13 +114,46 @@ TEST_F(HttpFixture, DroppedConnectionsAreErrors) {
     EXPECT_FALSE(cut->headers.has("Content-Type"));
 }
 
-TEST_F(HttpFixture, HugeBodyArrivesWhole) {
-    auto r = fetch("/big");
+TEST_F(HttpFixture, HugeBodyArrivesWholeWithinItsCap) {
+    auto r = fetch("/big", "GET", {.maxBytes = kBigBody});
     ASSERT_TRUE(r);
     ASSERT_FALSE(r->isError) << r->errorText;
-    const std::string expected = patternBody(5 * 1024 * 1024 + 17);
+    const std::string expected = patternBody(kBigBody);
     EXPECT_EQ(r->bytes, expected.size());
     EXPECT_TRUE(r->body == expected);
+}
+
+TEST_F(HttpFixture, AnswersOverTheSizeCapAreNetworkErrors) {
+    struct Case {
+        const char* path;
+        size_t maxBytes;  // 0: the default for service answers
+    };
+    for (const Case& c : {Case{"/big", 0}, Case{"/big", kBigBody - 1}, Case{"/endless", 0},
+                          Case{"/endless", 3 * 1024 * 1024}}) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.maxBytes));
+        auto r = fetch(c.path, "GET", {.maxBytes = c.maxBytes});
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->isError);
+        EXPECT_NE(r->errorText.find("too large"), std::string::npos) << r->errorText;
+        EXPECT_EQ(r->status, 0);
+        EXPECT_EQ(r->body, "");
+        EXPECT_LE(r->bytes, c.maxBytes == 0 ? kHttpDefaultMaxBytes : c.maxBytes);
+    }
+}
+
+TEST_F(HttpFixture, RedirectsLeadOnlyToHttpsUnlessPlainHttpIsAllowed) {
+    // The fixture allows plain http (its server speaks nothing else): a redirect keeps to the request's
+    // scheme. Without that, every redirect to plain http is refused, to this host or another.
+    EXPECT_EQ(fetch("/elsewhere")->status, 200);
+    http->setPlainHttpRedirects(false);
+    for (const char* path : {"/redirect", "/elsewhere"}) {
+        SCOPED_TRACE(path);
+        auto r = fetch(path);
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->isError);
+        EXPECT_EQ(r->body, "");
+    }
+    EXPECT_EQ(fetch("/headers")->status, 200);  // a plain request itself is still made
 }
 
 TEST_F(HttpFixture, SeveralRequestsAreInFlightAtOnce) {

@@ -255,6 +255,38 @@ TEST_F(SceneFixture, ANameRegisteredTwiceKeepsItsFirstScene) {
     EXPECT_EQ(created["A"], 1);
 }
 
+TEST_F(SceneFixture, StartHookRunsOnlyForAChangeThatStartsAndBeforeItsFirstStep) {
+    add("A");
+    add("B");
+    add("C");
+    enter("A");
+    int runs = 0;
+    auto hook = [&] {
+        ++runs;
+        order.push_back("start, current " + scenes.currentName());
+        EXPECT_FALSE(scenes.gotoScene("C"));  // no second change from inside the first
+    };
+    // Refused: no hook.
+    EXPECT_FALSE(scenes.gotoScene("nowhere", {"", 0, {}, hook}));
+    EXPECT_FALSE(scenes.gotoScene("A", {"", 0, {}, hook}));
+    EXPECT_EQ(runs, 0);
+
+    EXPECT_TRUE(scenes.gotoScene("B", {"crossFade", 100, {}, hook}));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(scenes.gotoScene("C", {"", 0, {}, hook}));  // during the change
+    frames(7);
+    EXPECT_EQ(runs, 1);
+    EXPECT_THAT(order, ElementsAre("start, current A", "A hide will", "B create", "B show will", "A hide did",
+                                   "B show did"));
+    EXPECT_EQ(scenes.getScene("C"), nullptr);
+
+    // A hook that throws is reported; the change still runs.
+    EXPECT_TRUE(scenes.gotoScene("A", {"", 0, {}, [] { throw std::runtime_error("hook failed"); }}));
+    frame();
+    EXPECT_EQ(scenes.currentName(), "A");
+    EXPECT_TRUE(log.capturedContains("hook failed"));
+}
+
 TEST_F(SceneFixture, UnknownSceneAndTheCurrentSceneChangeNothing) {
     add("A");
     enter("A");

@@ -95,7 +95,7 @@ TEST_F(ButtonFixture, OnlyAPressLiftedOverTheButtonIsARelease) {
     }
 }
 
-TEST_F(ButtonFixture, DisabledOrHiddenButtonsLetTouchesThrough) {
+TEST_F(ButtonFixture, DisabledButtonsSwallowTouchesAndHiddenOnesLetThemThrough) {
     auto below = display.newRect(100, 100, 200, 200);
     int belowTouches = 0;
     below->addTouchListener([&](TouchEvent&) { return ++belowTouches, true; });
@@ -105,19 +105,21 @@ TEST_F(ButtonFixture, DisabledOrHiddenButtonsLetTouchesThrough) {
     EXPECT_FALSE(button->isEnabled());
     began(100, 100);
     ended(100, 100);
-    EXPECT_EQ(belowTouches, 2);
+    EXPECT_EQ(belowTouches, 0);
     EXPECT_FALSE(button->isPressed());
+    EXPECT_EQ(releases, 0);
+    EXPECT_TRUE(events.empty());
 
     button->setEnabled(true);
     button->isVisible = false;
     began(100, 100);
     ended(100, 100);
-    EXPECT_EQ(belowTouches, 4);
+    EXPECT_EQ(belowTouches, 2);
 
     button->isVisible = true;
     began(100, 100);
     ended(100, 100);
-    EXPECT_EQ(belowTouches, 4);
+    EXPECT_EQ(belowTouches, 2);
     EXPECT_EQ(releases, 1);
 
     // Disabled in the middle of a press: the press is dropped, the look restored, nothing called.
@@ -128,6 +130,7 @@ TEST_F(ButtonFixture, DisabledOrHiddenButtonsLetTouchesThrough) {
     ended(100, 100);
     EXPECT_EQ(releases, 1);
     EXPECT_EQ(events.back(), "began");
+    EXPECT_EQ(belowTouches, 2);
 }
 
 TEST_F(ButtonFixture, WithoutAPressedImageTheImageDarkens) {

@@ -1,0 +1,295 @@
+#include "activities/feed/feed_room.h"
+
+#include <cmath>
+
+#include "activities/feed/feed_cereal.h"
+#include "activities/feed/feed_milk.h"
+#include "activities/feed/feed_plate.h"
+#include "activities/feed/feed_tables.h"
+#include "activities/frame/dragged_tool.h"
+#include "activities/frame/scene_player.h"
+#include "app/app.h"
+#include "app/sounds.h"
+#include "engine/input/touch.h"
+#include "game/lib_characters.h"
+
+namespace wendlow {
+
+namespace {
+constexpr double kStripSlide = 8, kStripSlideMs = 200;
+constexpr double kWipeWaitMs = 500, kWipeArriveMs = 600, kWipeLeaveMs = 300, kWiggleMs = 300;
+}  // namespace
+
+const char* recipe_name(FeedMode mode) {
+    switch (mode) {
+        case FeedMode::Milk:
+            return "milk";
+        case FeedMode::Cereal:
+            return "cereal";
+        case FeedMode::Fruit:
+            return "fruit";
+    }
+    return "";
+}
+
+FeedRoom::FeedRoom(App& app, ScreenArea area, FeedMode mode) : Object(app), area_(area), mode_(mode) {
+    on_destroy = [](Object& self) { self.app().debugLine(kTag, "Destroy feed - step1"); };
+}
+
+FeedRoom::~FeedRoom() = default;
+
+std::shared_ptr<Character> FeedRoom::baby() const {
+    auto it = items.find("character");
+    if (it == items.end() || isDestroyed()) return nullptr;
+    auto b = std::dynamic_pointer_cast<Character>(it->second.object);
+    return b && !b->isDestroyed() ? b : nullptr;
+}
+
+std::shared_ptr<engine::Group> FeedRoom::layer(const std::string& name) const {
+    auto it = layers.find(name);
+    return it == layers.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<engine::ImageRect> FeedRoom::add_item(const std::string& name, const std::string& file,
+                                                      double w, double h, engine::Group* parent, double x,
+                                                      double y) {
+    auto img = app().rt.display().newImageRect(file, w, h, parent);
+    img->x = x;
+    img->y = y;
+    img->name = name;
+    items[name] = img;
+    return img;
+}
+
+void FeedRoom::sound(const std::string& name) {
+    if (app().sounds) app().sounds->play_sound(name);
+}
+
+void FeedRoom::looping_sound(const std::string& name, double volume, int loops) {
+    play_sound(name, PlaySoundOptions{.loops = loops, .volume = volume});
+}
+
+std::shared_ptr<FeedRoom> new_feed(App& app, ScreenArea area, FeedMode mode) {
+    app.debugLine(FeedRoom::kTag, "new_feed()");
+    auto room = std::make_shared<FeedRoom>(app, area, mode);
+    room->build();
+    return room;
+}
+
+void FeedRoom::build() {
+    for (const char* name : {"back", "middle", "front", "interface"}) add_layer(name);
+    engine::Group* back = layer("back").get();
+    add_item("bg", feed::feed_image("bg.png"), 360, 570, back, area_.cx, area_.cy);
+
+    CharacterParams params;
+    params.id = app().hub.selected_baby_id.value_or(1);
+    params.clothes = true;
+    if (auto character = new_character(app(), params)) {
+        character->set_pos(area_.cx, area_.cy + kBabyOffsetY);
+        character->view()->name = "character";
+        back->insert(character->view());
+        items["character"] = character;
+        character->expression("normal");
+        character->add_bib();
+    }
+    add_item("table", feed::feed_image("table.png"), 360, 171, back, area_.cx, area_.cy + 200);
+
+    switch (mode_) {
+        case FeedMode::Milk:
+            recipe_ = std::make_unique<MilkRecipe>(*this);
+            break;
+        case FeedMode::Cereal:
+            recipe_ = std::make_unique<CerealRecipe>(*this);
+            break;
+        case FeedMode::Fruit:
+            recipe_ = std::make_unique<FruitPlate>(*this);
+            break;
+    }
+    recipe_->build();
+}
+
+// --- stains
+
+void FeedRoom::init_character_stain(int n) {
+    auto b = baby();
+    engine::Group* back = layer("back").get();
+    if (!b || !back) return;
+    const engine::Point mouth = back->contentToLocal(mouth_position(*b));
+    app().debugLine(kTag, engine::numberToText(mouth.x) + " coordinates " + engine::numberToText(mouth.y));
+    const std::string index = std::to_string(n);
+    auto closed = add_item("stain_closed", feed::feed_image("stains/stain_c" + index + ".png"), 47, 25, back,
+                           mouth.x + 0.1, mouth.y + 3);
+    closed->alpha = 0;
+    auto opened = add_item("stain_opened", feed::feed_image("stains/stain_o" + index + ".png"), 47, 26, back,
+                           mouth.x + 1, mouth.y + 3.3);
+    opened->alpha = 0;
+    opened->isVisible = false;
+    b->set_particle_color(n);
+}
+
+void FeedRoom::increase_stain(double alpha, double ms) {
+    engine::TweenTargets to;
+    to.alpha = alpha;
+    for (const char* name : {"stain_closed", "stain_opened"})
+        if (auto stain = item(name)) clock().tween(slot_of(name), stain, to, {.time = ms});
+}
+
+void FeedRoom::face_smile() {
+    if (auto b = baby()) b->expression("smile");
+    if (auto s = item("stain_opened")) s->isVisible = true;
+    if (auto s = item("stain_closed")) s->isVisible = false;
+}
+
+void FeedRoom::face_normal() {
+    if (auto b = baby()) b->expression("normal");
+    if (auto s = item("stain_closed")) s->isVisible = true;
+    if (auto s = item("stain_opened")) s->isVisible = false;
+}
+
+// --- progress strip
+
+void FeedRoom::init_progress_bar() {
+    progress_.init(*this, area_);
+    auto ui = layer("interface");
+    ui->y = kStripSlide;
+    engine::TweenTargets to;
+    to.y = 0;
+    clock().tween("show_progress_bar", ui, to, {.time = kStripSlideMs});
+}
+
+void FeedRoom::remove_progress_bar() {
+    engine::TweenTargets to;
+    to.y = kStripSlide;
+    clock().tween("show_progress_bar", layer("interface"), to, {.time = kStripSlideMs},
+                  [this] { progress_.remove(); });
+}
+
+// --- wiping
+
+void FeedRoom::init_wipe_step() {
+    auto front = layer("front");
+    auto b = baby();
+    if (!front || !b) return;
+    auto wipe = std::make_shared<engine::Group>();
+    wipe->name = "wipe";
+    wipe->x = area_.cx + area_.right;
+    wipe->y = area_.cy;
+    front->insert(0, wipe);
+    layers["wipe"] = wipe;
+    whipe_done_ = false;
+    add_item("handkerchief1", feed::feed_image("handkerchief1.png"), 74, 72, wipe.get(), 0, 0);
+    add_item("handkerchief2", feed::feed_image("handkerchief2.png"), 74, 72, wipe.get(), 0, 0)->isVisible =
+        false;
+    whipe_point_x_ = b->view()->x + 1;
+    whipe_point_y_ = b->view()->y - 80;
+    wipe_ = std::make_unique<DraggedTool>(*this, wipe, b);
+
+    clock().after(slot_of("wipe") + ".timer", kWipeWaitMs, [this, wipe] {
+        engine::TweenTargets to;
+        to.x = area_.cx + 110;
+        to.y = area_.cy + 135;
+        clock().tween(wipe_->slot(), wipe, to, {.time = kWipeArriveMs, .easing = "outQuad"}, [this] {
+            std::weak_ptr<FeedRoom> weak = std::static_pointer_cast<FeedRoom>(shared_from_this());
+            wipe_->listen([weak](const engine::TouchEvent& e) {
+                auto room = weak.lock();
+                return room && !room->isDestroyed() ? room->on_wipe_touch(e) : true;
+            });
+        });
+    });
+}
+
+bool FeedRoom::on_wipe_touch(const engine::TouchEvent& e) {
+    DraggedTool& tool = *wipe_;
+    switch (e.phase) {
+        case engine::TouchPhase::Began:
+            tool.grab(e);
+            break;
+        case engine::TouchPhase::Moved: {
+            if (!tool.follow(e)) break;
+            auto h1 = item("handkerchief1");
+            if (h1 && h1->isVisible) {
+                h1->isVisible = false;
+                if (auto h2 = item("handkerchief2")) h2->isVisible = true;
+            }
+            const engine::ObjectPtr& wipe = tool.tool();
+            if (!whipe_done_ && distance({wipe->x, wipe->y}, wipe_point()) < kWipeRadius) {
+                rub();
+                if (!clock().tween_running("whipe_spin")) wiggle(1);
+            }
+            break;
+        }
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled:
+            tool.release(e);
+            if (whipe_done_) {
+                tool.stop_listening();
+                engine::TweenTargets to;
+                to.alpha = 0;
+                to.y = area_.height + 50;
+                clock().tween(tool.slot(), tool.tool(), to, {.time = kWipeLeaveMs});
+            } else {
+                tool.glide_back(kGlideBackMs, {}, [this] {
+                    if (auto h1 = item("handkerchief1")) h1->isVisible = true;
+                    if (auto h2 = item("handkerchief2")) h2->isVisible = false;
+                });
+            }
+            break;
+    }
+    return true;
+}
+
+// One rubbing move: both stains are lowered (the one on show fades as the player rubs), by whole steps
+// from where the closed stain stood at the first rub, so that the count of moves is exact.
+void FeedRoom::rub() {
+    auto closed = item("stain_closed");
+    if (!closed) return;
+    if (!rub_start_alpha_) {
+        for (const char* name : {"stain_closed", "stain_opened"}) cancel_transition(slot_of(name));
+        rub_start_alpha_ = closed->alpha;
+    }
+    ++rub_moves_;
+    const double alpha = std::max(0.0, *rub_start_alpha_ - rub_moves_ * kWipeStep);
+    closed->alpha = alpha;
+    if (auto opened = item("stain_opened")) opened->alpha = alpha;
+    if (alpha < kWipeDoneBelow) {
+        whipe_done_ = true;
+        increase_stain(0, 100);
+        if (on_wiped) on_wiped();
+    }
+}
+
+// The handkerchief's wiggle: four 300 ms tweens in "whipe_spin", "mouth_wipe" after the second.
+void FeedRoom::wiggle(int step) {
+    if (step > 4 || !wipe_) return;
+    engine::TweenTargets to;
+    to.rotation = step == 4 ? 0 : (step % 2 == 1 ? -7 : 7);
+    to.xScale = to.yScale = step % 2 == 1 ? 0.95 : 1;
+    clock().tween("whipe_spin", wipe_->tool(), to, {.time = kWiggleMs}, [this, step] {
+        if (step == 2) sound("mouth_wipe");
+        wiggle(step + 1);
+    });
+}
+
+// --- the solve script's last step, shared by every recipe
+
+void FeedRoom::solve_wipe(ScenePlayer& player) {
+    constexpr double kWaitMs = 15000;
+    if (!player.waitUntil([this] { return wipe_ && wipe_->listening(); }, kWaitMs)) return;
+    const engine::ObjectPtr& wipe = wipe_->tool();
+    const engine::Point from = wipe->parent()->localToContent({wipe->x, wipe->y});
+    const engine::Point target = wipe->parent()->localToContent(wipe_point());
+    std::vector<engine::Point> path;
+    for (int i = 0; i <= 12; ++i) {
+        const double t = i / 12.0;
+        path.push_back({from.x + (target.x - from.x) * t, from.y + (target.y - from.y) * t});
+    }
+    // Small circles on the stain, well inside the rubbing distance, until it is gone.
+    constexpr int kRubMoves = 240;
+    for (int i = 0; i < kRubMoves; ++i) {
+        const double angle = i * 0.6;
+        path.push_back({target.x + 8 * std::cos(angle), target.y + 8 * std::sin(angle)});
+    }
+    player.drag(path);
+}
+
+}  // namespace wendlow

@@ -1,0 +1,86 @@
+#include "activities/feed/feed_scene.h"
+
+#include "activities/feed/feed_fruit.h"
+#include "activities/feed/feed_plate.h"
+#include "activities/feed/feed_tables.h"
+#include "activities/frame/scene_player.h"
+#include "app/app.h"
+#include "game/lib_characters.h"
+
+namespace wendlow {
+
+namespace {
+
+ActivityValues feedValues() {
+    ActivityValues v;
+    v.finish_text = "scene_finish";
+    v.finish_owner = FinishOwner::Room;
+    v.end_happy = true;
+    return v;
+}
+
+}  // namespace
+
+FeedScene::FeedScene(App& app, std::string name) : ActivityScene(app, std::move(name), feedValues()) {}
+
+std::shared_ptr<FeedRoom> FeedScene::feed_room() const {
+    return std::dynamic_pointer_cast<FeedRoom>(room());
+}
+
+std::shared_ptr<FruitMenu> FeedScene::fruit_menu() const {
+    return std::dynamic_pointer_cast<FruitMenu>(menu());
+}
+
+std::string FeedScene::variant() const {
+    return recipe_name(feed_mode_);
+}
+
+std::vector<std::string> FeedScene::variants() const {
+    return {recipe_name(FeedMode::Milk), recipe_name(FeedMode::Cereal), recipe_name(FeedMode::Fruit)};
+}
+
+void FeedScene::before_room() {
+    const int asked = engine::getInt(scene_params(), "feed_mode", 0);
+    feed_mode_ = static_cast<FeedMode>(asked >= 1 && asked <= 3 ? asked : app().rt.random().range(1, 3));
+}
+
+std::shared_ptr<Object> FeedScene::new_room() {
+    auto room = new_feed(app(), area(), feed_mode_);
+    std::weak_ptr<ActivityScene> weak = weak_from_this();
+    room->on_wiped = [weak] {
+        if (auto scene = weak.lock()) scene->check_finish();
+    };
+    return room;
+}
+
+std::shared_ptr<Object> FeedScene::new_menu() {
+    if (feed_mode_ != FeedMode::Fruit) return nullptr;
+    std::weak_ptr<FeedRoom> room = feed_room();
+    std::weak_ptr<ActivityScene> weak = weak_from_this();
+    return new_fruit_menu(
+        app(), character(), area(),
+        [room](int id) {
+            auto r = room.lock();
+            if (!r || r->isDestroyed()) return;
+            if (auto* plate = r->recipe<FruitPlate>()) plate->init_feed_fruit(id);
+        },
+        [weak] {
+            if (auto scene = weak.lock()) scene->destroy_menu();
+        });
+}
+
+void FeedScene::solve(ScenePlayer& player) {
+    solve_recipe(player);
+    if (auto room = feed_room()) room->solve_wipe(player);
+}
+
+void FeedScene::solve_recipe(ScenePlayer& player) {
+    auto room = feed_room();
+    if (!room || !room->recipe()) return;
+    if (feed_mode_ == FeedMode::Fruit) {
+        if (auto menu = fruit_menu()) menu->solve(player, app().rt.random().range(1, feed::kFruitCount));
+    }
+    room->recipe()->solve(player);
+}
+
+}  // namespace wendlow

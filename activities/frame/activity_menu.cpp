@@ -1,0 +1,146 @@
+#include "activities/frame/activity_menu.h"
+
+#include <cmath>
+
+#include "activities/frame/object_clock.h"
+#include "app/app.h"
+#include "app/sounds.h"
+#include "app/utils.h"
+#include "engine/input/touch.h"
+#include "engine/widgets/scroll_view.h"
+#include "game/lib_characters.h"
+
+namespace wendlow {
+
+namespace {
+constexpr double kFirstIconLeft = 20, kIconGap = 3, kIconMiddle = 33;
+}
+
+ActivityMenu::ActivityMenu(App& app, Options options, std::weak_ptr<Character> baby, ScreenArea area)
+    : Object(app), options_(std::move(options)), baby_(std::move(baby)), area_(area) {
+    on_destroy = [](Object& self) {
+        auto& menu = static_cast<ActivityMenu&>(self);
+        menu.app().debugLine(menu.options_.tag, "Destroy menu");
+        if (auto strip = std::exchange(menu.strip_, nullptr)) strip->removeSelf();
+        menu.icons_.clear();
+    };
+}
+
+std::shared_ptr<Character> ActivityMenu::baby() const {
+    auto b = baby_.lock();
+    return b && !b->isDestroyed() ? b : nullptr;
+}
+
+void ActivityMenu::build() {
+    app().debugLine(options_.tag, "new_menu()");
+    add_layer("back");
+    add_layer("front");
+    auto bg = app().rt.display().newImageRect(kBackground, kBackgroundWidth, kBackgroundHeight,
+                                              layers["back"].get());
+    bg->x = area_.cx;
+    bg->y = app().utils->calcY(42);
+    bg->name = "bg_navigator";
+    items["bg_navigator"] = bg;
+    create_top_menu();
+}
+
+void ActivityMenu::create_top_menu() {
+    app().debugLine(options_.tag, "creating top menu");
+    if (auto old = std::exchange(strip_, nullptr)) old->removeSelf();
+    icons_.clear();
+
+    engine::ScrollViewOptions o;
+    o.id = "top_menu";
+    o.left = area_.left;
+    o.top = app().utils->calcY(7);
+    o.width = area_.width;
+    o.height = kStripHeight;
+    o.scrollWidth = kScrollWidth;
+    o.scrollHeight = kStripHeight;
+    o.hideBackground = true;
+    o.hideScrollBar = true;
+    o.verticalScrollDisabled = true;
+    o.leftPadding = 0;
+    o.rightPadding = options_.right_padding;
+    std::weak_ptr<ActivityMenu> weak = std::static_pointer_cast<ActivityMenu>(shared_from_this());
+    o.listener = [weak](const engine::TouchEvent& e) {
+        if (e.phase != engine::TouchPhase::Ended && e.phase != engine::TouchPhase::Cancelled) return;
+        auto menu = weak.lock();
+        if (!menu || menu->isDestroyed()) return;
+        if (auto b = menu->baby()) b->release_eye_focus();
+    };
+    strip_ = app().rt.widgets().newScrollView(o, layers["front"].get());
+
+    const int n = static_cast<int>(options_.icons.size());
+    for (int i = 1; i <= n; ++i) {
+        auto icon = app().rt.display().newImageRect(options_.icons[static_cast<size_t>(i - 1)], kIconWidth,
+                                                    kIconHeight);
+        if (options_.layout == IconLayout::LeftAligned) {
+            icon->x = kFirstIconLeft + kIconWidth / 2 + (i - 1) * (kIconWidth + kIconGap);
+        } else {
+            const double slot = area_.width / n;
+            icon->x = slot * i + kIconGap - slot / 2;
+        }
+        icon->y = kIconMiddle;
+        icon->name = "menu_icon" + std::to_string(i);
+        icon->addTouchListener([weak, i](engine::TouchEvent& e) {
+            auto menu = weak.lock();
+            return menu && !menu->isDestroyed() ? menu->on_menu_item_touch(e, i) : true;
+        });
+        strip_->insert(icon);
+        icons_.push_back(icon);
+    }
+}
+
+engine::ObjectPtr ActivityMenu::icon(int index) const {
+    if (index < 1 || index > icon_count()) return nullptr;
+    return icons_[static_cast<size_t>(index - 1)];
+}
+
+bool ActivityMenu::on_menu_item_touch(engine::TouchEvent& e, int index) {
+    if (e.phase != engine::TouchPhase::Moved) return true;
+    auto& touch = app().rt.touch();
+    if (std::fabs(e.y - e.yStart) > kPullDistance) {
+        touch.releaseFocus(e.id);
+        remove_copy();
+        engine::ObjectPtr fresh = make_copy(index, {e.x, e.y});
+        if (!fresh) return true;
+        app().sounds->play_sound("pull_down");
+        touch.dispatchTo(fresh, e);
+    } else if (std::fabs(e.x - e.xStart) > kScrollDistance && strip_) {
+        strip_->takeFocus(e);
+    }
+    return true;
+}
+
+bool ActivityMenu::over_strip(double y, double height) const {
+    engine::ObjectPtr bg = item("bg_navigator");
+    if (!bg) return false;
+    return y - height / 2 < bg->y + bg->height() / 2;
+}
+
+void ActivityMenu::discard_copy(std::function<void()> done) {
+    engine::ObjectPtr c = copy();
+    if (!c) return;
+    c->removeAllTouchListeners();
+    engine::TweenTargets to;
+    to.alpha = 0;
+    const std::string key = options_.copy_key;
+    std::weak_ptr<ActivityMenu> weak = std::static_pointer_cast<ActivityMenu>(shared_from_this());
+    ObjectClock(*this).tween(slot_of(key), c, to, {.time = kDiscardFadeMs},
+                             [weak, key, done = std::move(done)] {
+                                 auto menu = weak.lock();
+                                 if (!menu) return;
+                                 menu->destroy_item(key);
+                                 if (done) done();
+                             });
+}
+
+void ActivityMenu::remove_copy() {
+    if (!copy()) return;
+    cancel_transition(slot_of(options_.copy_key));
+    before_copy_removed();
+    destroy_item(options_.copy_key);
+}
+
+}  // namespace wendlow

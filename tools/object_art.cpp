@@ -1,0 +1,770 @@
+#include "tools/object_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <sstream>
+
+namespace wendlow::tools {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+Rgba hex(const char* text) {
+    return parseColour(text).value_or(Rgba{1, 0, 1, 1});
+}
+
+Rgba alpha(Rgba c, double a) {
+    c.a = a;
+    return c;
+}
+
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+// Shapes and paints in content units on a canvas of `scale` pixels per unit.
+class Pen {
+  public:
+    Pen(Canvas& canvas, double scale) : c_(canvas), s_(scale) {}
+    double w() const { return c_.width() / s_; }
+    double h() const { return c_.height() / s_; }
+
+    void fill(const Sdf& shape, Box b, const Paint& paint) {
+        const double s = s_;
+        Sdf px = [shape, s](Vec p) { return shape({p.x / s, p.y / s}) * s; };
+        Paint pp = [paint, s](Vec p) { return paint({p.x / s, p.y / s}); };
+        c_.fill(px, pp, static_cast<int>(std::floor(b.x0 * s)) - 2,
+                static_cast<int>(std::floor(b.y0 * s)) - 2, static_cast<int>(std::ceil(b.x1 * s)) + 2,
+                static_cast<int>(std::ceil(b.y1 * s)) + 2);
+    }
+    void fill(const Sdf& shape, Box b, Rgba colour) {
+        fill(shape, b, [colour](Vec) { return colour; });
+    }
+    void all(Rgba colour) {
+        fill([](Vec) { return -1.0; }, {0, 0, w(), h()}, colour);
+    }
+    void ellipse(Vec c, double rx, double ry, Rgba colour) {
+        fill(tools::ellipse(c, rx, ry), around(c, rx, ry), colour);
+    }
+    // A vertical gradient from top to bottom across the ellipse.
+    void ellipse(Vec c, double rx, double ry, Rgba top, Rgba bottom) {
+        fill(tools::ellipse(c, rx, ry), around(c, rx, ry),
+             [=](Vec p) { return mix(top, bottom, std::clamp((p.y - (c.y - ry)) / (2 * ry), 0.0, 1.0)); });
+    }
+    void ring(Vec c, double rx, double ry, double t, Rgba colour) {
+        fill(ringOf(tools::ellipse(c, rx, ry), t), around(c, rx + t, ry + t), colour);
+    }
+    void box(Vec c, double hw, double hh, double r, Rgba colour) {
+        fill(roundedBox(c, hw, hh, r), around(c, hw, hh), colour);
+    }
+    void box(Vec c, double hw, double hh, double r, Rgba top, Rgba bottom) {
+        fill(roundedBox(c, hw, hh, r), around(c, hw, hh),
+             [=](Vec p) { return mix(top, bottom, std::clamp((p.y - (c.y - hh)) / (2 * hh), 0.0, 1.0)); });
+    }
+    void line(Vec a, Vec b, double width, Rgba colour) {
+        fill(capsule(a, b, width / 2),
+             {std::min(a.x, b.x) - width, std::min(a.y, b.y) - width, std::max(a.x, b.x) + width,
+              std::max(a.y, b.y) + width},
+             colour);
+    }
+    void poly(const std::vector<Vec>& pts, Rgba colour) { fill(polygon(pts), bounds(pts), colour); }
+    void poly(const std::vector<Vec>& pts, const Paint& paint) { fill(polygon(pts), bounds(pts), paint); }
+
+    static Box around(Vec c, double rx, double ry) { return {c.x - rx, c.y - ry, c.x + rx, c.y + ry}; }
+    static Box bounds(const std::vector<Vec>& pts) {
+        Box b{1e9, 1e9, -1e9, -1e9};
+        for (const Vec& p : pts)
+            b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
+        return b;
+    }
+
+  private:
+    Canvas& c_;
+    double s_;
+};
+
+// A point turned by deg degrees (clockwise on screen) around centre.
+Vec turn(Vec p, Vec centre, double deg) {
+    const double r = deg * kPi / 180, cs = std::cos(r), sn = std::sin(r);
+    const double dx = p.x - centre.x, dy = p.y - centre.y;
+    return {centre.x + dx * cs - dy * sn, centre.y + dx * sn + dy * cs};
+}
+
+std::vector<Vec> turned(std::vector<Vec> pts, Vec centre, double deg) {
+    for (Vec& p : pts) p = turn(p, centre, deg);
+    return pts;
+}
+
+// A small repeatable pseudo-random sequence, so that the art is the same on every build.
+struct Jitter {
+    unsigned state;
+    double next() {
+        state = state * 1103515245u + 12345u;
+        return ((state >> 8) & 0xffff) / 65535.0;
+    }
+};
+
+std::vector<double> numbers(const std::string& text) {
+    std::vector<double> out;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) out.push_back(std::atof(item.c_str()));
+    return out;
+}
+
+// --- the room
+
+void kitchen(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.fill([](Vec) { return -1.0; }, {0, 0, W, H},
+           [H](Vec q) { return mix(hex("#fff4dc"), hex("#ffe2b8"), q.y / H); });
+    // The tiled splash-back behind the baby.
+    for (double y = 0.42 * H; y < 0.75 * H; y += 28) p.line({0, y}, {W, y}, 1.2, alpha(hex("#e0b98a"), 0.5));
+    for (double x = 14; x < W; x += 28) p.line({x, 0.42 * H}, {x, 0.75 * H}, 1.2, alpha(hex("#e0b98a"), 0.5));
+    // A window with curtains.
+    const Vec win{0.27 * W, 0.25 * H};
+    p.box(win, 62, 58, 6, hex("#ffffff"));
+    p.box(win, 55, 51, 3, hex("#81d4fa"), hex("#e1f5fe"));
+    p.ellipse({win.x + 22, win.y - 22}, 12, 12, hex("#fff59d"));
+    p.line({win.x, win.y - 51}, {win.x, win.y + 51}, 5, hex("#ffffff"));
+    p.line({win.x - 55, win.y}, {win.x + 55, win.y}, 5, hex("#ffffff"));
+    for (double side : {-1.0, 1.0}) {
+        const double x0 = win.x + side * 70;
+        p.poly({{x0 - side * 4, win.y - 66},
+                {x0 - side * 30, win.y - 66},
+                {x0 - side * 18, win.y + 70},
+                {x0 + side * 6, win.y + 70}},
+               hex("#ef9a9a"));
+    }
+    p.box({win.x, win.y - 68}, 82, 4, 2, hex("#a1887f"));
+    // A shelf with jars.
+    const Vec shelf{0.77 * W, 0.3 * H};
+    p.box(shelf, 62, 5, 2, hex("#8d6e63"));
+    const char* jars[] = {"#ffcc80", "#c5e1a5", "#f48fb1"};
+    for (int i = 0; i < 3; ++i) {
+        const Vec jar{shelf.x - 38 + 38 * i, shelf.y - 22};
+        p.box(jar, 13, 17, 4, alpha(hex(jars[i]), 0.95));
+        p.box({jar.x, jar.y - 18}, 14, 4, 2, hex("#6d4c41"));
+        p.box({jar.x - 5, jar.y - 3}, 3, 10, 2, alpha(hex("#ffffff"), 0.45));
+    }
+    // The counter along the bottom.
+    p.box({W / 2, 0.87 * H}, W / 2 + 2, 0.13 * H, 0, hex("#d7a86e"), hex("#a1887f"));
+    p.box({W / 2, 0.745 * H}, W / 2 + 2, 6, 2, hex("#bcaaa4"));
+}
+
+void gingham(Pen& p, Box b, double stripe, Rgba colour) {
+    for (double x = b.x0; x < b.x1; x += 2 * stripe)
+        p.fill(roundedBox({x + stripe / 2, (b.y0 + b.y1) / 2}, stripe / 2, (b.y1 - b.y0) / 2, 0), b, colour);
+    for (double y = b.y0; y < b.y1; y += 2 * stripe)
+        p.fill(roundedBox({(b.x0 + b.x1) / 2, y + stripe / 2}, (b.x1 - b.x0) / 2, stripe / 2, 0), b, colour);
+}
+
+void table(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    const double edge = 0.42 * H;
+    p.box({W / 2, edge / 2 + 2}, W / 2, edge / 2, 6, hex("#ffffff"));
+    gingham(p, {0, 4, W, edge}, 12, alpha(hex("#e53935"), 0.35));
+    p.box({W / 2, (edge + H) / 2}, W / 2, (H - edge) / 2, 0, hex("#f5f5f5"), hex("#e0e0e0"));
+    for (double x = 0; x < W; x += 24)
+        p.box({x + 6, (edge + H) / 2}, 6, (H - edge) / 2, 0, alpha(hex("#c62828"), 0.45));
+    p.box({W / 2, edge}, W / 2, 3, 1, hex("#b71c1c"));
+    // A scalloped hem.
+    for (double x = 10; x < W; x += 20) p.ellipse({x, H - 6}, 10, 6, hex("#ffffff"));
+}
+
+void stain(Pen& p, const AssetEntry& e, bool open) {
+    const double W = p.w(), H = p.h();
+    const Rgba c = e.colours.empty() ? hex("#f9d648") : e.colours[0];
+    Sdf blot = tools::ellipse({W / 2, H * 0.55}, W * 0.34, H * 0.3);
+    const double spots[][4] = {{0.22, 0.55, 0.16, 0.3},
+                               {0.78, 0.5, 0.16, 0.28},
+                               {0.5, 0.82, 0.2, 0.18},
+                               {0.35, 0.3, 0.12, 0.2},
+                               {0.66, 0.28, 0.13, 0.2}};
+    for (const auto& s : spots) blot = unite(blot, tools::ellipse({W * s[0], H * s[1]}, W * s[2], H * s[3]));
+    if (open) blot = subtract(blot, tools::ellipse({W / 2, H * 0.45}, W * 0.24, H * 0.3));
+    p.fill(blot, {0, 0, W, H}, alpha(c, 0.85));
+    p.ellipse({W * 0.12, H * 0.2}, 1.6, 1.6, alpha(c, 0.9));
+    p.ellipse({W * 0.9, H * 0.78}, 1.8, 1.8, alpha(c, 0.9));
+}
+
+void cloth(Pen& p, const AssetEntry&, bool crumpled) {
+    const double W = p.w(), H = p.h();
+    if (!crumpled) {
+        p.box({W / 2, H / 2}, W * 0.44, H * 0.44, 4, hex("#e3f2fd"));
+        p.ring({W / 2, H / 2}, W * 0.36, H * 0.36, 2.5, alpha(hex("#42a5f5"), 0.8));
+        for (double x = 0.25; x < 0.8; x += 0.25)
+            for (double y = 0.25; y < 0.8; y += 0.25) p.ellipse({W * x, H * y}, 2.5, 2.5, hex("#90caf9"));
+        p.poly({{W * 0.94, H * 0.62}, {W * 0.94, H * 0.94}, {W * 0.62, H * 0.94}}, hex("#bbdefb"));
+        return;
+    }
+    Jitter j{7};
+    std::vector<Vec> pts;
+    for (int i = 0; i < 12; ++i) {
+        const double a = 2 * kPi * i / 12;
+        const double r = 0.36 + 0.1 * j.next();
+        pts.push_back({W / 2 + W * r * std::cos(a), H / 2 + H * r * std::sin(a)});
+    }
+    p.poly(pts, hex("#e3f2fd"));
+    for (int i = 0; i < 5; ++i) {
+        const double a = 2 * kPi * j.next();
+        p.line({W / 2, H / 2}, {W / 2 + W * 0.3 * std::cos(a), H / 2 + H * 0.3 * std::sin(a)}, 1.5,
+               hex("#90caf9"));
+    }
+    p.ellipse({W * 0.4, H * 0.38}, 5, 4, hex("#bbdefb"));
+}
+
+void strip(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.box({W / 2, H / 2}, W / 2, H / 2 - 2, 8, hex("#bcaaa4"), hex("#8d6e63"));
+    p.box({W / 2, 5}, W / 2, 3, 2, alpha(hex("#ffffff"), 0.35));
+    p.box({W / 2, H - 4}, W / 2, 2.5, 1, alpha(hex("#4e342e"), 0.6));
+}
+
+// --- fruits
+
+// A fruit kind drawn into the box b.
+struct FruitLook {
+    const char* skin;
+    const char* skinDark;
+    const char* flesh;
+    const char* core;
+};
+
+const FruitLook& look(int kind) {
+    static const FruitLook looks[] = {
+        {"#e53935", "#b71c1c", "#ffcdd2", "#fff1f1"},  // 1 strawberry
+        {"#d4e157", "#9e9d24", "#fff9c4", "#8d6e63"},  // 2 pear
+        {"#8d6e63", "#5d4037", "#9ccc65", "#f1f8e9"},  // 3 kiwi
+        {"#ffeb3b", "#f9a825", "#fff8e1", "#a1887f"},  // 4 banana
+        {"#ffd54f", "#f9a825", "#fffde7", "#6d4c41"},  // 5 yellow apple
+        {"#fb8c00", "#e65100", "#ffb74d", "#fff3e0"},  // 6 orange
+        {"#ffab91", "#ef6c00", "#ffcc80", "#8d6e63"},  // 7 peach
+        {"#7b1fa2", "#4a148c", "#ffd54f", "#8d6e63"},  // 8 plum
+    };
+    return looks[std::clamp(kind, 1, 8) - 1];
+}
+
+// The fruit's outline in the box.
+Sdf fruitOutline(int kind, Box b) {
+    const double w = b.x1 - b.x0, h = b.y1 - b.y0, cx = (b.x0 + b.x1) / 2;
+    auto at = [&](double fx, double fy) { return Vec{b.x0 + w * fx, b.y0 + h * fy}; };
+    switch (kind) {
+        case 1:
+            return unite(tools::ellipse(at(0.5, 0.42), w * 0.46, h * 0.34),
+                         polygon({at(0.06, 0.45), at(0.94, 0.45), at(0.5, 0.98)}));
+        case 2:
+            return unite(tools::ellipse(at(0.5, 0.68), w * 0.46, h * 0.3),
+                         tools::ellipse(at(0.5, 0.34), w * 0.28, h * 0.26));
+        case 4: {
+            std::vector<Vec> pts;
+            for (int i = 0; i <= 24; ++i) {
+                const double t = i / 24.0;
+                pts.push_back({b.x0 + w * (0.04 + 0.92 * t), b.y0 + h * (0.36 + 0.56 * std::sin(kPi * t))});
+            }
+            for (int i = 24; i >= 0; --i) {
+                const double t = i / 24.0;
+                const double thick = 0.36 * std::pow(std::sin(kPi * t), 0.6) + 0.04;
+                pts.push_back(
+                    {b.x0 + w * (0.04 + 0.92 * t), b.y0 + h * (0.36 + 0.56 * std::sin(kPi * t) - thick)});
+            }
+            return polygon(pts);
+        }
+        case 5:
+            return unite(tools::ellipse(at(0.34, 0.56), w * 0.33, h * 0.4),
+                         tools::ellipse(at(0.66, 0.56), w * 0.33, h * 0.4));
+        default:
+            return tools::ellipse({cx, (b.y0 + b.y1) / 2 + h * 0.03}, w * 0.47, h * 0.45);
+    }
+}
+
+void wholeFruit(Pen& p, int kind, Box b) {
+    const FruitLook& l = look(kind);
+    const double w = b.x1 - b.x0, h = b.y1 - b.y0;
+    auto at = [&](double fx, double fy) { return Vec{b.x0 + w * fx, b.y0 + h * fy}; };
+    p.fill(fruitOutline(kind, b), b, [&, top = hex(l.skin), bottom = hex(l.skinDark)](Vec q) {
+        return mix(top, bottom, std::clamp((q.y - b.y0) / h, 0.0, 1.0) * 0.8);
+    });
+    const double u = std::min(w, h);
+    switch (kind) {
+        case 1:
+            for (double fy = 0.3; fy < 0.85; fy += 0.14)
+                for (double fx = 0.25; fx < 0.8; fx += 0.16)
+                    if (std::fabs(fx - 0.5) < 0.5 - fy * 0.45)
+                        p.ellipse(at(fx, fy), u * 0.018, u * 0.03, hex("#fff59d"));
+            p.poly({at(0.2, 0.1), at(0.4, 0.16), at(0.5, 0.02), at(0.6, 0.16), at(0.8, 0.1), at(0.62, 0.22),
+                    at(0.38, 0.22)},
+                   hex("#43a047"));
+            break;
+        case 3:
+            for (int i = 0; i < 40; ++i) {
+                const double a = i * 2.4, r = 0.42 * std::sqrt(i / 40.0);
+                p.ellipse(at(0.5 + r * std::cos(a), 0.53 + r * std::sin(a)), u * 0.012, u * 0.012,
+                          hex("#6d4c41"));
+            }
+            break;
+        case 4:
+            p.ellipse(at(0.05, 0.2), u * 0.04, u * 0.05, hex("#6d4c41"));
+            p.ellipse(at(0.95, 0.2), u * 0.03, u * 0.04, hex("#5d4037"));
+            break;
+        case 6:
+            for (int i = 0; i < 30; ++i) {
+                const double a = i * 2.4, r = 0.4 * std::sqrt(i / 30.0);
+                p.ellipse(at(0.5 + r * std::cos(a), 0.53 + r * std::sin(a)), u * 0.012, u * 0.012,
+                          hex("#ffa726"));
+            }
+            break;
+        case 7:
+            p.fill(ringOf(tools::ellipse(at(0.3, 0.53), w * 0.3, h * 0.42), u * 0.02), b,
+                   alpha(hex("#e64a19"), 0.5));
+            break;
+        default:
+            break;
+    }
+    if (kind != 1 && kind != 4) {
+        p.line(at(0.5, 0.12), at(0.54, 0.0), u * 0.05, hex("#6d4c41"));
+        p.poly({at(0.54, 0.08), at(0.7, 0.0), at(0.8, 0.06), at(0.62, 0.12)}, hex("#66bb6a"));
+    }
+    p.ellipse(at(0.32, 0.34), w * 0.1, h * 0.07, alpha(hex("#ffffff"), 0.35));
+}
+
+// The fruit cut open: skin round the edge, the flesh, and its core or seeds.
+void crossSection(Pen& p, int kind, Box b) {
+    const FruitLook& l = look(kind);
+    const double w = b.x1 - b.x0, h = b.y1 - b.y0;
+    auto at = [&](double fx, double fy) { return Vec{b.x0 + w * fx, b.y0 + h * fy}; };
+    const double u = std::min(w, h);
+    const Box inner{b.x0 + w * 0.06, b.y0 + h * 0.06, b.x1 - w * 0.06, b.y1 - h * 0.05};
+    p.fill(fruitOutline(kind, b), b, hex(kind == 3 ? l.skin : l.skinDark));
+    p.fill(fruitOutline(kind, inner), b, hex(l.flesh));
+    switch (kind) {
+        case 1:
+            p.ellipse(at(0.5, 0.5), w * 0.14, h * 0.28, hex(l.core));
+            break;
+        case 3:
+            p.ellipse(at(0.5, 0.53), w * 0.14, h * 0.14, hex(l.core));
+            for (int i = 0; i < 16; ++i) {
+                const double a = 2 * kPi * i / 16;
+                p.ellipse(at(0.5 + 0.24 * std::cos(a), 0.53 + 0.24 * std::sin(a)), u * 0.02, u * 0.035,
+                          hex("#212121"));
+            }
+            break;
+        case 6:
+            for (int i = 0; i < 8; ++i) {
+                const double a = 2 * kPi * i / 8;
+                p.line(at(0.5, 0.53), at(0.5 + 0.4 * std::cos(a), 0.53 + 0.4 * std::sin(a)), u * 0.03,
+                       hex(l.core));
+            }
+            p.ellipse(at(0.5, 0.53), u * 0.06, u * 0.06, hex(l.core));
+            break;
+        case 7:
+        case 8:
+            p.ellipse(at(0.5, 0.55), w * 0.17, h * 0.22, hex("#8d6e63"));
+            p.ellipse(at(0.46, 0.5), w * 0.05, h * 0.07, alpha(hex("#ffffff"), 0.3));
+            break;
+        default:
+            p.ellipse(at(0.5, 0.55), w * 0.16, h * 0.18, alpha(hex("#f0e68c"), 0.8));
+            p.ellipse(at(0.45, 0.55), u * 0.03, u * 0.06, hex(l.core));
+            p.ellipse(at(0.55, 0.55), u * 0.03, u * 0.06, hex(l.core));
+            break;
+    }
+}
+
+// A wedge to eat: flesh with a band of skin along one side.
+void piece(Pen& p, int kind) {
+    const FruitLook& l = look(kind);
+    const double W = p.w(), H = p.h();
+    if (kind == 4) {
+        p.ellipse({W / 2, H / 2}, W * 0.47, H * 0.47, hex("#fdd835"));
+        p.ellipse({W / 2, H / 2}, W * 0.4, H * 0.4, hex("#fff8e1"));
+        p.ellipse({W / 2, H / 2}, W * 0.1, H * 0.1, alpha(hex("#a1887f"), 0.6));
+        return;
+    }
+    p.ellipse({W / 2, H / 2}, W * 0.46, H * 0.48, hex(l.skinDark));
+    p.ellipse({W * 0.44, H / 2}, W * 0.38, H * 0.44, hex(l.flesh));
+    p.ellipse({W * 0.36, H * 0.4}, W * 0.08, H * 0.12, alpha(hex("#ffffff"), 0.4));
+}
+
+void bananaSlice(Pen& p) {
+    const double W = p.w(), H = p.h();
+    p.ellipse({W / 2, H / 2}, W * 0.46, H * 0.46, hex("#fbc02d"));
+    p.ellipse({W / 2, H / 2}, W * 0.41, H * 0.41, hex("#fff8e1"), hex("#fff59d"));
+    for (int i = 0; i < 6; ++i) {
+        const double a = 2 * kPi * i / 6;
+        p.ellipse({W / 2 + W * 0.12 * std::cos(a), H / 2 + H * 0.12 * std::sin(a)}, 1.5, 1.5, hex("#8d6e63"));
+    }
+}
+
+// White where the fruit is still whole: on the side of the cut line (its offset from the centre and its
+// rotation) that holds the fruit's left end; black where it has been sliced away.
+void cutMask(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    const std::vector<double> cut = numbers(e.option("cut", "0,0,0"));
+    const Vec centre{W / 2 + (cut.size() > 0 ? cut[0] : 0), H / 2 + (cut.size() > 1 ? cut[1] : 0)};
+    const double r = (cut.size() > 2 ? cut[2] : 0) * kPi / 180;
+    const Vec normal{std::cos(r), std::sin(r)};
+    p.all(hex("#000000"));
+    p.fill([=](Vec q) { return (q.x - centre.x) * normal.x + (q.y - centre.y) * normal.y; }, {0, 0, W, H},
+           hex("#ffffff"));
+}
+
+void fruitArt(Pen& p, const AssetEntry& e) {
+    const int kind = static_cast<int>(e.number("kind", 1));
+    const std::string part = e.option("part", "whole");
+    const double W = p.w(), H = p.h();
+    if (part == "whole") {
+        wholeFruit(p, kind, {1, 1, W - 1, H - 1});
+    } else if (part == "half") {
+        crossSection(p, kind, {1, 1, W - 1, H - 1});
+    } else if (part == "left") {
+        crossSection(p, kind, {1, 1, 2 * W - 1, H - 1});
+    } else if (part == "right") {
+        crossSection(p, kind, {1 - W, 1, W - 1, H - 1});
+    } else if (part == "piece") {
+        piece(p, kind);
+    } else if (part == "icon") {
+        p.box({W / 2, H / 2}, W / 2 - 1, H / 2 - 1, 8, hex("#fff8e1"));
+        p.fill(ringOf(roundedBox({W / 2, H / 2}, W / 2 - 2, H / 2 - 2, 7), 2), {0, 0, W, H}, hex("#ffcc80"));
+        // The fruit at its own proportions, as tall as the card allows.
+        const double aspect = e.number("aspect", 1);
+        const double fh = H * 0.8, fw = std::min(W * 0.85, fh * aspect);
+        wholeFruit(p, kind, {W / 2 - fw / 2, H / 2 - fh * 0.48, W / 2 + fw / 2, H / 2 + fh * 0.52});
+    }
+}
+
+void cuttingBoard(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.all(hex("#eeeeee"));
+    p.box({W / 2, H / 2}, W / 2, H / 2, 0, hex("#f5f5f5"), hex("#cfd8dc"));
+    const Vec board{W / 2, 0.56 * H};
+    p.box({board.x + 6, board.y + 8}, 0.45 * W, 0.36 * H, 30, alpha(hex("#000000"), 0.15));
+    p.box(board, 0.45 * W, 0.36 * H, 30, hex("#deb887"), hex("#c08a55"));
+    for (int i = 0; i < 9; ++i) {
+        const double y = board.y - 0.3 * H + i * 0.075 * H;
+        std::vector<Vec> grain;
+        for (int k = 0; k <= 16; ++k)
+            grain.push_back({board.x - 0.4 * W + k * 0.05 * W, y + 4 * std::sin(k * 0.7 + i)});
+        for (size_t k = 1; k < grain.size(); ++k)
+            p.line(grain[k - 1], grain[k], 1.3, alpha(hex("#8d6e63"), 0.35));
+    }
+    p.box({board.x, board.y - 0.42 * H}, 0.09 * W, 0.06 * H, 14, hex("#c08a55"));
+    p.ellipse({board.x, board.y - 0.43 * H}, 0.045 * W, 0.018 * H, hex("#eceff1"));
+}
+
+void dashes(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    for (double y = 2; y < H; y += 14) p.box({W / 2, y + 4}, W / 2, 4, W / 2, hex("#ffffff"));
+    for (double y = 2; y < H; y += 14) p.box({W / 2, y + 4}, W / 2 - 1, 3, W / 2, hex("#e53935"));
+}
+
+void plate(Pen& p, bool rim) {
+    const double W = p.w(), H = p.h();
+    const Vec c{W / 2, H * 0.5};
+    if (!rim) {
+        p.ellipse(c, W * 0.49, H * 0.46, hex("#e0e0e0"));
+        p.ellipse(c, W * 0.47, H * 0.42, hex("#ffffff"));
+        p.ellipse({c.x, c.y - H * 0.03}, W * 0.34, H * 0.28, hex("#f1f1f1"));
+        return;
+    }
+    Sdf front = subtract(tools::ellipse(c, W * 0.49, H * 0.46),
+                         tools::ellipse({c.x, c.y - H * 0.12}, W * 0.44, H * 0.36));
+    p.fill(front, {0, 0, W, H}, hex("#fafafa"));
+    p.fill(ringOf(tools::ellipse(c, W * 0.48, H * 0.45), 1.2), {0, H * 0.4, W, H}, hex("#bdbdbd"));
+    p.ellipse({c.x - W * 0.2, c.y + H * 0.3}, W * 0.08, H * 0.04, alpha(hex("#ffffff"), 0.8));
+}
+
+// --- the milk bottle
+
+void carton(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.poly({{W * 0.12, H * 0.28}, {W * 0.5, H * 0.1}, {W * 0.88, H * 0.28}}, hex("#e3f2fd"));
+    p.box({W * 0.5, H * 0.07}, W * 0.2, H * 0.05, 1, hex("#bbdefb"));
+    p.box({W * 0.5, H * 0.63}, W * 0.38, H * 0.36, 3, hex("#ffffff"));
+    p.box({W * 0.76, H * 0.63}, W * 0.12, H * 0.36, 2, hex("#e8eaf6"));
+    p.box({W * 0.5, H * 0.62}, W * 0.38, H * 0.13, 0, hex("#42a5f5"));
+    p.ellipse({W * 0.3, H * 0.86}, W * 0.07, H * 0.05, hex("#212121"));
+    p.ellipse({W * 0.6, H * 0.9}, W * 0.05, H * 0.035, hex("#212121"));
+}
+
+std::vector<Vec> tumbler(double W, double H, double x0, double y0) {
+    return {{x0 + W * 0.05, y0}, {x0 + W * 0.95, y0}, {x0 + W * 0.82, y0 + H}, {x0 + W * 0.18, y0 + H}};
+}
+
+void glass(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    if (e.option("pose") != "pouring") {
+        p.poly(tumbler(W, H - 2, 0, 1), alpha(hex("#e3f2fd"), 0.7));
+        p.poly(tumbler(W * 0.86, H * 0.62, W * 0.07, H * 0.36), alpha(hex("#42a5f5"), 0.7));
+        p.line({W * 0.22, H * 0.1}, {W * 0.28, H * 0.85}, W * 0.08, alpha(hex("#ffffff"), 0.6));
+        p.fill(ringOf(polygon(tumbler(W, H - 2, 0, 1)), 2), {0, 0, W, H}, alpha(hex("#64b5f6"), 0.9));
+        return;
+    }
+    // Tipped over the bottle, its water running out of the lip on the left.
+    const Vec c{W * 0.58, H * 0.45};
+    const double gw = 51, gh = 92;
+    p.poly(turned(tumbler(gw, gh, c.x - gw / 2, c.y - gh / 2), c, -58), alpha(hex("#e3f2fd"), 0.75));
+    p.poly(turned(tumbler(gw * 0.8, gh * 0.35, c.x - gw * 0.4, c.y - gh * 0.46), c, -58),
+           alpha(hex("#42a5f5"), 0.75));
+    p.fill(ringOf(polygon(turned(tumbler(gw, gh, c.x - gw / 2, c.y - gh / 2), c, -58)), 2), {0, 0, W, H},
+           alpha(hex("#64b5f6"), 0.9));
+}
+
+// The bottle's frame, shared by its parts: the body below, the collar and the teat above.
+struct BottleFrame {
+    double W, H;
+    Vec body() const { return {W / 2, H * 0.69}; }
+    double bodyHalfW() const { return W * 0.33; }
+    double bodyHalfH() const { return H * 0.29; }
+    Sdf bodyShape() const { return roundedBox(body(), bodyHalfW(), bodyHalfH(), W * 0.12); }
+    double top() const { return body().y - bodyHalfH(); }
+};
+
+void bottlePart(Pen& p, const AssetEntry& e) {
+    const BottleFrame f{p.w(), p.h()};
+    const double W = f.W, H = f.H;
+    const std::string part = e.option("part", "body");
+    if (part == "body") {
+        p.fill(f.bodyShape(), {0, 0, W, H}, alpha(hex("#ffffff"), 0.45));
+        p.fill(ringOf(f.bodyShape(), 2.5), {0, 0, W, H}, hex("#90a4ae"));
+        for (int i = 1; i <= 5; ++i) {
+            const double y = f.top() + i * f.bodyHalfH() * 2 / 6;
+            p.line({W * 0.16, y}, {W * (i % 2 ? 0.3 : 0.24), y}, 1.5, hex("#78909c"));
+        }
+    } else if (part == "level") {
+        // Liquid up to `level` (a fraction of the body from the bottom).
+        const double level = e.number("level", 0.5);
+        const double y = f.top() + 2 * f.bodyHalfH() * (1 - level);
+        const Rgba c = e.colours.empty() ? hex("#ffffff") : e.colours[0];
+        Sdf liquid = [body = f.bodyShape(), y](Vec q) { return std::max(body(q) + 2.5, y - q.y); };
+        p.fill(liquid, {0, y, W, H}, c);
+    } else if (part == "neck") {
+        p.box({W / 2, f.top() - 1}, W * 0.3, H * 0.025, 2, hex("#cfd8dc"));
+        p.fill(ringOf(roundedBox({W / 2, f.top() - 1}, W * 0.3, H * 0.025, 2), 1.2), {0, 0, W, H},
+               hex("#90a4ae"));
+    } else if (part == "front") {
+        p.line({W * 0.34, f.top() + 8}, {W * 0.34, H * 0.92}, W * 0.07, alpha(hex("#ffffff"), 0.6));
+        p.line({W * 0.42, f.top() + 10}, {W * 0.42, f.top() + 22}, W * 0.04, alpha(hex("#ffffff"), 0.5));
+    } else if (part == "teat") {
+        const Vec ring{W / 2, f.top() - 4};
+        p.box(ring, W * 0.4, H * 0.05, 4, hex("#4fc3f7"), hex("#0288d1"));
+        p.poly({{W * 0.32, ring.y - H * 0.05},
+                {W * 0.68, ring.y - H * 0.05},
+                {W * 0.6, H * 0.22},
+                {W * 0.4, H * 0.22}},
+               hex("#ffe0b2"));
+        p.ellipse({W / 2, H * 0.17}, W * 0.15, H * 0.08, hex("#ffe0b2"), hex("#ffcc80"));
+        p.ellipse({W / 2, H * 0.07}, W * 0.07, H * 0.04, hex("#ffcc80"));
+        p.ellipse({W * 0.44, H * 0.15}, W * 0.04, H * 0.03, alpha(hex("#ffffff"), 0.6));
+    }
+}
+
+void jet(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    const Rgba c = e.colours.empty() ? hex("#64b5f6") : e.colours[0];
+    const double phase = e.number("phase", 0);
+    const bool curved = e.option("curve", "yes") == "yes";
+    std::vector<Vec> path;
+    for (int i = 0; i <= 24; ++i) {
+        const double t = i / 24.0;
+        const double x0 = curved ? W * (0.8 - 0.45 * std::min(1.0, t * 1.8)) : W * 0.5;
+        path.push_back({x0 + W * 0.06 * std::sin(t * 12 + phase), H * t});
+    }
+    for (size_t i = 1; i < path.size(); ++i) p.line(path[i - 1], path[i], W * 0.22, c);
+    for (size_t i = 2; i < path.size(); i += 3)
+        p.ellipse({path[i].x - W * 0.04, path[i].y}, W * 0.04, W * 0.06, alpha(hex("#ffffff"), 0.5));
+}
+
+// Ten frames of the bottle held to the mouth, lying with the teat to the left, the milk going down.
+void drinkSheet(Pen& p, const AssetEntry& e) {
+    const std::vector<double> cells = numbers(e.option("cells"));
+    const double fw = e.number("cell_w", 97), fh = e.number("cell_h", 61);
+    for (size_t i = 0; i + 1 < cells.size(); i += 2) {
+        const int frame = static_cast<int>(i / 2);
+        const Vec o{cells[i], cells[i + 1]};
+        const Vec c{o.x + fw * 0.58, o.y + fh * 0.45};
+        const double tilt = -20;
+        const double bw = fw * 0.62, bh = fh * 0.42;
+        auto body = turned({{c.x - bw / 2, c.y - bh / 2},
+                            {c.x + bw / 2, c.y - bh / 2},
+                            {c.x + bw / 2, c.y + bh / 2},
+                            {c.x - bw / 2, c.y + bh / 2}},
+                           c, tilt);
+        p.poly(body, alpha(hex("#eceff1"), 0.8));
+        // The milk lies at the teat's end, the lower one, and runs out frame by frame.
+        const double full = 1 - frame / 9.0 * 0.9;
+        const double milkRight = c.x - bw / 2 + bw * full;
+        auto milk = turned({{c.x - bw / 2 + 2, c.y - bh / 2 + 2},
+                            {milkRight, c.y - bh / 2 + 2},
+                            {milkRight, c.y + bh / 2 - 2},
+                            {c.x - bw / 2 + 2, c.y + bh / 2 - 2}},
+                           c, tilt);
+        p.poly(milk, hex("#fff1c1"));
+        p.fill(ringOf(polygon(body), 1.5), Pen::bounds(body), hex("#90a4ae"));
+        const Vec ring = turn({c.x - bw / 2 - 4, c.y}, c, tilt);
+        p.box(ring, 4, bh * 0.6, 2, hex("#29b6f6"));
+        const Vec teat = turn({c.x - bw / 2 - 14, c.y}, c, tilt);
+        p.ellipse(teat, 9, 7, hex("#ffcc80"));
+        p.ellipse(turn({c.x - bw / 2 - 22, c.y}, c, tilt), 4, 3, hex("#ffb74d"));
+    }
+}
+
+// --- the cereal bowl
+
+void bowl(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    const Vec top{W / 2, H * 0.3};
+    Sdf body = [=](Vec q) {
+        return std::max(tools::ellipse({W / 2, top.y}, W * 0.47, H * 0.68)(q), top.y - q.y);
+    };
+    p.box({W / 2, H * 0.93}, W * 0.2, H * 0.06, 3, hex("#0277bd"));
+    p.fill(body, {0, top.y, W, H},
+           [=](Vec q) { return mix(hex("#4fc3f7"), hex("#0288d1"), (q.y - top.y) / (H - top.y)); });
+    for (int i = 0; i < 7; ++i) p.ellipse({W * (0.2 + 0.1 * i), H * 0.62}, 4, 4, alpha(hex("#ffffff"), 0.7));
+    p.ellipse(top, W * 0.47, H * 0.22, hex("#e1f5fe"));
+    p.ellipse({top.x, top.y + 2}, W * 0.42, H * 0.16, hex("#b3e5fc"));
+    p.ring(top, W * 0.47, H * 0.22, 2.5, hex("#ffffff"));
+}
+
+void spoon(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.line({W * 0.36, H * 0.52}, {W * 0.96, H * 0.42}, H * 0.26, hex("#b0bec5"));
+    p.line({W * 0.4, H * 0.47}, {W * 0.94, H * 0.38}, H * 0.08, alpha(hex("#ffffff"), 0.7));
+    p.ellipse({W * 0.2, H * 0.5}, W * 0.19, H * 0.44, hex("#cfd8dc"), hex("#90a4ae"));
+    p.ellipse({W * 0.2, H * 0.5}, W * 0.14, H * 0.3, hex("#eceff1"));
+}
+
+// A heap of food: smooth, flaked or of berries, with a bottom edge curved like the bowl's rim.
+void heap(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    const std::string texture = e.option("texture", "smooth");
+    const Rgba base = e.colours.empty() ? hex("#fffde7") : e.colours[0];
+    Sdf dome = [=](Vec q) {
+        return std::max(tools::ellipse({W / 2, H * 0.75}, W * 0.48, H * 0.72)(q),
+                        q.y - H * (0.8 + 0.18 * (1 - std::pow((q.x - W / 2) / (W / 2), 2))));
+    };
+    p.fill(dome, {0, 0, W, H}, [=](Vec q) { return mix(shade(base, 1.15), shade(base, 0.9), q.y / H); });
+    Jitter j{static_cast<unsigned>(W * 7 + H)};
+    if (texture == "flakes") {
+        for (int i = 0; i < 40; ++i) {
+            const Vec c{W * (0.1 + 0.8 * j.next()), H * (0.25 + 0.6 * j.next())};
+            p.poly(turned({{c.x - 5, c.y - 2}, {c.x + 4, c.y - 3}, {c.x + 5, c.y + 2}, {c.x - 3, c.y + 3}}, c,
+                          180 * j.next()),
+                   mix(hex("#f9a825"), hex("#e65100"), j.next() * 0.5));
+        }
+    } else if (texture == "berries") {
+        for (int i = 0; i < 22; ++i) {
+            const Vec c{W * (0.12 + 0.76 * j.next()), H * (0.3 + 0.55 * j.next())};
+            p.ellipse(c, 4.5, 4.5, j.next() > 0.5 ? hex("#c62828") : hex("#6a1b9a"));
+            p.ellipse({c.x - 1.5, c.y - 1.5}, 1.2, 1.2, alpha(hex("#ffffff"), 0.7));
+        }
+    } else if (texture == "mixed") {
+        for (int i = 0; i < 30; ++i) {
+            const Vec c{W * (0.1 + 0.8 * j.next()), H * (0.3 + 0.55 * j.next())};
+            p.ellipse(c, 2.5, 1.8, j.next() > 0.7 ? hex("#c62828") : hex("#e8a33d"));
+        }
+    } else {
+        p.ellipse({W * 0.4, H * 0.35}, W * 0.15, H * 0.1, alpha(hex("#ffffff"), 0.7));
+    }
+}
+
+// One portion of the mix, at its place within the bowl's mix image.
+void portion(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    const std::vector<double> at = numbers(e.option("at", "0,0"));
+    const Vec c{W / 2 + (at.empty() ? 0 : at[0]), H / 2 + (at.size() > 1 ? at[1] : 0)};
+    p.ellipse(c, 17, 9, hex("#e6c79c"), hex("#c9a06a"));
+    Jitter j{static_cast<unsigned>(c.x * 13 + c.y)};
+    for (int i = 0; i < 7; ++i)
+        p.ellipse({c.x - 12 + 24 * j.next(), c.y - 5 + 10 * j.next()}, 2.2, 1.6,
+                  j.next() > 0.6 ? hex("#c62828") : hex("#f9a825"));
+}
+
+void cerealBox(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.box({W / 2, H * 0.54}, W * 0.44, H * 0.45, 3, hex("#ffa726"), hex("#ef6c00"));
+    p.box({W * 0.82, H * 0.54}, W * 0.08, H * 0.45, 2, alpha(hex("#e65100"), 0.6));
+    p.box({W / 2, H * 0.08}, W * 0.44, H * 0.04, 2, hex("#ffcc80"));
+    p.ellipse({W * 0.46, H * 0.72}, W * 0.3, H * 0.13, hex("#e1f5fe"));
+    for (int i = 0; i < 8; ++i)
+        p.ellipse({W * (0.26 + 0.055 * i), H * (0.66 + 0.03 * (i % 2))}, 4, 2.5, hex("#fdd835"));
+}
+
+void yogurtCup(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.poly({{W * 0.08, H * 0.18}, {W * 0.92, H * 0.18}, {W * 0.8, H * 0.98}, {W * 0.2, H * 0.98}},
+           [H](Vec q) { return mix(hex("#fce4ec"), hex("#f8bbd0"), q.y / H); });
+    p.box({W / 2, H * 0.58}, W * 0.34, H * 0.12, 2, hex("#ec407a"));
+    p.ellipse({W / 2, H * 0.15}, W * 0.46, H * 0.09, hex("#cfd8dc"));
+    p.ellipse({W / 2, H * 0.13}, W * 0.38, H * 0.05, hex("#eceff1"));
+}
+
+void flake(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    Jitter j{static_cast<unsigned>(e.number("seed", 1))};
+    std::vector<Vec> pts;
+    for (int i = 0; i < 7; ++i) {
+        const double a = 2 * kPi * i / 7, r = 0.34 + 0.14 * j.next();
+        pts.push_back({W / 2 + W * r * std::cos(a), H / 2 + H * r * std::sin(a)});
+    }
+    p.poly(pts, e.colours.empty() ? hex("#f9a825") : e.colours[0]);
+}
+
+void drop(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    const Rgba c = e.colours.empty() ? hex("#ffffff") : e.colours[0];
+    p.ellipse({W / 2, H * 0.55}, W * 0.42, H * 0.4, c);
+    p.ellipse({W * 0.38, H * 0.42}, W * 0.12, H * 0.1, alpha(hex("#ffffff"), 0.8));
+    p.ring({W / 2, H * 0.55}, W * 0.42, H * 0.4, std::max(0.6, W * 0.08), alpha(shade(c, 0.75), 0.8));
+}
+
+using Painter = std::function<void(Pen&, const AssetEntry&)>;
+
+const std::map<std::string, Painter>& painters() {
+    static const std::map<std::string, Painter> byName{
+        {"kitchen", kitchen},
+        {"table", table},
+        {"stain", [](Pen& p, const AssetEntry& e) { stain(p, e, e.option("mouth") == "open"); }},
+        {"cloth", [](Pen& p, const AssetEntry& e) { cloth(p, e, e.option("state") == "crumpled"); }},
+        {"strip", strip},
+        {"fruit", fruitArt},
+        {"banana_slice", [](Pen& p, const AssetEntry&) { bananaSlice(p); }},
+        {"cut_mask", cutMask},
+        {"cutting_board", cuttingBoard},
+        {"dashes", dashes},
+        {"plate", [](Pen& p, const AssetEntry& e) { plate(p, e.option("part") == "rim"); }},
+        {"carton", carton},
+        {"glass", glass},
+        {"bottle", bottlePart},
+        {"jet", jet},
+        {"drink_sheet", drinkSheet},
+        {"bowl", bowl},
+        {"spoon", spoon},
+        {"heap", heap},
+        {"portion", portion},
+        {"cereal_box", cerealBox},
+        {"yogurt_cup", yogurtCup},
+        {"flake", flake},
+        {"drop", drop},
+    };
+    return byName;
+}
+
+}  // namespace
+
+bool paintObjectArt(const AssetEntry& e, int scale, Canvas& canvas, std::string& why) {
+    const std::string name = e.option("art");
+    auto it = painters().find(name);
+    if (it == painters().end()) {
+        why = "unknown art '" + name + "'";
+        return false;
+    }
+    Pen pen(canvas, scale);
+    it->second(pen, e);
+    return true;
+}
+
+}  // namespace wendlow::tools
