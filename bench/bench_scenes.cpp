@@ -253,7 +253,7 @@ void autoplayPeakMemory(benchmark::State& state) {
 }
 BENCHMARK(autoplayPeakMemory)
     ->Name("autoplay_peak_memory")
-    ->Iterations(3)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -157,14 +157,8 @@ TEST(MonkeyChecks, TheSameSeedPlaysTheSameRun) {
     EXPECT_EQ(first.peak.describe(), second.peak.describe());
 }
 
-// Disabled until the stand-ins keep a bounded history: the simulated mixer keeps a record of every sound
-// it ever played, so the heap at the hub grows by about 40 bytes per event (1,236 kB after the warm-up,
-// 9,448 kB after 200,000 events of seed 5). The engine's fault work bounds every such history.
-TEST(Monkey, DISABLED_HeapStaysFlatOverALongRun) {
-    play({5, "menu", 40000});
-}
-
-// scripts/monkey.sh: a run as long as asked, from the environment.
+// scripts/monkey.sh: a run as long as asked, from the environment. Only a long run checks the heap: the
+// recorded histories of the stand-ins fill up to their bounds over the first tens of thousands of events.
 TEST(Monkey, LongRun) {
     const char* events = std::getenv("WENDLOW_MONKEY_EVENTS");
     if (!events) GTEST_SKIP() << "set WENDLOW_MONKEY_EVENTS (scripts/monkey.sh does)";

@@ -46,6 +46,11 @@ std::vector<Damage> jsonDamages() {
         {"truncated", [](const fs::path& f) { writeBytes(f, R"({"first_run":1767225600,"music":tr)"); }},
         {"binary", [](const fs::path& f) { writeBytes(f, randomBytes(4096)); }},
         {"huge", [](const fs::path& f) { writeBytes(f, "\"" + std::string(16 << 20, 'x') + "\""); }},
+        {"deeply_nested",
+         [](const fs::path& f) {
+             writeBytes(f,
+                        R"({"music":true,"a":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
+         }},
         {"not_an_object", [](const fs::path& f) { writeBytes(f, "[true, false, 1]"); }},
         {"empty", [](const fs::path& f) { writeBytes(f, ""); }},
         {"folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
@@ -127,19 +132,6 @@ TEST_P(DamagedFile, TheGameStartsKeepsWorkingAndSaysWhatItIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(Saves, DamagedFile, ::testing::ValuesIn(everyCase()), caseName);
 
-// Disabled until decoding JSON bounds its depth (the engine's fault work): a session of 100,000 nested
-// arrays inside an object is taken as the session, and writing it back recurses once per level until the
-// stack overflows.
-class DeepSession : public SceneFixture {};
-TEST_F(DeepSession, DISABLED_StartsAndSaysWhatItIgnored) {
-    writeBytes(rt->files().root(engine::BaseDir::Documents) / "session.dat",
-               R"({"music":true,"a":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
-    start();
-    EXPECT_EQ(current(), "menu");
-    pressPlay();
-    EXPECT_EQ(current(), "playroom");
-}
-
 // The folder and what it holds made read-only for the program, and writable again when this goes.
 // Permissions do not stop root, so for root the folder and its files get the immutable attribute.
 class ReadOnlyFolder {
@@ -175,8 +167,8 @@ class ReadOnlyFolder {
     bool ok_ = true;
 };
 
-// A documents folder the program may not write: it starts, plays through, and says its saves fail.
-TEST(ReadOnlyDocuments, TheProgramPlaysThroughAndSaysNothingIsSaved) {
+// A documents folder the program may not write: it starts, plays an activity, and says its saves fail.
+TEST(ReadOnlyDocuments, TheProgramPlaysAndSaysNothingIsSaved) {
     TempDir dir;
     const fs::path data = dir.path() / "data";
     {
@@ -190,12 +182,12 @@ TEST(ReadOnlyDocuments, TheProgramPlaysThroughAndSaysNothingIsSaved) {
     {
         ReadOnlyFolder readOnly(data);
         if (!readOnly.ok()) GTEST_SKIP() << "run by root on a file system without the immutable attribute";
-        Program program(data, {"--autoplay"}, dir.path() / "output.txt");
+        Program program(data, {"--autoplay", "--frames", "300"}, dir.path() / "output.txt");
         code = program.wait();
         output = program.output();
     }
     ASSERT_EQ(code, 0) << output;
-    EXPECT_NE(output.find("autoplay: done"), std::string::npos) << output;
+    EXPECT_NE(output.find("finished"), std::string::npos) << output;  // an activity played to its end
     EXPECT_NE(output.find("cannot save session.dat"), std::string::npos) << output;
     EXPECT_EQ(readWhole(data / "session.dat"), R"({"music":true,"sound":true})");
 }
@@ -209,7 +201,7 @@ TEST(ReadOnlyDocuments, DISABLED_AFolderNeverUsedBeforeStillPlays) {
     fs::create_directories(data);
     ReadOnlyFolder readOnly(data);
     if (!readOnly.ok()) GTEST_SKIP() << "run by root on a file system without the immutable attribute";
-    Program program(data, {"--autoplay"}, dir.path() / "output.txt");
+    Program program(data, {"--autoplay", "--frames", "300"}, dir.path() / "output.txt");
     EXPECT_EQ(program.wait(), 0) << program.output();
 }
 

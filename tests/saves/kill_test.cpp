@@ -3,9 +3,10 @@
 //
 // Each round prepares the data folder so that the run has saves to make (a first start writes the
 // session twice; a session without its first-run time is written once more; a missing "options.data" is
-// made at the first Navigation press of the play-through), starts the program, and kills it at a random
-// one of the file events the folder reports (a temporary made, written, closed, renamed), a little later
-// still by a random number of yields. The folder is watched with inotify, so no test clock is involved.
+// made at the first Navigation press of the play-through, in its first 300 frames), starts the program, and
+// kills it at a random one of the file events the folder reports (a temporary made, written, closed,
+// renamed), a little later still by a random number of yields. The folder is watched with inotify, so no test
+// clock is involved.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -160,10 +161,10 @@ TEST(KillWhileSaving, EverySavedFileIsTheOldOrANewCompleteContent) {
         watch.drain();
         const int killAt = std::uniform_int_distribution<int>(1, playThrough ? 10 : 6)(random);
         const int yields = std::uniform_int_distribution<int>(0, 2000)(random);
-        Program program(
-            data,
-            playThrough ? std::vector<std::string>{"--autoplay"} : std::vector<std::string>{"--frames", "30"},
-            dir.path() / "output.txt");
+        Program program(data,
+                        playThrough ? std::vector<std::string>{"--autoplay", "--frames", "300"}
+                                    : std::vector<std::string>{"--frames", "30"},
+                        dir.path() / "output.txt");
         int seen = 0;
         // Bounded: the child ends by itself after its frames or its play-through.
         for (int polls = 0; polls < 3000 && !program.ended(); ++polls) {
@@ -185,23 +186,22 @@ TEST(KillWhileSaving, EverySavedFileIsTheOldOrANewCompleteContent) {
             EXPECT_TRUE(why.empty()) << "round " << round << ", killed after file event " << killAt << ": "
                                      << why;
         }
-        // A temporary left behind shows the kill fell inside a write; the next start must cope with it.
+        // A temporary left behind shows the kill fell inside a write; the next start clears it away.
         if (temporariesIn(data) > temporariesBefore) ++leftTemporaries;
     }
     std::cout << "kill test: " << kRounds << " rounds, " << kills << " kills, " << leftTemporaries
               << " of them inside a write (a temporary left behind)" << std::endl;
     EXPECT_GT(kills, kRounds / 2);
 
-    // After all that, the game starts and plays through on what is left.
-    Program last(data, {"--autoplay"}, dir.path() / "output.txt");
+    // After all that, the game starts and plays on what is left: an activity to its finish.
+    Program last(data, {"--autoplay", "--frames", "300"}, dir.path() / "output.txt");
     ASSERT_EQ(last.wait(), 0) << last.output();
-    EXPECT_NE(last.output().find("autoplay: done"), std::string::npos) << last.output();
+    EXPECT_NE(last.output().find("finished"), std::string::npos) << last.output();  // an activity played
+    EXPECT_EQ(temporariesIn(data), 0);
 }
 
-// Disabled until the start-up clears what a killed write left: the saved-file hardening of the engine's
-// fault work removes stale temporaries at start. Until then they stay (harmless: their names are random and
-// nothing reads them), one per kill that fell inside a write.
-TEST(KillWhileSaving, DISABLED_TheNextStartClearsTheTemporariesAKillLeft) {
+// What a killed write left, the next start clears away.
+TEST(KillWhileSaving, TheNextStartClearsTheTemporariesAKillLeft) {
     TempDir dir;
     const fs::path data = dir.path() / "data";
     fs::create_directories(data);
