@@ -35,12 +35,13 @@ class RemoteConfig {
     void cancel_request();
     void destroy() { cancel_request(); }
     void onSystemEvent(const engine::Value& event);
+    // What the config request's answer does (the request's own callback; the fuzz target calls it too).
+    void onResponse(const engine::HttpResponse& response);
 
     // The developer panel: "Get config" and a mode switch. Nothing calls it in the game.
     std::shared_ptr<engine::Group> test(double x = 0, double y = 0);
 
   private:
-    void onResponse(const engine::HttpResponse& response);
     void debug(const std::string& message);
 
     App& app_;

@@ -1,6 +1,8 @@
 #include "app/load_save.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace wendlow {
 
@@ -61,8 +63,9 @@ bool Save(const engine::Value& record, std::string_view name, const engine::File
     };
     auto addEntry = [&](const std::string& key, const engine::Value& v) {
         std::string text = valueText(v);
-        // A ':' anywhere in a piece makes the reader take it as a nested element, so texts may not hold one.
-        if (!isPlain(v) || hasSeparator(text, true)) return refuse(key);
+        // A ':' anywhere in a piece makes the reader take it as a nested element, so texts may not hold one;
+        // an empty text ("key<=>~") would read back as no entry at all.
+        if (!isPlain(v) || text.empty() || hasSeparator(text, true)) return refuse(key);
         out += key + "<=>" + text + "~";
     };
 
@@ -95,29 +98,45 @@ bool Save(const engine::Value& record, std::string_view name, const engine::File
 
 std::optional<engine::Value> Load(std::string_view name, const engine::Files& files, engine::Log& log,
                                   engine::BaseDir dir) {
+    std::error_code ec;
+    if (auto path = files.pathForFile(name, dir); path && std::filesystem::is_directory(*path, ec)) {
+        log.print(std::string(name) + ": ignored, a folder stands in its place");
+        return std::nullopt;
+    }
     auto text = files.read(name, dir);
     if (!text) {
         log.print("No data to load yet.");
         return std::nullopt;
     }
     engine::Value record = engine::Value::object();
+    int damaged = 0;
     for (const std::string& piece : split(*text, "~")) {
         if (piece.find(':') != std::string::npos) {
             auto parts = split(piece, ":");
-            if (parts.empty()) continue;
-            std::string outer = keyText(parts[0]);
-            engine::Value& nested = record[outer];
+            if (parts.empty()) {
+                ++damaged;
+                continue;
+            }
+            auto kv = parts.size() < 2 ? std::vector<std::string>{} : split(parts[1], "<=>");
+            if (kv.size() < 2) {
+                ++damaged;  // sets nothing, not even an empty record under the outer key
+                continue;
+            }
+            engine::Value& nested = record[keyText(parts[0])];
             if (!nested.is_object()) nested = engine::Value::object();
-            if (parts.size() < 2) continue;
-            auto kv = split(parts[1], "<=>");
-            if (kv.size() < 2) continue;
             nested[keyText(kv[0])] = parseValueText(kv[1]);
         } else {
             auto kv = split(piece, "<=>");
-            if (kv.size() < 2) continue;
+            if (kv.size() < 2) {
+                ++damaged;
+                continue;
+            }
             record[keyText(kv[0])] = parseValueText(kv[1]);
         }
     }
+    if (damaged > 0)
+        log.print(std::string(name) + ": ignored " + std::to_string(damaged) + " damaged " +
+                  (damaged == 1 ? "entry" : "entries"));
     return record;
 }
 

@@ -20,7 +20,8 @@ namespace wendlow {
 std::vector<std::string> split(std::string_view text, std::string_view sep = " ");
 
 // Writes the record over the named documents file. Entries whose key or text holds a separator ("~",
-// "<=>" or ":") would read back wrong: they are skipped with a log line and the result is false.
+// "<=>" or ":"), and empty texts, would read back wrong: they are skipped with a log line and the result
+// is false.
 bool Save(const engine::Value& record, std::string_view name, const engine::Files& files, engine::Log& log);
 
 // Reads a file back; nullopt (after printing "No data to load yet.") when it cannot be read.

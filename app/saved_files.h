@@ -21,6 +21,11 @@ bool fileExists(const engine::Files& files, engine::Log& log, std::string_view n
 std::optional<engine::Value> loadTable(const engine::Files& files, std::string_view name,
                                        engine::BaseDir dir = engine::BaseDir::Documents);
 
+// As above; and a file that is there but cannot be the table is named in one log line that says why it
+// was ignored ("session.dat: ignored, not valid JSON").
+std::optional<engine::Value> loadTable(const engine::Files& files, engine::Log& log, std::string_view name,
+                                       engine::BaseDir dir = engine::BaseDir::Documents);
+
 // Writes the record as JSON over the named documents file, atomically; false keeps the old file.
 bool saveTable(const engine::Files& files, const engine::Value& record, std::string_view name);
 

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Wendlow builds against. Does nothing when all are present.
+# With --fuzz it adds clang 16 and its libFuzzer runtime, which only scripts/fuzz.sh needs (clang 14
+# lacks C++20 features the code uses: aggregates built with parentheses, lambdas capturing bindings).
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,9 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev libvorbis-dev
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-16 libclang-rt-16-dev)
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do

@@ -31,12 +31,14 @@ void loadSession(App& app) {
     auto& files = app.rt.files();
     const std::string file = sessionFileName(app);
     removeStaleSaveTemporaries(app);
-    auto table = loadTable(files, file);
-    if (table) app.session = *table;
     // A file there that cannot be read (no permission, not a regular file) may still hold the player's
-    // choices: the defaults are used for this run but not written over it.
-    const bool unreadable = !table && files.isPresent(file) && !files.read(file);
-    if (unreadable) app.rt.log().print(file + " cannot be read: it is kept, and the default session is used");
+    // choices: the defaults are used for this run but not written over it. Any other file that is not a
+    // session is named in the log with what was wrong with it.
+    const bool unreadable = files.isPresent(file) && !files.read(file);
+    if (unreadable)
+        app.rt.log().print(file + " cannot be read: it is kept, and the default session is used");
+    else if (auto table = loadTable(files, app.rt.log(), file))
+        app.session = *table;
     if (!app.session.is_object() || app.session.empty()) {
         app.session = {{"music", true}, {"sound", true}};
         if (!unreadable) saveSession(app);

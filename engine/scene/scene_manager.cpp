@@ -236,7 +236,8 @@ bool SceneManager::gotoScene(const std::string& name, GotoOptions options) {
     }
 
     // 1. The outgoing scene hides first; "current" already names the incoming one.
-    auto& change = m.change.emplace();
+    // Built and moved in: clang decides whether Change can be made while Impl is still incomplete.
+    auto& change = m.change.emplace(Impl::Change{});
     change.effect = effectFromName(options.effect);
     change.time = std::max(0.0, options.time);
     change.startMs = m.clock.nowMs();

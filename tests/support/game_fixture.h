@@ -41,15 +41,17 @@ struct GameHarness {
         return runtime;
     }
 
-    // Starts the app on the title scene with seed 7. tweak changes the settings, and the title scene is
-    // then built again with them.
-    void start(const std::function<void(engine::Value&)>& tweak = {}, const std::string& target = "play") {
+    // Starts the app on the title scene with seed 7 (a debug build when debug). tweak changes the settings,
+    // and the title scene is then built again with them.
+    void start(const std::function<void(engine::Value&)>& tweak = {}, const std::string& target = "play",
+               bool debug = false) {
         const auto resources = rt->files().root(engine::BaseDir::Resource);
         writeSoundFile(resources / "sounds/snd_generic.ogg", wavOfMs(50));
         writeSoundFile(resources / "sounds/bg_music.ogg", wavOfMs(4000));
         StartOptions options;
         options.seed = 7;
         options.targetPlatform = target;
+        options.debug = debug;
         startApp(app, options);
         for (const auto& [name, def] : app.sounds->sounds_def())
             writeSoundFile(resources / def.filename, wavOfMs(100));

@@ -1,0 +1,176 @@
+// The monkey over every scene: a short seeded run from each (CI size, also under the sanitizers), the
+// runs that once failed, replayed, and the long run of scripts/monkey.sh.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "game/rotation.h"
+#include "tests/monkey/monkey.h"
+#include "tests/support/game_fixture.h"
+
+namespace wendlow::testing {
+
+namespace {
+
+struct MonkeyCase {
+    uint64_t seed;
+    std::string scene;
+    long long events;
+    std::string target = "play";  // the store target the game is built for
+    bool debug = false;           // a debug build: its overlays and developer panels show
+};
+
+std::string caseName(const ::testing::TestParamInfo<MonkeyCase>& info) {
+    return info.param.scene + "_seed" + std::to_string(info.param.seed) + "_" + info.param.target +
+           (info.param.debug ? "_debug" : "");
+}
+
+void play(const MonkeyCase& c, long long progressEvery = 0) {
+    monkey::installCrashReport();
+    GameHarness game;
+    game.start({}, c.target, c.debug);
+    monkey::Options options;
+    options.seed = c.seed;
+    options.startScene = c.scene;
+    options.events = c.events;
+    options.progressEvery = progressEvery;
+    monkey::Report report = monkey::run(game.driver, options);
+    std::cout << monkey::summary(options, report) << std::endl;
+    if (report.failure) FAIL() << monkey::describe(options, *report.failure);
+    EXPECT_EQ(report.events, c.events);
+}
+
+// Every scene the game registers, each the start of its own run.
+std::vector<MonkeyCase> everyScene() {
+    std::vector<MonkeyCase> cases{{1, "menu", 4000}, {2, "playroom", 3000}, {3, "scene_exit", 600}};
+    uint64_t seed = 10;
+    for (std::string_view name : minigame_list) cases.push_back({seed++, std::string(name), 800});
+    // The other store targets build other settings (no ads, no outside services).
+    for (const char* target : {"itunes", "amazon", "windows", "ostrevi"})
+        cases.push_back({seed++, "menu", 1500, target});
+    // A debug build adds its overlays, console and developer panels.
+    cases.push_back({seed++, "menu", 2000, "play", true});
+    cases.push_back({seed++, "playroom", 1500, "play", true});
+    return cases;
+}
+
+class MonkeyRun : public ::testing::TestWithParam<MonkeyCase> {};
+
+TEST_P(MonkeyRun, NeverCrashesErrsLosesTheHubOrGrows) {
+    play(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, MonkeyRun, ::testing::ValuesIn(everyScene()), caseName);
+
+// The runs that once found a fault, replayed as they failed.
+const std::vector<MonkeyCase> kReplays = {};
+
+class MonkeyReplay : public ::testing::TestWithParam<MonkeyCase> {};
+
+TEST_P(MonkeyReplay, RunsCleanNow) {
+    play(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, MonkeyReplay, ::testing::ValuesIn(kReplays), caseName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MonkeyReplay);
+
+// The checks themselves: a planted fault of each kind ends the run with the event that showed it.
+struct TrapScene : engine::Scene {
+    bool hasBackButtonHook() const override { return true; }
+    void onBackButtonPressed() override {}
+};
+
+TEST(MonkeyChecks, EachPlantedFaultEndsTheRunAtItsEvent) {
+    struct Plant {
+        const char* name;
+        std::function<void(GameHarness&)> plant;
+        const char* startScene;
+        const char* reported;
+    };
+    auto throwOnTouch = [](GameHarness& game) {
+        auto touches = std::make_shared<int>(0);
+        game.rt->display().stage().addTouchListener([touches](engine::TouchEvent&) -> bool {
+            if (++*touches == 300) throw std::runtime_error("planted");
+            return false;
+        });
+    };
+    auto trap = [](GameHarness& game) {
+        game.rt->scenes().registerScene("trap", [] { return std::make_shared<TrapScene>(); });
+    };
+    auto leakTimerPerVisit = [](GameHarness& game) {
+        engine::Runtime* rt = game.rt.get();
+        auto last = std::make_shared<std::string>();
+        rt->events().addEventListener("enterFrame", [rt, last](const engine::Value&) {
+            const std::string& now = rt->scenes().currentName();
+            if (now == "playroom" && *last != now)
+                for (int i = 0; i < 5; ++i)
+                    rt->timers().performWithDelay(
+                        1000, [](const engine::TimerEvent&) {}, 0);
+            *last = now;
+            return false;
+        });
+    };
+    const Plant plants[] = {
+        {"an exception in a touch listener", throwOnTouch, "menu", "an error reached the error handler"},
+        {"a scene without a way home", trap, "trap", "the hub was not reached"},
+        {"timers left behind by every visit", leakTimerPerVisit, "menu", "timers grew to"},
+    };
+    for (const Plant& p : plants) {
+        GameHarness game;
+        game.start();
+        p.plant(game);
+        monkey::Options options;
+        options.seed = 4;
+        options.startScene = p.startScene;
+        options.events = 3000;
+        monkey::Report report = monkey::run(game.driver, options);
+        ASSERT_TRUE(report.failure) << p.name;
+        EXPECT_NE(report.failure->what.find(p.reported), std::string::npos)
+            << p.name << ": " << report.failure->what;
+        EXPECT_LT(report.failure->event, report.events) << p.name;
+        EXPECT_NE(
+            monkey::describe(options, *report.failure).find("--seed 4 --scene " + std::string(p.startScene)),
+            std::string::npos);
+    }
+}
+
+// A failure replays from its seed: the same seed plays the same run, frame for frame.
+TEST(MonkeyChecks, TheSameSeedPlaysTheSameRun) {
+    auto once = [] {
+        GameHarness game;
+        game.start();
+        monkey::Options options;
+        options.seed = 6;
+        options.events = 1500;
+        return monkey::run(game.driver, options);
+    };
+    monkey::Report first = once(), second = once();
+    EXPECT_EQ(first.frames, second.frames);
+    EXPECT_EQ(first.hubReturns, second.hubReturns);
+    EXPECT_EQ(first.eventsPerScene, second.eventsPerScene);
+    EXPECT_EQ(first.peak.describe(), second.peak.describe());
+}
+
+// scripts/monkey.sh: a run as long as asked, from the environment. Only a long run checks the heap: the
+// recorded histories of the stand-ins fill up to their bounds over the first tens of thousands of events.
+TEST(Monkey, LongRun) {
+    const char* events = std::getenv("WENDLOW_MONKEY_EVENTS");
+    if (!events) GTEST_SKIP() << "set WENDLOW_MONKEY_EVENTS (scripts/monkey.sh does)";
+    const char* seed = std::getenv("WENDLOW_MONKEY_SEED");
+    const char* scene = std::getenv("WENDLOW_MONKEY_SCENE");
+    const char* target = std::getenv("WENDLOW_MONKEY_TARGET");
+    MonkeyCase c{seed ? std::strtoull(seed, nullptr, 10) : 1, scene && *scene ? scene : "menu",
+                 std::strtoll(events, nullptr, 10), target && *target ? target : "play",
+                 std::getenv("WENDLOW_MONKEY_DEBUG") != nullptr};
+    play(c, 100000);
+}
+
+}  // namespace
+
+}  // namespace wendlow::testing
