@@ -528,7 +528,7 @@ void bottlePart(Pen& p, const AssetEntry& e) {
     const double W = f.W, H = f.H;
     const std::string part = e.option("part", "body");
     if (part == "body") {
-        p.fill(f.bodyShape(), {0, 0, W, H}, alpha(hex("#ffffff"), 0.45));
+        p.fill(f.bodyShape(), {0, 0, W, H}, alpha(hex("#f5fbff"), 0.85));
         p.fill(ringOf(f.bodyShape(), 2.5), {0, 0, W, H}, hex("#90a4ae"));
         for (int i = 1; i <= 5; ++i) {
             const double y = f.top() + i * f.bodyHalfH() * 2 / 6;

@@ -376,7 +376,7 @@ void CerealRecipe::feed(const engine::TouchEvent&) {
 
 void CerealRecipe::release_spoon(const engine::TouchEvent& e) {
     DraggedTool& tool = *spoon_;
-    tool.release(e);
+    if (!tool.release(e)) return;
     tool.cancel_motion();
     engine::TweenTargets rest;
     rest.rotation = kSpoonRestRotation;

@@ -84,7 +84,7 @@ bool FruitMenu::on_move_fruit(const engine::TouchEvent& e) {
             break;
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled: {
-            tool.release(e);
+            if (!tool.release(e)) break;
             tool.stop_listening();
             const feed::FruitRecord* record = feed::fruit_record(fruit_id_);
             const bool board = board_up();

@@ -113,8 +113,7 @@ bool Ingredients::on_ingredient_touch(const engine::TouchEvent& e, const std::st
         }
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            t.release(e);
-            if (!t.at_rest()) {
+            if (t.release(e) && !t.at_rest()) {
                 t.glide_back(kGlideBackMs, {}, [this, name] {
                     room_.sound("food_on_table");
                     show_shadow(name, true);

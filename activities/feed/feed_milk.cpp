@@ -273,7 +273,7 @@ bool MilkRecipe::on_bottle_touch(const engine::TouchEvent& e) {
             break;
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            tool.release(e);
+            if (!tool.release(e)) break;
             swipe_direction_.reset();
             if (baby) baby->swap_eyes_target("touch");
             tool.glide_back(kGlideBackMs, {}, [this] {

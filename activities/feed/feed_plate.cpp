@@ -81,7 +81,7 @@ bool FruitPlate::on_fruit_piece_touch(const engine::TouchEvent& e, int j) {
         }
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            tool.release(e);
+            if (!tool.release(e)) break;
             tool.glide_back(kGlideBackMs, {}, [this, j] {
                 auto front = room_.layer("front");
                 auto piece = room_.item(pieceName(j));

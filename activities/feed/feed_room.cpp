@@ -221,7 +221,7 @@ bool FeedRoom::on_wipe_touch(const engine::TouchEvent& e) {
         }
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            tool.release(e);
+            if (!tool.release(e)) break;
             if (whipe_done_) {
                 tool.stop_listening();
                 engine::TweenTargets to;

@@ -78,7 +78,8 @@ class ActivityMenu : public Object {
     // Whether an item `height` high let go with the finger at y counts as dropped on the strip: its top
     // edge lies above the strip background's bottom edge.
     bool over_strip(double y, double height) const;
-    // Throws the copy away: it fades to alpha 0 in 150 ms, is then removed and forgotten, then done runs.
+    // Throws the copy away: it fades to alpha 0 in 150 ms, is then removed and forgotten, then done runs
+    // (a scene that sounds "trash" or checks its goal does so itself).
     void discard_copy(std::function<void()> done = {});
     // Removes the copy at once, its running tween first (before_copy_removed runs when there was one).
     void remove_copy();

@@ -21,6 +21,13 @@
 // Navigation (playroom_button and next_button, both to "playroom"; next_button hidden unless the setting
 // fast_forward is set); the menu, when new_menu() gives one; init_finish_particle(); after_build(). The
 // view holds room, Navigation and menu from bottom to top.
+//
+// Building a scene on the frame: derive from ActivityScene with the scene's ActivityValues; make the room
+// (an Object with the layers "back", "middle", "front", "interface", the baby as its item "character")
+// in new_room(), and the menu (usually an ActivityMenu) in new_menu(); give the room a callback to
+// check_finish() through a weak_from_this() of the scene; write solve() with the ScenePlayer's touches at
+// content coordinates; name the scene class in activities/activity_table.cpp. Particle types and
+// emitters take the scene name as their owner.
 
 #include <memory>
 #include <optional>

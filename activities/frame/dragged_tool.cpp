@@ -56,6 +56,7 @@ void DraggedTool::grab(const engine::TouchEvent& event, bool toFront) {
     if (!tool_ || tool_->isRemoved()) return;
     app_.rt.touch().setFocus(tool_, event.id);
     isFocus_ = true;
+    touch_ = event.id;
     if (toFront) tool_->toFront();
     if (auto baby = baby_.lock(); baby && !baby->isDestroyed()) baby->swap_eyes_target("target", tool_);
     offset_ = {tool_->x - event.x, tool_->y - event.y};
@@ -65,15 +66,19 @@ void DraggedTool::grab(const engine::TouchEvent& event, bool toFront) {
 
 bool DraggedTool::follow(const engine::TouchEvent& event) {
     if (!isFocus_ || !tool_ || app_.rt.touch().focusOf(event.id) != tool_) return false;
+    if (touch_ == 0) touch_ = event.id;
     tool_->x = event.x + offset_.x;
     tool_->y = event.y + offset_.y;
     return true;
 }
 
-void DraggedTool::release(const engine::TouchEvent& event) {
+bool DraggedTool::release(const engine::TouchEvent& event) {
+    if (!isFocus_ || (touch_ != 0 && event.id != touch_)) return false;
     if (tool_ && app_.rt.touch().focusOf(event.id) == tool_) app_.rt.touch().releaseFocus(event.id);
     isFocus_ = false;
+    touch_ = 0;
     if (auto baby = baby_.lock(); baby && !baby->isDestroyed()) baby->swap_eyes_target("touch");
+    return true;
 }
 
 bool DraggedTool::at_rest() const {

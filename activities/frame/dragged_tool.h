@@ -8,6 +8,8 @@
 //                     offset; then the scene's hit test, and on a hit that completes a use, release();
 //   ended:  release() the focus goes, isFocus is cleared and the eyes follow touches again; then
 //                     glide_back() to the rest place in 200 ms (the scene's exceptions do otherwise).
+//                     release() is false, and does nothing, for a touch that does not hold the tool (one
+//                     that began elsewhere and ends over it): the handler then does nothing either.
 // Every drag handler consumes the touch (returns true).
 //
 // Moves are tied to the touch that holds the focus: a second finger, or a touch that began elsewhere,
@@ -62,7 +64,7 @@ class DraggedTool {
 
     void grab(const engine::TouchEvent& event, bool toFront = true);
     bool follow(const engine::TouchEvent& event);
-    void release(const engine::TouchEvent& event);
+    bool release(const engine::TouchEvent& event);
     bool held() const { return isFocus_; }
 
     // The rest place, set by the first grab (or by the scene).
@@ -83,6 +85,7 @@ class DraggedTool {
     std::string slot_;
     int listener_ = 0;
     bool isFocus_ = false;
+    int touch_ = 0;  // the touch that holds the tool; 0 until a move names a handed-over one
     engine::Point offset_;
     std::optional<engine::Point> original_;
 };

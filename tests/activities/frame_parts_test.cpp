@@ -111,11 +111,12 @@ TEST_F(FrameParts, AnObjectsTimersAndTweensEndWithItAndANameTakenAgainReplaces) 
 
 TEST_F(FrameParts, ADraggedToolFollowsOnlyTheFingerThatHoldsItAndGlidesBackToItsFirstPlace) {
     DraggedTool drag(*owner, tool);
+    int releases = 0;
     drag.listen([&](const engine::TouchEvent& e) {
         if (e.phase == engine::TouchPhase::Began) drag.grab(e);
         if (e.phase == engine::TouchPhase::Moved) drag.follow(e);
-        if (e.phase == engine::TouchPhase::Ended) {
-            drag.release(e);
+        if (e.phase == engine::TouchPhase::Ended && drag.release(e)) {
+            ++releases;
             drag.glide_back();
         }
         return true;
@@ -130,7 +131,13 @@ TEST_F(FrameParts, ADraggedToolFollowsOnlyTheFingerThatHoldsItAndGlidesBackToIts
     driver.touch(engine::TouchPhase::Moved, {60, 60}, 2);
     driver.touch(engine::TouchPhase::Ended, {60, 60}, 2);
     EXPECT_EQ(tool->x, 140);
+    // Nor does a touch that began elsewhere and ends over it let it go.
+    driver.touch(engine::TouchPhase::Began, {10, 10}, 3);
+    driver.touch(engine::TouchPhase::Ended, {140, 240}, 3);
+    EXPECT_EQ(releases, 0);
+    EXPECT_TRUE(drag.held());
     driver.touch(engine::TouchPhase::Ended, {150, 245}, 1);
+    EXPECT_EQ(releases, 1);
     driver.advance(250);
     EXPECT_EQ(tool->x, 100);
     EXPECT_EQ(tool->y, 200);
