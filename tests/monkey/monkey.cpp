@@ -12,7 +12,18 @@
 #include <vector>
 
 #include "app/app.h"
+#include "engine/core/clock.h"
+#include "engine/core/event_bus.h"
+#include "engine/core/guard.h"
+#include "engine/core/log.h"
+#include "engine/core/signal.h"
+#include "engine/device/alerts.h"
+#include "engine/device/analytics.h"
+#include "engine/display/display.h"
+#include "engine/particles/particles.h"
 #include "engine/runtime.h"
+#include "engine/time/timers.h"
+#include "engine/time/tweens.h"
 #include "engine/widgets/button.h"
 #include "game/scene_menu.h"
 #include "tests/support/game_driver.h"
@@ -77,8 +88,8 @@ Counts countNow(engine::Runtime& rt) {
         if (rt.audio().isChannelPlaying(channel) || rt.audio().isChannelPaused(channel)) ++c.channels;
     c.emitters = static_cast<long long>(rt.particles().emitterCount());
     c.touches = static_cast<long long>(rt.touch().activeTouches());
-    c.frameListeners = static_cast<long long>(rt.events().listenerCount("enterFrame"));
-    c.keyListeners = static_cast<long long>(rt.events().listenerCount("key"));
+    c.frameListeners = static_cast<long long>(rt.enterFrame().size());
+    c.keyListeners = static_cast<long long>(rt.keys().size());
     return c;
 }
 

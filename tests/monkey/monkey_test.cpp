@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event_bus.h"
+#include "engine/core/signal.h"
+#include "engine/display/display.h"
+#include "engine/time/timers.h"
 #include "game/rotation.h"
 #include "tests/monkey/monkey.h"
 #include "tests/support/game_fixture.h"
@@ -106,7 +110,7 @@ TEST(MonkeyChecks, EachPlantedFaultEndsTheRunAtItsEvent) {
     auto leakTimerPerVisit = [](GameHarness& game) {
         engine::Runtime* rt = game.rt.get();
         auto last = std::make_shared<std::string>();
-        rt->events().addEventListener("enterFrame", [rt, last](const engine::Value&) {
+        rt->enterFrame().add([rt, last](const engine::FrameEvent&) {
             const std::string& now = rt->scenes().currentName();
             if (now == "playroom" && *last != now)
                 for (int i = 0; i < 5; ++i)

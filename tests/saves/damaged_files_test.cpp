@@ -15,6 +15,8 @@
 #include <string>
 
 #include "app/rate_prompt.h"
+#include "engine/core/guard.h"
+#include "engine/device/alerts.h"
 #include "tests/saves/program.h"
 #include "tests/support/game_fixture.h"
 
