@@ -187,5 +187,26 @@ TEST_F(SleepTest, ToysLandAtTheNearestCotPlaceAndLeaveTheStateAlone) {
     EXPECT_EQ(bar(), 1.0);
 }
 
+TEST_F(SleepTest, TheHintMovesTheNextThingToUseAndNoneWhileTheBabyCries) {
+    ASSERT_NE(enter(), nullptr);
+    engine::ObjectPtr blanket = room().item("bedspread");
+    engine::ObjectPtr arrow = room().item("bed_hint");
+    const double down = blanket->y;
+    driver.advance(5600);
+    EXPECT_EQ(blanket->y, down) << "no hint while the baby cries";
+
+    scene()->solve_pacifier(driver);
+    bool wiggled = false;
+    driver.waitUntil([&] { return wiggled = blanket->y < down - 1; }, 6000);
+    EXPECT_TRUE(wiggled) << "the blanket wiggles";
+
+    scene()->solve_blanket(driver);
+    scene()->solve_light(driver);
+    bool shown = false;
+    driver.waitUntil([&] { return shown = arrow->alpha > 0.5; }, 5000);
+    EXPECT_TRUE(shown) << "the rocking arrow";
+    EXPECT_EQ(arrow->rotation, 180) << "pointing left first";
+}
+
 }  // namespace
 }  // namespace wendlow
