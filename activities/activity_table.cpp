@@ -7,6 +7,7 @@
 
 #include "activities/feed/feed_scene.h"
 #include "activities/frame/stand_in_scene.h"
+#include "activities/sleep/sleep_scene.h"
 #include "app/app.h"
 
 namespace wendlow {
@@ -31,7 +32,7 @@ constexpr std::array<ActivityModule, 7> kActivities{{
     {"dressup", make<StandInScene>},
     {"feed", make<FeedScene>},
     {"outside", make<StandInScene>},
-    {"sleep", make<StandInScene>},
+    {"sleep", make<SleepScene>},
     {"toys", make<StandInScene>},
 }};
 

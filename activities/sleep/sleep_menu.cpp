@@ -1,0 +1,303 @@
+#include "activities/sleep/sleep_menu.h"
+
+#include <cmath>
+#include <limits>
+
+#include "activities/frame/dragged_tool.h"
+#include "activities/frame/object_clock.h"
+#include "activities/frame/scene_player.h"
+#include "activities/sleep/sleep_room.h"
+#include "activities/sleep/sleep_tables.h"
+#include "app/app.h"
+#include "app/sounds.h"
+#include "engine/input/touch.h"
+#include "game/lib_characters.h"
+
+namespace wendlow {
+
+namespace {
+constexpr const char* kPulseTimer = "pacifier_anim_timer";
+constexpr const char* kPulseTween = "pacifier_transition";
+constexpr const char* kPacifierKey = "pacifier";
+
+std::vector<std::string> sleepIcons() {
+    std::vector<std::string> icons;
+    for (int i = 1; i <= sleep::kItemCount; ++i) icons.push_back(sleep::icon_image(i));
+    return icons;
+}
+
+void play(App& app, const std::string& name) {
+    if (app.sounds) app.sounds->play_sound(name);
+}
+}  // namespace
+
+SleepMenu::SleepMenu(App& app, std::weak_ptr<SleepRoom> room, ScreenArea area)
+    : ActivityMenu(app, Options{SleepRoom::kTag, sleepIcons(), IconLayout::LeftAligned, 40, kCopyKey},
+                   room.lock() ? room.lock()->baby() : nullptr, area),
+      room_(std::move(room)) {
+    on_destroy = [](Object& self) { self.app().debugLine(SleepRoom::kTag, "Destroy menu"); };
+}
+
+std::shared_ptr<SleepMenu> new_sleep_menu(App& app, std::weak_ptr<SleepRoom> room, ScreenArea area) {
+    auto menu = std::make_shared<SleepMenu>(app, std::move(room), area);
+    menu->build();
+    menu->add_layer("toy");
+    return menu;
+}
+
+std::shared_ptr<SleepRoom> SleepMenu::room() const {
+    auto r = room_.lock();
+    return r && !r->isDestroyed() ? r : nullptr;
+}
+
+bool SleepMenu::pacifier_in() const {
+    auto it = held_.find(kPacifierKey);
+    return item(kPacifierKey) && it != held_.end() && !it->second.has_moved;
+}
+
+void SleepMenu::state_check() {
+    if (on_state_check) on_state_check();
+}
+
+engine::ObjectPtr SleepMenu::make_copy(int index, engine::Point at) {
+    const sleep::SleepRecord* record = sleep::sleep_record(index);
+    if (!record) return nullptr;
+    auto copy = app().rt.display().newImageRect(sleep::out_image(index), record->out_width,
+                                                record->out_height, layers["toy"].get());
+    const engine::Point local = layers["toy"]->contentToLocal(at);
+    copy->x = local.x;
+    copy->y = local.y;
+    copy->name = kCopyKey;
+    items[kCopyKey] = copy;
+    held_[kCopyKey] = Held{index, true};
+    listen(kCopyKey, copy);
+    return copy;
+}
+
+void SleepMenu::listen(const std::string& key, const engine::ObjectPtr& view) {
+    std::weak_ptr<SleepMenu> weak = std::static_pointer_cast<SleepMenu>(shared_from_this());
+    std::weak_ptr<engine::DisplayObject> me = view;
+    view->addTouchListener([weak, key, me](engine::TouchEvent& e) {
+        auto menu = weak.lock();
+        // An item replaced under its key no longer answers for that key.
+        if (!menu || menu->isDestroyed() || menu->item(key) != me.lock()) return false;
+        return menu->on_cot_item_touch(key, e);
+    });
+}
+
+bool SleepMenu::on_cot_item_touch(const std::string& key, engine::TouchEvent& e) {
+    auto view = item(key);
+    auto r = room();
+    auto it = held_.find(key);
+    if (!view || !r || it == held_.end()) return false;
+    Held& held = it->second;
+    switch (e.phase) {
+        case engine::TouchPhase::Began: {
+            app().rt.touch().setFocus(view, e.id);
+            held.focus = true;
+            held.touch = e.id;
+            r->set_eyes_target(view);
+            const engine::Point at = view->parent()->contentToLocal({e.x, e.y});
+            held.offset = {view->x - at.x, view->y - at.y};
+            if (held.has_moved) play(app(), "toy_move");
+            return true;
+        }
+        case engine::TouchPhase::Moved: {
+            if (!held.focus) return false;
+            if (!held.has_moved) {
+                held.has_moved = true;
+                play(app(), "toy_move");
+                // Above everything, where the finger is.
+                const engine::Point content = view->parent()->localToContent({view->x, view->y});
+                layers["front"]->insert(view);
+                const engine::Point local = layers["front"]->contentToLocal(content);
+                view->x = local.x;
+                view->y = local.y;
+                const sleep::SleepRecord* record = sleep::sleep_record(held.position);
+                if (record && record->pacifier && key == kPacifierKey) pacifier_out();
+            }
+            const engine::Point at = view->parent()->contentToLocal({e.x, e.y});
+            view->x = at.x + held.offset.x;
+            view->y = at.y + held.offset.y;
+            return true;
+        }
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled: {
+            if (!held.focus) return false;
+            app().rt.touch().releaseFocus(e.id);
+            held.focus = false;
+            r->set_eyes_target();
+            const bool moved = held.has_moved;
+            held.has_moved = false;
+            if (!moved) return false;
+            app().debugLine(SleepRoom::kTag, "item: " + key);
+            view->removeAllTouchListeners();
+            drop(key, e);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SleepMenu::drop(const std::string& key, const engine::TouchEvent& e) {
+    auto view = item(key);
+    auto r = room();
+    const int position = held_[key].position;
+    const sleep::SleepRecord* record = sleep::sleep_record(position);
+    if (!view || !r || !record) return;
+    if (over_strip(e.y, record->out_height)) {
+        trash(key);
+        return;
+    }
+    std::string target_key;
+    engine::Point target;
+    if (record->pacifier) {
+        auto b = r->baby();
+        if (!b) return;
+        const engine::Point mouth = mouth_position(*b);
+        target = {mouth.x - 1, mouth.y + 7};
+        target_key = kPacifierKey;
+    } else {
+        const engine::Point at = view->parent()->localToContent({view->x, view->y});
+        double best = std::numeric_limits<double>::infinity();
+        for (const sleep::CotPlace& place : sleep::cot_places()) {
+            const double d = distance(at, r->cot_place_point(place.id));
+            if (d < best) {
+                best = d;
+                target = r->cot_place_point(place.id);
+                target_key = "toy" + std::to_string(place.id);
+            }
+        }
+    }
+    const engine::Point local = view->parent()->contentToLocal(target);
+    engine::TweenTargets to;
+    to.x = local.x;
+    to.y = local.y;
+    ObjectClock(*this).tween(slot_of(key), view, to, {.time = kLandMs, .easing = "outSine"},
+                             [this, key, target_key, target] { land(key, target_key, target); });
+}
+
+void SleepMenu::trash(const std::string& key) {
+    auto view = item(key);
+    play(app(), "trash");
+    engine::TweenTargets to;
+    to.alpha = 0;
+    ObjectClock(*this).tween(slot_of(key), view, to, {.time = kDiscardFadeMs}, [this, key] {
+        destroy_item(key);
+        held_.erase(key);
+        state_check();
+    });
+}
+
+void SleepMenu::land(const std::string& key, const std::string& target_key, engine::Point target) {
+    auto r = room();
+    const int position = held_[key].position;
+    const sleep::SleepRecord* record = sleep::sleep_record(position);
+    if (!r || !record) return;
+    // Whatever held the target key goes, and so does the item that moved (it is made anew there).
+    if (target_key == kPacifierKey) cancel_pacifier_anim();
+    destroy_item(target_key);
+    destroy_item(key);
+    held_.erase(key);
+    auto cot = r->layer("middle");
+    auto placed = app().rt.display().newImageRect(sleep::out_image(position), record->out_width,
+                                                  record->out_height, cot.get());
+    // The cot may be displaced by a rock: the landing point is taken into its frame.
+    const engine::Point local = cot->contentToLocal(target);
+    placed->x = local.x;
+    placed->y = local.y;
+    placed->name = target_key;
+    items[target_key] = placed;
+    held_[target_key] = Held{position, false};
+    listen(target_key, placed);
+    if (record->pacifier)
+        pacifier_in_mouth();
+    else
+        play(app(), record->sound);
+    state_check();
+}
+
+void SleepMenu::pacifier_in_mouth() {
+    auto r = room();
+    if (!r) return;
+    auto b = r->baby();
+    if (!r->pacifier_counted) {
+        r->pacifier_counted = true;
+        r->update_progress();
+    }
+    if (b && b->face_expression == "sad") {
+        b->expression("normal");
+        b->character_smile(false);
+        b->pause_head_animation(true);
+        r->show_scene_hint();
+    }
+    play(app(), "pacifier1");
+    ObjectClock(*this).after("pacifier2", app().rt.random().range(400, 700),
+                             [this] { play(app(), "pacifier2"); });
+    cancel_pacifier_anim();
+    ObjectClock(*this).every(kPulseTimer, kPulseMs, 0, [this](int) { pulse(); });
+}
+
+void SleepMenu::pulse() {
+    auto pacifier = item(kPacifierKey);
+    if (!pacifier) return;
+    engine::TweenTargets in;
+    in.xScale = in.yScale = 0.98;
+    const double there = app().rt.random().range(200, 350);
+    ObjectClock(*this).tween(kPulseTween, pacifier, in, {.time = there}, [this, pacifier] {
+        engine::TweenTargets out;
+        out.xScale = out.yScale = 1;
+        ObjectClock(*this).tween(kPulseTween, pacifier, out,
+                                 {.time = double(app().rt.random().range(200, 350))});
+    });
+}
+
+bool SleepMenu::pulsing() const {
+    return ObjectClock(const_cast<SleepMenu&>(*this)).timer_pending(kPulseTimer);
+}
+
+void SleepMenu::cancel_pacifier_anim() {
+    cancel_timer(kPulseTimer);
+    cancel_transition(kPulseTween);
+}
+
+void SleepMenu::pacifier_out() {
+    auto r = room();
+    if (!r) return;
+    auto b = r->baby();
+    cancel_pacifier_anim();
+    if (r->pacifier_counted) {
+        r->pacifier_counted = false;
+        r->swing_count = 0;
+        r->update_progress();
+    }
+    const bool was_asleep = r->is_asleep;
+    r->ready_to_rock = false;
+    r->is_asleep = false;
+    if (on_unfinished) on_unfinished();
+    if (b && b->face_expression != "sad") {
+        if (was_asleep) {
+            b->open_eyes(true);
+            b->start_blinking(true);
+        }
+        b->expression("sad");
+        b->pause_head_animation(false);
+    }
+}
+
+void SleepMenu::solve_place(ScenePlayer& player, int position, engine::Point at) {
+    auto icon_view = icon(position);
+    if (!icon_view) return;
+    const engine::Point from = icon_view->parent()->localToContent({icon_view->x, icon_view->y});
+    // Down out of the strip first, then straight to the drop point.
+    std::vector<engine::Point> path{from, {from.x, from.y + 6}, {from.x, from.y + 14}};
+    constexpr int kSteps = 12;
+    for (int i = 1; i <= kSteps; ++i) {
+        const double t = double(i) / kSteps;
+        path.push_back({from.x + (at.x - from.x) * t, from.y + 14 + (at.y - from.y - 14) * t});
+    }
+    player.drag(path);
+    player.advance(kLandMs + 100);
+}
+
+}  // namespace wendlow

@@ -1,0 +1,212 @@
+// The sleep scene on the real game: the pacifier, the blanket, the light and the rocking put the crying
+// baby to sleep; undoing a step wakes it and withdraws the finish, redoing it needs seven new swings.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "activities/frame/dragged_tool.h"
+#include "activities/sleep/sleep_menu.h"
+#include "activities/sleep/sleep_room.h"
+#include "activities/sleep/sleep_scene.h"
+#include "game/lib_characters.h"
+#include "tests/support/game_fixture.h"
+
+namespace wendlow {
+namespace {
+
+class SleepTest : public testing::SceneFixture {
+  protected:
+    SleepScene* enter() {
+        start();
+        pressPlay();
+        EXPECT_EQ(current(), "playroom");
+        app.hub.selected_baby_id = 2;
+        EXPECT_TRUE(rt->scenes().gotoScene("sleep"));
+        settle();
+        return scene();
+    }
+    SleepScene* scene() const { return dynamic_cast<SleepScene*>(activity("sleep")); }
+    SleepRoom& room() const { return *scene()->sleep_room(); }
+    std::string face() const { return scene()->character()->face_expression; }
+    double bar() const { return room().bar().fill(); }
+    bool next_shown() const { return driver.button("next_button") != nullptr; }
+    void let_bar_settle() { driver.advance(400); }
+
+    // Pacifier, blanket and light: the baby calm and ready to be rocked.
+    void ready() {
+        scene()->solve_pacifier(driver);
+        scene()->solve_blanket(driver);
+        scene()->solve_light(driver);
+        let_bar_settle();
+    }
+    void asleep() {
+        ready();
+        scene()->solve_rock(driver, 9);
+        let_bar_settle();
+    }
+    // Drags the placed pacifier out of the mouth and drops it on the strip.
+    void take_pacifier_out() {
+        engine::ObjectPtr pacifier = scene()->sleep_menu()->item("pacifier");
+        ASSERT_NE(pacifier, nullptr);
+        const engine::Point from = pacifier->parent()->localToContent({pacifier->x, pacifier->y});
+        std::vector<engine::Point> path;
+        for (int i = 0; i <= 10; ++i) path.push_back({from.x, from.y + (30 - from.y) * i / 10.0});
+        driver.drag(path);
+        driver.advance(300);
+    }
+};
+
+TEST_F(SleepTest, EachStepFillsItsShareAndSevenSwingsPutTheBabyToSleep) {
+    ASSERT_NE(enter(), nullptr);
+    EXPECT_FALSE(next_shown());
+    EXPECT_EQ(face(), "sad");
+
+    scene()->solve_pacifier(driver);
+    let_bar_settle();
+    EXPECT_EQ(face(), "normal");
+    EXPECT_TRUE(scene()->sleep_menu()->pulsing());
+    EXPECT_DOUBLE_EQ(bar(), 0.25);
+    EXPECT_GE(playedCount("sleep_pacifier1"), 1);
+
+    scene()->solve_blanket(driver);
+    let_bar_settle();
+    EXPECT_TRUE(room().sheet_on());
+    EXPECT_DOUBLE_EQ(bar(), 0.5);
+
+    scene()->solve_light(driver);
+    let_bar_settle();
+    EXPECT_FALSE(room().light_on());
+    EXPECT_DOUBLE_EQ(bar(), 0.75);
+    EXPECT_TRUE(room().ready_to_rock);
+    EXPECT_FALSE(next_shown());
+
+    scene()->solve_rock(driver, 6);
+    let_bar_settle();
+    EXPECT_EQ(room().swing_count, 6);
+    EXPECT_FALSE(next_shown()) << "asleep before the seventh swing";
+
+    scene()->solve_rock(driver, 3);
+    let_bar_settle();
+    EXPECT_TRUE(next_shown());
+    EXPECT_EQ(bar(), 1.0) << "the shares fill the bar exactly";
+    EXPECT_GE(playedCount("well_done"), 1);
+    EXPECT_TRUE(room().is_asleep);
+
+    ASSERT_TRUE(driver.pressNavigation(NavButton::next_button));
+    EXPECT_EQ(current(), "playroom");
+    EXPECT_EQ(activity("sleep"), nullptr);
+}
+
+TEST_F(SleepTest, RockingBeforeTheBabyIsReadyCreaksAndCountsNothing) {
+    ASSERT_NE(enter(), nullptr);
+    scene()->solve_rock(driver, 4);
+    let_bar_settle();
+    EXPECT_EQ(room().swing_count, 0);
+    EXPECT_GE(playedCount("sleep_bed_creak1") + playedCount("sleep_bed_creak2"), 3);
+    EXPECT_EQ(room().layer("middle")->x, 0) << "the cot comes back to the centre";
+    EXPECT_LE(bar(), 0.001);
+}
+
+TEST_F(SleepTest, SwitchingTheLightOnWakesTheBabyAndRedoingNeedsSevenNewSwings) {
+    ASSERT_NE(enter(), nullptr);
+    asleep();
+    ASSERT_TRUE(next_shown());
+
+    scene()->solve_light(driver);  // on again
+    let_bar_settle();
+    EXPECT_FALSE(next_shown());
+    EXPECT_EQ(face(), "sad");
+    EXPECT_FALSE(room().is_asleep);
+    EXPECT_DOUBLE_EQ(bar(), 0.5) << "the light's share and the swings' share taken back";
+    EXPECT_NE(scene()->sleep_menu()->item("pacifier"), nullptr);
+
+    scene()->solve_light(driver);  // off: calm again without a new pacifier
+    let_bar_settle();
+    EXPECT_EQ(face(), "normal");
+    EXPECT_TRUE(room().ready_to_rock);
+    EXPECT_DOUBLE_EQ(bar(), 0.75);
+    EXPECT_FALSE(next_shown());
+
+    scene()->solve_rock(driver, 9);
+    let_bar_settle();
+    EXPECT_TRUE(next_shown());
+    EXPECT_EQ(bar(), 1.0);
+}
+
+TEST_F(SleepTest, PullingTheBlanketDownUnderASleepingBabyWakesIt) {
+    ASSERT_NE(enter(), nullptr);
+    asleep();
+    scene()->solve_blanket(driver);  // down
+    let_bar_settle();
+    EXPECT_FALSE(room().sheet_on());
+    EXPECT_FALSE(next_shown());
+    EXPECT_EQ(face(), "sad");
+    EXPECT_DOUBLE_EQ(bar(), 0.5);
+    scene()->solve_blanket(driver);  // up again
+    let_bar_settle();
+    EXPECT_EQ(face(), "normal");
+    EXPECT_DOUBLE_EQ(bar(), 0.75);
+}
+
+TEST_F(SleepTest, TakingThePacifierOutWithdrawsTheFinishAndANewOneCountsOnce) {
+    ASSERT_NE(enter(), nullptr);
+    asleep();
+    take_pacifier_out();
+    let_bar_settle();
+    EXPECT_EQ(scene()->sleep_menu()->item("pacifier"), nullptr) << "dropped on the strip it is thrown away";
+    EXPECT_FALSE(next_shown());
+    EXPECT_EQ(face(), "sad");
+    EXPECT_DOUBLE_EQ(bar(), 0.5);
+    EXPECT_FALSE(scene()->sleep_menu()->pulsing());
+
+    // Woken with the light on and the pacifier back twice: it is counted once.
+    scene()->solve_pacifier(driver);
+    scene()->solve_pacifier(driver);
+    let_bar_settle();
+    EXPECT_DOUBLE_EQ(bar(), 0.75);
+    scene()->solve_rock(driver, 9);
+    let_bar_settle();
+    EXPECT_TRUE(next_shown());
+    EXPECT_EQ(bar(), 1.0);
+}
+
+TEST_F(SleepTest, ToysLandAtTheNearestCotPlaceAndLeaveTheStateAlone) {
+    ASSERT_NE(enter(), nullptr);
+    asleep();
+    const engine::Point place = room().cot_place_point(2);
+    scene()->sleep_menu()->solve_place(driver, 2, {place.x + 10, place.y + 5});
+    let_bar_settle();
+    engine::ObjectPtr toy = scene()->sleep_menu()->item("toy2");
+    ASSERT_NE(toy, nullptr);
+    const engine::Point at = toy->parent()->localToContent({toy->x, toy->y});
+    EXPECT_NEAR(at.x, place.x, 0.5);
+    EXPECT_NEAR(at.y, place.y, 0.5);
+    EXPECT_GE(playedCount("sleep_rattle"), 1);
+    EXPECT_TRUE(next_shown());
+    EXPECT_EQ(bar(), 1.0);
+}
+
+TEST_F(SleepTest, TheHintMovesTheNextThingToUseAndNoneWhileTheBabyCries) {
+    ASSERT_NE(enter(), nullptr);
+    engine::ObjectPtr blanket = room().item("bedspread");
+    engine::ObjectPtr arrow = room().item("bed_hint");
+    const double down = blanket->y;
+    driver.advance(5600);
+    EXPECT_EQ(blanket->y, down) << "no hint while the baby cries";
+
+    scene()->solve_pacifier(driver);
+    bool wiggled = false;
+    driver.waitUntil([&] { return wiggled = blanket->y < down - 1; }, 6000);
+    EXPECT_TRUE(wiggled) << "the blanket wiggles";
+
+    scene()->solve_blanket(driver);
+    scene()->solve_light(driver);
+    bool shown = false;
+    driver.waitUntil([&] { return shown = arrow->alpha > 0.5; }, 5000);
+    EXPECT_TRUE(shown) << "the rocking arrow";
+    EXPECT_EQ(arrow->rotation, 180) << "pointing left first";
+}
+
+}  // namespace
+}  // namespace wendlow
