@@ -12,6 +12,8 @@
 #include "app/sounds.h"
 #include "engine/input/touch.h"
 #include "game/lib_characters.h"
+#include "engine/display/display.h"
+#include "engine/core/random.h"
 
 namespace wendlow {
 

@@ -8,6 +8,7 @@
 #include "app/utils.h"
 #include "engine/input/touch.h"
 #include "game/lib_characters.h"
+#include "engine/display/display.h"
 
 namespace wendlow {
 

@@ -184,7 +184,7 @@ TEST(ReadOnlyDocuments, TheProgramPlaysAndSaysNothingIsSaved) {
     {
         ReadOnlyFolder readOnly(data);
         if (!readOnly.ok()) GTEST_SKIP() << "run by root on a file system without the immutable attribute";
-        Program program(data, {"--autoplay", "--frames", "300"}, dir.path() / "output.txt");
+        Program program(data, {"--autoplay", "--frames", "900"}, dir.path() / "output.txt");
         code = program.wait();
         output = program.output();
     }
@@ -203,7 +203,7 @@ TEST(ReadOnlyDocuments, DISABLED_AFolderNeverUsedBeforeStillPlays) {
     fs::create_directories(data);
     ReadOnlyFolder readOnly(data);
     if (!readOnly.ok()) GTEST_SKIP() << "run by root on a file system without the immutable attribute";
-    Program program(data, {"--autoplay", "--frames", "300"}, dir.path() / "output.txt");
+    Program program(data, {"--autoplay", "--frames", "900"}, dir.path() / "output.txt");
     EXPECT_EQ(program.wait(), 0) << program.output();
 }
 

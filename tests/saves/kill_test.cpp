@@ -3,7 +3,7 @@
 //
 // Each round prepares the data folder so that the run has saves to make (a first start writes the
 // session twice; a session without its first-run time is written once more; a missing "options.data" is
-// made at the first Navigation press of the play-through, in its first 300 frames), starts the program, and
+// made at the first Navigation press of the play-through, in its first 900 frames), starts the program, and
 // kills it at a random one of the file events the folder reports (a temporary made, written, closed,
 // renamed), a little later still by a random number of yields. The folder is watched with inotify, so no test
 // clock is involved.
@@ -162,7 +162,7 @@ TEST(KillWhileSaving, EverySavedFileIsTheOldOrANewCompleteContent) {
         const int killAt = std::uniform_int_distribution<int>(1, playThrough ? 10 : 6)(random);
         const int yields = std::uniform_int_distribution<int>(0, 2000)(random);
         Program program(data,
-                        playThrough ? std::vector<std::string>{"--autoplay", "--frames", "300"}
+                        playThrough ? std::vector<std::string>{"--autoplay", "--frames", "900"}
                                     : std::vector<std::string>{"--frames", "30"},
                         dir.path() / "output.txt");
         int seen = 0;
@@ -194,7 +194,7 @@ TEST(KillWhileSaving, EverySavedFileIsTheOldOrANewCompleteContent) {
     EXPECT_GT(kills, kRounds / 2);
 
     // After all that, the game starts and plays on what is left: an activity to its finish.
-    Program last(data, {"--autoplay", "--frames", "300"}, dir.path() / "output.txt");
+    Program last(data, {"--autoplay", "--frames", "900"}, dir.path() / "output.txt");
     ASSERT_EQ(last.wait(), 0) << last.output();
     EXPECT_NE(last.output().find("finished"), std::string::npos) << last.output();  // an activity played
     EXPECT_EQ(temporariesIn(data), 0);

@@ -62,7 +62,12 @@ TEST_F(DownloadFixture, DownloadsHaveTheirOwnLargerCap) {
     EXPECT_TRUE(over->isError);
     EXPECT_NE(over->errorText.find("too large"), std::string::npos) << over->errorText;
     EXPECT_EQ(readDoc("xpcache/icon.png"), "old");
-    auto endless = downloadTo("/endless", "xpcache/icon.png");
+    // An endless answer stops at the downloads' own cap (32 MiB: more steps than a small answer needs).
+    std::optional<HttpResponse> endless;
+    http->download(
+        server.url("/endless"), "GET", [&](const HttpResponse& r) { endless = r; }, {}, "xpcache/icon.png",
+        BaseDir::Documents);
+    http->pumpUntil([&] { return endless.has_value(); }, 100000);
     ASSERT_TRUE(endless);
     EXPECT_TRUE(endless->isError);
     EXPECT_LE(endless->bytes, kHttpDefaultDownloadMaxBytes);
