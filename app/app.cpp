@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/sprite_data.h"
 #include "app/utils.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -14,6 +15,7 @@ namespace wendlow {
 App::App(engine::Runtime& runtime, ServiceConfig services)
     : rt(runtime), config(std::move(services)), scope(runtime.scopes()) {
     utils = std::make_unique<Utils>(*this);
+    sprite_data = std::make_shared<SpriteDataRegistry>();
     // A run aimed at a plain loopback server lets its redirects stay on plain http.
     if (config.schemeOverride == "http://") rt.http().setPlainHttpRedirects(true);
 }

@@ -54,9 +54,7 @@ class Gate;
 class LibCrosspromo;
 class GdprNotice;
 
-// --- lib_object: the sprite-data definitions that add_image may name (ui/lib_object.h).
 class SpriteDataRegistry;
-std::shared_ptr<SpriteDataRegistry> makeSpriteDataRegistry();
 
 struct App {
     App(engine::Runtime& runtime, ServiceConfig services);
@@ -108,8 +106,8 @@ struct App {
     std::shared_ptr<LibCrosspromo> crosspromo;
     std::shared_ptr<GdprNotice> gdpr_notice;
 
-    // --- lib_object: sheet layouts and sequences by name, compiled in (never loaded by name at run time).
-    std::shared_ptr<SpriteDataRegistry> sprite_data = makeSpriteDataRegistry();
+    // Sheet layouts and sequences by name (app/sprite_data.h), compiled in; modules add theirs.
+    std::shared_ptr<SpriteDataRegistry> sprite_data;
 
     // --- lib_record: the record board's twelve flags (entry n at index n - 1, checked when 1); unset
     // (null) until something writes it, and nothing does.

@@ -76,23 +76,6 @@ void soundFinished(App& app, const std::weak_ptr<DisplayObject>& weak, const eng
 
 }  // namespace
 
-// --- sprite data
-
-void SpriteDataRegistry::add(std::string name, SpriteData data) {
-    entries_.insert_or_assign(std::move(name), std::move(data));
-}
-
-const SpriteData* SpriteDataRegistry::find(std::string_view name) const {
-    auto it = entries_.find(name);
-    return it == entries_.end() ? nullptr : &it->second;
-}
-
-std::shared_ptr<SpriteDataRegistry> makeSpriteDataRegistry() {
-    auto registry = std::make_shared<SpriteDataRegistry>();
-    // Each module that animates a sheet adds its table here, e.g. registry->add("bottle_sheet", ...).
-    return registry;
-}
-
 // --- sound operations
 
 void SoundFunctions::cancel_sound() const {

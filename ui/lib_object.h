@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/part_data.h"
+#include "app/sprite_data.h"
 #include "engine/core/scope.h"
 #include "engine/core/value.h"
 #include "engine/display/display_object.h"
@@ -35,26 +36,6 @@ namespace wendlow {
 
 struct App;
 class Object;
-
-// --- Sprite data: the sheet layouts and sequences add_image may name, compiled in.
-
-struct SpriteData {
-    std::vector<engine::SheetFrame> frames;  // the sheet layout
-    double sheetContentWidth = 0, sheetContentHeight = 0;
-    std::vector<engine::SpriteSequence> sequenceData;
-};
-
-class SpriteDataRegistry {
-  public:
-    void add(std::string name, SpriteData data);  // replaces an entry of the same name
-    const SpriteData* find(std::string_view name) const;
-
-  private:
-    std::map<std::string, SpriteData, std::less<>> entries_;
-};
-
-// The registry with every sheet the game ships (each module's table is added in lib_object.cpp).
-std::shared_ptr<SpriteDataRegistry> makeSpriteDataRegistry();
 
 // --- Sound operations of any display object: the sound record of its part data. A completion is matched
 // to the play that started it, never to a channel number that a later sound may have reused.
