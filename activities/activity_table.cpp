@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "activities/bath/bath_scene.h"
 #include "activities/feed/feed_scene.h"
 #include "activities/frame/stand_in_scene.h"
 #include "app/app.h"
@@ -26,7 +27,7 @@ struct ActivityModule {
 };
 
 constexpr std::array<ActivityModule, 7> kActivities{{
-    {"bath", make<StandInScene>},
+    {"bath", make<BathScene>},
     {"care", make<StandInScene>},
     {"dressup", make<StandInScene>},
     {"feed", make<FeedScene>},
