@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "activities/bath/bath_scene.h"
+#include "activities/care/care_scene.h"
 #include "activities/feed/feed_scene.h"
 #include "activities/frame/stand_in_scene.h"
 #include "app/app.h"
@@ -28,7 +29,7 @@ struct ActivityModule {
 
 constexpr std::array<ActivityModule, 7> kActivities{{
     {"bath", make<BathScene>},
-    {"care", make<StandInScene>},
+    {"care", make<CareScene>},
     {"dressup", make<StandInScene>},
     {"feed", make<FeedScene>},
     {"outside", make<StandInScene>},
