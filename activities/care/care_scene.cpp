@@ -80,7 +80,8 @@ bool CareScene::goal_met() {
 void CareScene::solve(ScenePlayer& player) {
     auto room = care_room();
     if (!room) return;
-    if (auto menu = care_menu()) menu->solve(player, app().rt.random().range(1, care::kNappyCount));
+    // One of the nappies the strip shows without scrolling.
+    if (auto menu = care_menu()) menu->solve(player, app().rt.random().range(1, 4));
     room->solve(player);
 }
 
