@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "activities/bath/bath_scene.h"
+#include "activities/care/care_scene.h"
 #include "activities/feed/feed_scene.h"
 #include "activities/frame/stand_in_scene.h"
 #include "activities/sleep/sleep_scene.h"
@@ -27,8 +29,8 @@ struct ActivityModule {
 };
 
 constexpr std::array<ActivityModule, 7> kActivities{{
-    {"bath", make<StandInScene>},
-    {"care", make<StandInScene>},
+    {"bath", make<BathScene>},
+    {"care", make<CareScene>},
     {"dressup", make<StandInScene>},
     {"feed", make<FeedScene>},
     {"outside", make<StandInScene>},

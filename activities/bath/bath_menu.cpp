@@ -1,0 +1,101 @@
+#include "activities/bath/bath_menu.h"
+
+#include "activities/bath/bath_room.h"
+#include "activities/frame/dragged_tool.h"
+#include "activities/frame/object_clock.h"
+#include "activities/frame/scene_player.h"
+#include "app/app.h"
+#include "app/sounds.h"
+
+namespace wendlow {
+
+namespace {
+std::vector<std::string> toyIcons() {
+    std::vector<std::string> icons;
+    for (int id = 1; id <= bath::kToyKinds; ++id) icons.push_back(bath::toy_icon(id));
+    return icons;
+}
+}  // namespace
+
+BathMenu::BathMenu(App& app, std::weak_ptr<Character> baby, ScreenArea area, std::weak_ptr<BathRoom> room)
+    : ActivityMenu(app, Options{bath::kTag, toyIcons(), IconLayout::Spread, 0, kCopyKey}, std::move(baby),
+                   area),
+      room_(std::move(room)) {}
+
+BathMenu::~BathMenu() = default;
+
+std::shared_ptr<BathMenu> new_bath_menu(App& app, std::weak_ptr<Character> baby, ScreenArea area,
+                                        std::weak_ptr<BathRoom> room) {
+    auto menu = std::make_shared<BathMenu>(app, std::move(baby), area, std::move(room));
+    menu->build();
+    return menu;
+}
+
+engine::ObjectPtr BathMenu::make_copy(int index, engine::Point at) {
+    if (!bath::toy_kind(index)) return nullptr;
+    auto toy = app().rt.display().newImageRect(bath::toy_icon(index), kIconWidth, kIconHeight,
+                                               layers["front"].get());
+    toy->x = at.x;
+    toy->y = at.y;
+    toy->name = kCopyKey;
+    items[kCopyKey] = toy;
+    toy_id_ = index;
+    toy_ = std::make_unique<DraggedTool>(*this, toy, baby());
+    std::weak_ptr<BathMenu> weak = std::static_pointer_cast<BathMenu>(shared_from_this());
+    toy_->listen([weak](const engine::TouchEvent& e) {
+        auto menu = weak.lock();
+        return menu && !menu->isDestroyed() ? menu->on_move_toy(e) : true;
+    });
+    return toy;
+}
+
+bool BathMenu::on_move_toy(const engine::TouchEvent& e) {
+    DraggedTool& tool = *toy_;
+    switch (e.phase) {
+        case engine::TouchPhase::Began:
+            tool.grab(e, false);
+            app().sounds->play_sound("toy_move");
+            break;
+        case engine::TouchPhase::Moved:
+            tool.follow(e);
+            break;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled: {
+            tool.release(e);
+            tool.stop_listening();
+            if (over_strip(e.y, kIconHeight)) {
+                discard_copy();
+                app().sounds->play_sound("trash");
+                break;
+            }
+            auto room = room_.lock();
+            if (!room || room->isDestroyed()) break;
+            const engine::Point spot = room->calculate_toy_position();
+            engine::TweenTargets to;
+            to.x = spot.x;
+            to.y = spot.y;
+            const int kind = toy_id_;
+            ObjectClock(*this).tween(tool.slot(), tool.tool(), to, {.time = kLandMs, .easing = "outCubic"},
+                                     [this, kind] {
+                                         auto c = copy();
+                                         auto r = room_.lock();
+                                         if (c && r && !r->isDestroyed()) r->add_new_toy(kind, c->x, c->y);
+                                         destroy_item(kCopyKey);
+                                     });
+            break;
+        }
+    }
+    return true;
+}
+
+void BathMenu::solve(ScenePlayer& player, int kind) {
+    auto icon_ = icon(kind);
+    if (!icon_) return;
+    const engine::Point from = icon_->parent()->localToContent({icon_->x, icon_->y});
+    std::vector<engine::Point> path;
+    for (int i = 0; i <= 10; ++i) path.push_back({from.x, from.y + i * 15});
+    player.drag(path);
+    player.advance(kLandMs + 100);
+}
+
+}  // namespace wendlow

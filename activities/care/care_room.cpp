@@ -1,0 +1,279 @@
+#include "activities/care/care_room.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "activities/frame/dragged_tool.h"
+#include "app/app.h"
+#include "app/sounds.h"
+#include "engine/input/touch.h"
+#include "engine/particles/particles.h"
+#include "game/lib_characters.h"
+
+namespace wendlow {
+
+namespace care {
+
+std::string image(const std::string& file) {
+    return "images/care/" + file;
+}
+
+engine::Value nappy_record(int id) {
+    engine::Value r = engine::Value::object();
+    const std::string n = std::to_string(id);
+    r["id"] = id;
+    r["name"] = "nappy";
+    r["icon_image"] = image("navigator_nappy" + n + ".png");
+    r["icon_width"] = 62;
+    r["icon_height"] = 47;
+    r["out_image"] = image("nappy" + n + ".png");
+    r["out_width"] = 73;
+    r["out_height"] = 51;
+    r["group"] = "pants";
+    r["snap_x_offset"] = 0.5;
+    r["snap_y_offset"] = 18;
+    return r;
+}
+
+}  // namespace care
+
+namespace {
+constexpr double kCryMs = 10000, kChannelFadeMs = 200;
+
+// Whether a need is still to do (an unset counter counts as to do).
+bool open(const std::optional<int>& need) {
+    return !need || *need != 0;
+}
+}  // namespace
+
+CareRoom::CareRoom(App& app, ScreenArea area) : Object(app), area_(area), hint_(*this) {
+    on_destroy = [](Object& self) { self.app().debugLine(care::kTag, "Destroy care - step1"); };
+}
+
+CareRoom::~CareRoom() = default;
+
+std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area) {
+    app.debugLine(care::kTag, "new_care()");
+    auto room = std::make_shared<CareRoom>(app, area);
+    room->build();
+    return room;
+}
+
+std::shared_ptr<Character> CareRoom::baby() const {
+    auto it = items.find("character");
+    if (it == items.end() || isDestroyed()) return nullptr;
+    auto b = std::dynamic_pointer_cast<Character>(it->second.object);
+    return b && !b->isDestroyed() ? b : nullptr;
+}
+
+std::shared_ptr<engine::Group> CareRoom::layer(const std::string& name) const {
+    auto it = layers.find(name);
+    return it == layers.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<engine::ImageRect> CareRoom::add_image(const std::string& name, const std::string& file,
+                                                       double w, double h, engine::Group* parent, double x,
+                                                       double y) {
+    auto img = app().rt.display().newImageRect(care::image(file), w, h, parent);
+    img->x = x;
+    img->y = y;
+    img->name = name;
+    items[name] = img;
+    return img;
+}
+
+void CareRoom::sound(const std::string& name) {
+    if (app().sounds) app().sounds->play_sound(name);
+}
+
+void CareRoom::unlisten(const engine::ObjectPtr& target, int& id) {
+    if (target && id) target->removeTouchListener(id);
+    id = 0;
+}
+
+void CareRoom::build() {
+    for (const char* name : {"back", "middle", "front", "interface"}) add_layer(name);
+    const double cx = area_.cx, cy = area_.cy, right = area_.right;
+    engine::Group* back = layer("back").get();
+    engine::Group* front = layer("front").get();
+    add_image("bg", "bg.png", 360, 570, back, cx, cy);
+    for (auto [name, file, w, h, x, y] :
+         {std::tuple{"toy_fluffy", "toy_fluffy.png", 61.0, 59.0, 31.0, 187.75},
+          std::tuple{"toy_cat", "toy_cat.png", 84.0, 99.0, 301.75, 366.0}}) {
+        auto toy = add_image(name, file, w, h, back, x, y);
+        const std::string key = name;
+        listen(toy, [key](CareRoom& r, engine::TouchEvent& e) { return r.on_room_toy_touch(e, key); });
+    }
+
+    CharacterParams params;
+    params.id = app().hub.selected_baby_id.value_or(1);
+    params.clothes = false;
+    if (auto character = new_character(app(), params)) {
+        character->set_pos(cx, cy + 105);
+        character->view()->name = "character";
+        layer("middle")->insert(character->view());
+        items["character"] = character;
+        character->expression("sad");
+        character->pause_head_animation(true);
+        character->create_poopy_diper();
+        character->create_snot();
+        character->create_rash();
+    }
+
+    auto rightAnchored = [](const std::shared_ptr<engine::ImageRect>& img) { img->anchorX = 1; };
+    rightAnchored(add_image("shelve", "n_shelve.png", 65, 139, front, right + 1, cy));
+    auto box = add_image("handkerchief_box", "n_box.png", 52, 50, front, right - 1, cy - 50);
+    rightAnchored(box);
+    auto full = add_image("cream_full", "n_cream_full.png", 53, 26, front, right - 3, cy - 6);
+    rightAnchored(full);
+    auto empty = add_image("cream_empty", "n_cream_empty.png", 53, 26, front, right - 3, cy - 6);
+    rightAnchored(empty);
+    empty->isVisible = false;
+    auto brush = add_image("toothbrush_inactive", "n_brush.png", 54, 40, front, right - 2, cy + 35);
+    rightAnchored(brush);
+    auto active = add_image("toothbrush_active", "n_brush2.png", 73, 18, nullptr, 0, 0);
+    active->anchorX = 0.25;
+    active->isVisible = false;
+    toothbrush_ = std::make_unique<DraggedTool>(*this, active, baby());
+
+    box_listener_ =
+        listen(box, [](CareRoom& r, engine::TouchEvent& e) { return r.on_handkerchief_box_touch(e); });
+    tube_listener_ =
+        listen(full, [](CareRoom& r, engine::TouchEvent& e) { return r.on_cream_tube_touch(e); });
+    listen(brush, [](CareRoom& r, engine::TouchEvent& e) { return r.on_toothbrush_tap(e); });
+
+    progress_.init(*this, area_);
+}
+
+void CareRoom::tear_down() {
+    if (sound_channel_) app().rt.audio().fadeOut(*sound_channel_, kChannelFadeMs);
+    sound_channel_.reset();
+}
+
+// --- hints
+
+void CareRoom::bounce(const std::string& key) {
+    if (key == "cream") {
+        for (int i = 1; i <= 8; ++i) bounce_object(app(), item("cream_" + std::to_string(i)), 1, 0.05, 0.025);
+    } else {
+        bounce_object(app(), item(key), 1, 0.05, 0.025);
+    }
+}
+
+void CareRoom::show_current_hint() {
+    auto b = baby();
+    if (!b) return;
+    std::string key;
+    auto full = item("cream_full");
+    if (open(b->poppy_cnt))
+        key.clear();
+    else if (open(b->snort_cnt))
+        key = "handkerchief_box";
+    else if (open(b->rash_cnt))
+        key = full && full->isVisible ? "cream_full" : "cream";
+    else if (open(b->tooth_dirt_cnt))
+        key = "toothbrush_inactive";
+    if (key.empty() || key == current_step_) return;
+    cancel_current_hint(current_step_ == "cream" || current_step_.empty() ? nullptr : item(current_step_));
+    app().debugLine(care::kTag, "Show hint: " + key);
+    current_step_ = key;
+    hint_.arm(care::kHintPeriodMs, [this, key] { bounce(key); });
+}
+
+void CareRoom::cancel_current_hint(const engine::ObjectPtr& item) {
+    if (!hint_.running()) return;
+    app().debugLine(care::kTag, "Remove hint: " + current_step_);
+    current_step_.clear();
+    if (item)
+        hint_.stop({item});
+    else
+        hint_.cancel();
+}
+
+// --- the check
+
+void CareRoom::need_changed() {
+    if (on_need_changed) on_need_changed();
+}
+
+bool CareRoom::check_needs() {
+    auto b = baby();
+    if (!b) return false;
+    auto text = [](const std::optional<int>& c) { return c ? std::to_string(*c) : std::string("nil"); };
+    app().debugLine(care::kTag, "poppy_cnt: " + text(b->poppy_cnt));
+    app().debugLine(care::kTag, "snort_cnt: " + text(b->snort_cnt));
+    app().debugLine(care::kTag, "rash_cnt: " + text(b->rash_cnt));
+    if (!stopped_crying_) {
+        stopped_crying_ = true;
+        b->play_tremble_sound = true;
+    }
+    clock().cancel_timer("cry_timer");
+    if (open(b->poppy_cnt) || open(b->snort_cnt) || open(b->rash_cnt)) {
+        clock().after("cry_timer", kCryMs, [this] {
+            stopped_crying_ = false;
+            if (auto baby_ = baby()) baby_->play_tremble_sound = false;
+        });
+    }
+    if (!open(b->poppy_cnt) && !open(b->snort_cnt) && !open(b->rash_cnt) && open(b->tooth_dirt_cnt)) {
+        b->expression("smile");
+        b->create_tooth_dirt();
+        b->play_tremble_sound = false;
+        sound("baby_select2");
+        return false;
+    }
+    if (!open(b->poppy_cnt) && !open(b->snort_cnt) && !open(b->tooth_dirt_cnt)) {
+        b->expression("normal");
+        app().debugLine(care::kTag, "finished");
+        return true;
+    }
+    return false;
+}
+
+// --- the nappy
+
+void CareRoom::nappy_put_on(const engine::Value& record) {
+    auto b = baby();
+    if (!b) return;
+    // Written only into an existing record of a baby 1..5.
+    const std::optional<int> id = app().hub.selected_baby_id;
+    engine::Value& all = app().character_data;
+    if (id && *id >= 1 && *id <= 5 && all.is_array() && all.size() >= static_cast<size_t>(*id)) {
+        engine::Value& entry = all[static_cast<size_t>(*id - 1)];
+        if (entry.is_object()) {
+            if (!entry["dress"].is_object()) entry["dress"] = engine::Value::object();
+            entry["dress"]["pants"] = record;
+        }
+    }
+    if (open(b->poppy_cnt)) increase_progress(0.2);
+    b->destroy_poopy_diper();
+    show_current_hint();
+}
+
+// --- room toys
+
+bool CareRoom::on_room_toy_touch(const engine::TouchEvent& e, const std::string& name) {
+    if (e.phase != engine::TouchPhase::Began || toy_bouncing_) return true;
+    auto toy = item(name);
+    if (!toy) return true;
+    toy_bouncing_ = true;
+    bounce_toy(name, 0);
+    sound(name == "toy_cat" ? "cat" : "toy_touch");
+    return true;
+}
+
+// The toy's bounce: scales 1.1, 0.9, 1.05, 0.95 and 1 over 100, 90, 80, 70 and 60 ms.
+void CareRoom::bounce_toy(const std::string& name, size_t step) {
+    static constexpr std::array<double, 5> kTimes{100, 90, 80, 70, 60};
+    static constexpr std::array<double, 5> kScales{1.1, 0.9, 1.05, 0.95, 1};
+    auto toy = item(name);
+    if (!toy || step >= kTimes.size()) {
+        toy_bouncing_ = false;
+        return;
+    }
+    engine::TweenTargets to;
+    to.xScale = to.yScale = kScales.at(step);
+    clock().tween(slot_of(name), toy, to, {.time = kTimes.at(step)},
+                  [this, name, step] { bounce_toy(name, step + 1); });
+}
+
+}  // namespace wendlow

@@ -1,0 +1,139 @@
+#pragma once
+// The care scene's room: the baby arrives sad with a dirty nappy, a runny nose and a rash. A handkerchief
+// from the box on the shelf blows the nose, the cream tube puts dabs on the baby that are rubbed in, and,
+// once the nappy (from the menu's strip), the nose and the rash are done, the toothbrush brushes the food
+// scraps off the smiling baby's teeth. Two toys in the room bounce when touched.
+//
+// Layers, bottom to top: back, middle, front, interface. The handkerchief and the active toothbrush are
+// drawn above the whole scene (on the stage), and are removed with the room.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "activities/frame/hint.h"
+#include "activities/frame/object_clock.h"
+#include "activities/frame/progress_bar.h"
+#include "activities/frame/screen_area.h"
+#include "engine/display/display_object.h"
+#include "ui/lib_object.h"
+
+namespace wendlow {
+
+class Character;
+class DraggedTool;
+class ScenePlayer;
+
+namespace care {
+constexpr const char* kTag = "CARE";
+constexpr const char* kOwner = "care";
+constexpr int kNappyCount = 8;
+constexpr double kHintPeriodMs = 5000;
+constexpr double kRubStep = 0.005;     // alpha per rubbing or brushing move
+constexpr double kCreamDoneAt = 0.25;  // the dab's alpha at which the rash goes
+constexpr double kScrapsDoneAt = 0.3;  // the scraps' alpha from which one more move clears them
+std::string image(const std::string& file);
+// The garment record of nappy 1..8 (the strip's catalogue entry).
+engine::Value nappy_record(int id);
+}  // namespace care
+
+class CareRoom : public Object {
+  public:
+    CareRoom(App& app, ScreenArea area);
+    ~CareRoom() override;
+
+    const ScreenArea& area() const { return area_; }
+    std::shared_ptr<Character> baby() const;
+    ObjectClock clock() { return ObjectClock(*this); }
+    std::shared_ptr<engine::Group> layer(const std::string& name) const;
+    ProgressBar& progress() { return progress_; }
+    void increase_progress(double amount) { progress_.increase_progress(amount); }
+
+    // The key of the hinted item ("cream" for the dabs), or empty.
+    const std::string& current_step() const { return current_step_; }
+    void show_current_hint();
+    void cancel_current_hint(const engine::ObjectPtr& item = nullptr);
+
+    // Run after every change of a need (the scene's check_finish).
+    std::function<void()> on_need_changed;
+    // The check's own part: the crying flag, the teeth phase; whether the activity is finished.
+    bool check_needs();
+
+    // A nappy put on (the menu calls it at the end of the copy's glide).
+    void nappy_put_on(const engine::Value& record);
+
+    bool stopped_crying() const { return stopped_crying_; }
+    int rub_moves() const { return rub_moves_; }
+    int brush_moves() const { return brush_moves_; }
+
+    void solve(ScenePlayer& player);
+    // The brushing loop's channel fades as the visit ends.
+    void tear_down();
+
+  private:
+    friend std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area);
+    void build();
+    std::shared_ptr<engine::ImageRect> add_image(const std::string& name, const std::string& file, double w,
+                                                 double h, engine::Group* parent, double x, double y);
+    void sound(const std::string& name);
+    template <typename Handler>
+    int listen(const engine::ObjectPtr& target, Handler handler) {
+        if (!target) return 0;
+        std::weak_ptr<CareRoom> weak = std::static_pointer_cast<CareRoom>(shared_from_this());
+        return target->addTouchListener([weak, handler](engine::TouchEvent& e) {
+            auto room = weak.lock();
+            return room && !room->isDestroyed() ? handler(*room, e) : true;
+        });
+    }
+    void unlisten(const engine::ObjectPtr& target, int& id);
+    void need_changed();
+    void bounce(const std::string& key);
+
+    bool on_room_toy_touch(const engine::TouchEvent& e, const std::string& name);
+    void bounce_toy(const std::string& name, size_t step);
+    bool on_handkerchief_box_touch(const engine::TouchEvent& e);
+    bool on_handkerchief_touch(const engine::TouchEvent& e);
+    void wipe_nose(int step, engine::Point snot);
+    void fade_handkerchief();
+    bool on_cream_tube_touch(const engine::TouchEvent& e);
+    bool on_cream_rub(const engine::TouchEvent& e, const std::string& part);
+    void rub_cream();
+    bool on_toothbrush_tap(const engine::TouchEvent& e);
+    bool on_toothbrush_touch(const engine::TouchEvent& e);
+    void brush(engine::Point at);
+    void fade_toothbrush();
+    engine::Point snot_place() const;
+
+    ScreenArea area_;
+    ProgressBar progress_;
+    HintTimer hint_;
+    std::string current_step_;
+    bool stopped_crying_ = false;
+    bool toy_bouncing_ = false;
+    std::optional<int> sound_channel_;
+
+    std::unique_ptr<DraggedTool> handkerchief_, toothbrush_;
+    int box_listener_ = 0, handkerchief_listener_ = 0, tube_listener_ = 0, brush_listener_ = 0;
+    bool wiping_ = false;
+    // The rubbing touch of each part: the touch that began on it.
+    struct RubTouch {
+        int id = 0;
+        double xStart = 0, yStart = 0;
+    };
+    std::optional<RubTouch> body_touch_, head_touch_;
+    struct RubMove {
+        double time = 0, x = 0, y = 0;
+    };
+    std::optional<RubMove> last_rub_;
+    int body_listener_ = 0, head_listener_ = 0;
+    int rub_moves_ = 0;
+    bool rash_going_ = false;
+    std::array<bool, 8> dab_fading_{};
+    int brush_moves_ = 0;
+};
+
+std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area);
+
+}  // namespace wendlow

@@ -1,0 +1,88 @@
+#include "activities/care/care_scene.h"
+
+#include "activities/frame/scene_player.h"
+#include "app/app.h"
+#include "engine/particles/particles.h"
+#include "game/lib_characters.h"
+
+namespace wendlow {
+
+namespace {
+ActivityValues careValues() {
+    ActivityValues v;
+    v.finish_text = "check_finish";
+    v.finish_owner = FinishOwner::Menu;
+    v.end_happy = true;
+    v.first_visit_baby = 1;
+    return v;
+}
+}  // namespace
+
+CareScene::CareScene(App& app, std::string name) : ActivityScene(app, std::move(name), careValues()) {}
+
+std::shared_ptr<CareRoom> CareScene::care_room() const {
+    return std::dynamic_pointer_cast<CareRoom>(room());
+}
+
+std::shared_ptr<CareMenu> CareScene::care_menu() const {
+    return std::dynamic_pointer_cast<CareMenu>(menu());
+}
+
+std::shared_ptr<Object> CareScene::new_room() {
+    auto room = new_care(app(), area());
+    std::weak_ptr<ActivityScene> weak = weak_from_this();
+    room->on_need_changed = [weak] {
+        if (auto scene = weak.lock()) scene->check_finish();
+    };
+    return room;
+}
+
+std::shared_ptr<Object> CareScene::new_menu() {
+    return new_care_menu(app(), character(), area(), care_room());
+}
+
+// The toothbrush's foam.
+void CareScene::after_build() {
+    engine::Particles& particles = app().rt.particles();
+    engine::ParticleTypeSettings foam;
+    foam.images = {"images/particles/mouth_foam_11.png", "images/particles/mouth_foam_12.png"};
+    foam.imageWidth = foam.imageHeight = 8;
+    foam.startSpeed = 0;
+    foam.speedVariation = 2;
+    foam.directionVariation = 360;
+    foam.startAlpha = 0.5;
+    foam.alphaVariation = 0.5;
+    foam.fadeInSpeed = 1;
+    foam.fadeOutSpeed = -1;
+    foam.fadeOutDelayMs = 1000;
+    foam.startScale = 0.1;
+    foam.scaleVariation = 0.5;
+    foam.maxScale = 2;
+    foam.scaleInSpeed = 1.5;
+    foam.emissionShape = engine::kShapeCircle;
+    foam.emissionRadius = 5;
+    foam.killOutsideScreen = true;
+    foam.lifeMs = 1000;
+    particles.newType("BABY_P_FOAM", foam, sceneName());
+    particles.newEmitter("BABY_E_FOAM", 0, 0, 0, false, false, sceneName());
+    particles.attach("BABY_P_FOAM", "BABY_E_FOAM", 1, 1000, 0);
+}
+
+void CareScene::before_room_destroyed() {
+    if (auto room = care_room()) room->tear_down();
+}
+
+bool CareScene::goal_met() {
+    auto room = care_room();
+    return room && room->check_needs();
+}
+
+void CareScene::solve(ScenePlayer& player) {
+    auto room = care_room();
+    if (!room) return;
+    // One of the nappies the strip shows without scrolling.
+    if (auto menu = care_menu()) menu->solve(player, app().rt.random().range(1, 4));
+    room->solve(player);
+}
+
+}  // namespace wendlow

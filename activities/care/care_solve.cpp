@@ -1,0 +1,69 @@
+// The care room's solve script: the nose, the cream, then the teeth (the scene's script puts the nappy on
+// first).
+
+#include <cmath>
+
+#include "activities/care/care_room.h"
+#include "activities/frame/dragged_tool.h"
+#include "activities/frame/scene_player.h"
+#include "app/app.h"
+#include "game/lib_characters.h"
+
+namespace wendlow {
+
+namespace {
+constexpr double kWaitMs = 15000;
+
+engine::Point placeOf(const engine::ObjectPtr& o) {
+    return o->parent() ? o->parent()->localToContent({o->x, o->y}) : engine::Point{o->x, o->y};
+}
+
+std::vector<engine::Point> line(engine::Point from, engine::Point to, int steps) {
+    std::vector<engine::Point> path;
+    for (int i = 0; i <= steps; ++i)
+        path.push_back({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+    return path;
+}
+}  // namespace
+
+void CareRoom::solve(ScenePlayer& player) {
+    auto b = baby();
+    if (!b) return;
+    // The nose: a handkerchief from the box onto the snot.
+    for (int attempt = 0; attempt < 3 && b->snort_cnt.value_or(1) != 0; ++attempt) {
+        auto box = item("handkerchief_box");
+        const engine::Point from{box->x - box->width() / 2, box->y};
+        player.drag(line(from, snot_place(), 12));
+        player.waitUntil([this] { return !wiping_; }, kWaitMs);
+        player.advance(400);
+    }
+    // The rash: the tube, then rubbing the body.
+    if (auto full = item("cream_full"); full && full->isVisible) {
+        player.tap({full->x - full->width() / 2, full->y});
+        player.advance(300);
+    }
+    if (auto body = b->item("body")) {
+        const engine::Point centre = placeOf(body);
+        std::vector<engine::Point> rub;
+        for (int i = 0; i < 170; ++i)
+            rub.push_back({centre.x + 10 * std::cos(i * 0.7), centre.y + 10 * std::sin(i * 0.7)});
+        player.drag(rub);
+    }
+    // The teeth: the brush onto the scraps (the finger 50 units right of the brush's point).
+    if (!player.waitUntil(
+            [b] {
+                auto d = b->item("tooth_dirt");
+                return d && d->isVisible;
+            },
+            kWaitMs))
+        return;
+    auto inactive = item("toothbrush_inactive");
+    const engine::Point from{inactive->x - inactive->width() / 2, inactive->y};
+    const engine::Point scraps = placeOf(b->item("tooth_dirt"));
+    const engine::Point finger{scraps.x + (from.x - (inactive->x - 50)), scraps.y + (from.y - inactive->y)};
+    std::vector<engine::Point> path = line(from, finger, 10);
+    for (int i = 0; i < 160; ++i) path.push_back({finger.x + (i % 2 ? 2 : -2), finger.y + (i % 3 - 1)});
+    player.drag(path);
+}
+
+}  // namespace wendlow
