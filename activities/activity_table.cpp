@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "activities/dressup/dressup_scene.h"
 #include "activities/feed/feed_scene.h"
 #include "activities/frame/stand_in_scene.h"
 #include "app/app.h"
@@ -28,7 +29,7 @@ struct ActivityModule {
 constexpr std::array<ActivityModule, 7> kActivities{{
     {"bath", make<StandInScene>},
     {"care", make<StandInScene>},
-    {"dressup", make<StandInScene>},
+    {"dressup", make<DressupScene>},
     {"feed", make<FeedScene>},
     {"outside", make<StandInScene>},
     {"sleep", make<StandInScene>},
