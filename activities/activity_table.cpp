@@ -8,6 +8,7 @@
 #include "activities/dressup/dressup_scene.h"
 #include "activities/feed/feed_scene.h"
 #include "activities/frame/stand_in_scene.h"
+#include "activities/toys/toys_scene.h"
 #include "app/app.h"
 
 namespace wendlow {
@@ -33,7 +34,7 @@ constexpr std::array<ActivityModule, 7> kActivities{{
     {"feed", make<FeedScene>},
     {"outside", make<StandInScene>},
     {"sleep", make<StandInScene>},
-    {"toys", make<StandInScene>},
+    {"toys", make<ToysScene>},
 }};
 
 }  // namespace
