@@ -7,9 +7,11 @@
 
 #include "activities/bath/bath_scene.h"
 #include "activities/care/care_scene.h"
+#include "activities/dressup/dressup_scene.h"
 #include "activities/feed/feed_scene.h"
 #include "activities/frame/stand_in_scene.h"
 #include "activities/sleep/sleep_scene.h"
+#include "activities/toys/toys_scene.h"
 #include "app/app.h"
 
 namespace wendlow {
@@ -31,11 +33,11 @@ struct ActivityModule {
 constexpr std::array<ActivityModule, 7> kActivities{{
     {"bath", make<BathScene>},
     {"care", make<CareScene>},
-    {"dressup", make<StandInScene>},
+    {"dressup", make<DressupScene>},
     {"feed", make<FeedScene>},
     {"outside", make<StandInScene>},
     {"sleep", make<SleepScene>},
-    {"toys", make<StandInScene>},
+    {"toys", make<ToysScene>},
 }};
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "activities/frame/dragged_tool.h"
 #include "app/app.h"
 #include "app/sounds.h"
+#include "engine/core/random.h"
+#include "engine/display/display.h"
 #include "engine/particles/particles.h"
 
 namespace wendlow {

@@ -6,6 +6,7 @@
 #include "activities/frame/scene_player.h"
 #include "app/app.h"
 #include "app/sounds.h"
+#include "engine/display/display.h"
 #include "game/lib_characters.h"
 
 namespace wendlow {

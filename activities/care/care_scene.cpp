@@ -2,6 +2,7 @@
 
 #include "activities/frame/scene_player.h"
 #include "app/app.h"
+#include "engine/core/random.h"
 #include "engine/particles/particles.h"
 #include "game/lib_characters.h"
 

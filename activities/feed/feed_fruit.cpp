@@ -306,20 +306,9 @@ void FruitMenu::remove_cut_objects() {
 void FruitMenu::solve(ScenePlayer& player, int id) {
     // The menu ends during the script (after the last cut); the script keeps it until it returns.
     auto keep = shared_from_this();
-    auto strip = this->strip();
-    auto icon = this->icon(id);
-    if (!strip || !icon) return;
-    const double stripY = icon->contentBounds().yMin + kIconHeight / 2;
-    // Scroll the strip until the icon is wholly in view.
-    for (int attempt = 0; attempt < 4 && icon->contentBounds().xMax > area().right - 2; ++attempt) {
-        const double from = area().right - 40;
-        std::vector<engine::Point> swipe;
-        for (int i = 0; i <= 20; ++i) swipe.push_back({from - 10.0 * i, stripY});
-        player.drag(swipe, 40);
-        player.waitUntil([&] { return !strip->isScrolling(); }, 3000);
-    }
-    const engine::Bounds box = icon->contentBounds();
-    const engine::Point start{(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
+    const std::optional<engine::Point> at = scroll_into_view(player, id);
+    if (!at) return;
+    const engine::Point start = *at;
     std::vector<engine::Point> pull{start};
     for (int i = 1; i <= 30; ++i) pull.push_back({start.x, start.y + 6.0 * i});
     for (int i = 1; i <= 10; ++i) pull.push_back({start.x + (area().cx - start.x) * i / 10, start.y + 180});

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "activities/frame/object_clock.h"
+#include "activities/frame/scene_player.h"
 #include "app/app.h"
 #include "app/sounds.h"
 #include "app/utils.h"
@@ -36,6 +37,7 @@ std::shared_ptr<Character> ActivityMenu::baby() const {
 void ActivityMenu::build() {
     app().debugLine(options_.tag, "new_menu()");
     add_layer("back");
+    for (const std::string& name : options_.inner_layers) add_layer(name);
     add_layer("front");
     auto bg = app().rt.display().newImageRect(kBackground, kBackgroundWidth, kBackgroundHeight,
                                               layers["back"].get());
@@ -43,6 +45,11 @@ void ActivityMenu::build() {
     bg->y = app().utils->calcY(42);
     bg->name = "bg_navigator";
     items["bg_navigator"] = bg;
+    create_top_menu();
+}
+
+void ActivityMenu::create_top_menu(std::vector<std::string> icons) {
+    options_.icons = std::move(icons);
     create_top_menu();
 }
 
@@ -71,7 +78,8 @@ void ActivityMenu::create_top_menu() {
         if (!menu || menu->isDestroyed()) return;
         if (auto b = menu->baby()) b->release_eye_focus();
     };
-    strip_ = app().rt.widgets().newScrollView(o, layers["front"].get());
+    engine::Group* parent = layers.count(options_.strip_layer) ? layers[options_.strip_layer].get() : nullptr;
+    strip_ = app().rt.widgets().newScrollView(o, parent ? parent : layers["front"].get());
 
     const int n = static_cast<int>(options_.icons.size());
     for (int i = 1; i <= n; ++i) {
@@ -113,6 +121,23 @@ bool ActivityMenu::on_menu_item_touch(engine::TouchEvent& e, int index) {
         strip_->takeFocus(e);
     }
     return true;
+}
+
+std::optional<engine::Point> ActivityMenu::scroll_into_view(ScenePlayer& player, int index, int attempts) {
+    auto keep = shared_from_this();
+    auto strip = strip_;
+    auto target = icon(index);
+    if (!strip || !target) return std::nullopt;
+    const double stripY = target->contentBounds().yMin + kIconHeight / 2;
+    for (int attempt = 0; attempt < attempts && target->contentBounds().xMax > area_.right - 2; ++attempt) {
+        const double from = area_.right - 40;
+        std::vector<engine::Point> swipe;
+        for (int i = 0; i <= 20; ++i) swipe.push_back({from - 10.0 * i, stripY});
+        player.drag(swipe, 40);
+        player.waitUntil([&] { return !strip->isScrolling(); }, 3000);
+    }
+    const engine::Bounds box = target->contentBounds();
+    return engine::Point{(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2};
 }
 
 bool ActivityMenu::over_strip(double y, double height) const {

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ class ScrollView;
 namespace wendlow {
 
 class Character;
+class ScenePlayer;
 
 class ActivityMenu : public Object {
   public:
@@ -56,6 +58,9 @@ class ActivityMenu : public Object {
         IconLayout layout = IconLayout::LeftAligned;
         double right_padding = 40;
         std::string copy_key;  // the item key of the copy ("temp_fruit", "temp_toy", ...)
+        // Layers stacked between "back" and "front", bottom to top, and the layer the strip goes into.
+        std::vector<std::string> inner_layers;
+        std::string strip_layer = "front";
     };
 
     ActivityMenu(App& app, Options options, std::weak_ptr<Character> baby, ScreenArea area);
@@ -64,8 +69,13 @@ class ActivityMenu : public Object {
     void build();
     // Makes the strip again (an existing one is removed first).
     void create_top_menu();
+    // Makes the strip again with other icons.
+    void create_top_menu(std::vector<std::string> icons);
 
     const std::shared_ptr<engine::ScrollView>& strip() const { return strip_; }
+    // A solve script's step: scrolls the strip until icon `index` is wholly in view and returns where the
+    // icon's centre is on the screen then (nothing without that icon).
+    std::optional<engine::Point> scroll_into_view(ScenePlayer& player, int index, int attempts = 4);
     // Icon 1..n, or nullptr.
     engine::ObjectPtr icon(int index) const;
     int icon_count() const { return static_cast<int>(icons_.size()); }

@@ -135,6 +135,7 @@ void ActivityScene::create(const engine::SceneEvent& event) {
 }
 
 void ActivityScene::show(const engine::SceneEvent& event) {
+    if (event.phase == engine::ScenePhase::Will) before_show();
     if (event.phase != engine::ScenePhase::Did) return;
     if (app_.analytics) app_.analytics->logScreen(app_.rt.scenes().currentName());
 }

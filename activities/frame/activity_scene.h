@@ -110,6 +110,8 @@ class ActivityScene : public engine::Scene, public std::enable_shared_from_this<
     virtual std::shared_ptr<Object> new_room() = 0;
     // The scene's menu Object, for a scene that has one.
     virtual std::shared_ptr<Object> new_menu() { return nullptr; }
+    // Show, phase "will": before the scene comes on screen.
+    virtual void before_show() {}
     // Last step of the build: the scene's own particles and whatever follows.
     virtual void after_build() {}
     // The scene's teardown before its room is destroyed (fading its sound channels and the like).

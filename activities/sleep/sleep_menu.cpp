@@ -10,10 +10,10 @@
 #include "activities/sleep/sleep_tables.h"
 #include "app/app.h"
 #include "app/sounds.h"
+#include "engine/core/random.h"
+#include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "game/lib_characters.h"
-#include "engine/display/display.h"
-#include "engine/core/random.h"
 
 namespace wendlow {
 

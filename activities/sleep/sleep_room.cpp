@@ -6,9 +6,9 @@
 #include "app/app.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "game/lib_characters.h"
-#include "engine/display/display.h"
 
 namespace wendlow {
 

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "activities/frame/dragged_tool.h"
+#include "engine/core/clock.h"
+#include "engine/particles/particles.h"
 #include "game/lib_characters.h"
 #include "game/rotation.h"
 #include "tests/activities/bath_fixture.h"

@@ -9,6 +9,7 @@
 
 #include "activities/care/care_scene.h"
 #include "activities/frame/progress_bar.h"
+#include "engine/particles/particles.h"
 #include "game/lib_characters.h"
 #include "game/rotation.h"
 #include "tests/support/game_fixture.h"

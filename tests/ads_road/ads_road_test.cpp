@@ -159,7 +159,7 @@ TEST_F(AdRoadTest, AdsShowExactlyWhenTheRulesAllowAcrossHours) {
     EXPECT_EQ(interstitialsShown(), 1u);
     enterActivity();
     at(125);
-    pressNavigation(NavButton::next_button);
+    pressNavigation(NavButton::playroom_button);
     EXPECT_EQ(interstitialsShown(), 2u);
     ASSERT_EQ(current(), "playroom");
 

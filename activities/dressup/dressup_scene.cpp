@@ -1,0 +1,77 @@
+#include "activities/dressup/dressup_scene.h"
+
+#include "activities/dressup/dressup_menu.h"
+#include "activities/dressup/dressup_room.h"
+#include "activities/frame/scene_player.h"
+#include "app/app.h"
+#include "engine/core/random.h"
+#include "game/lib_characters.h"
+#include "ui/lib_navigation.h"
+
+namespace wendlow {
+
+namespace {
+
+ActivityValues dressupValues() {
+    ActivityValues v;
+    v.finish_text = "finished";
+    v.finish_owner = FinishOwner::Menu;
+    v.end_happy = false;
+    v.first_visit_baby = 1;
+    return v;
+}
+
+}  // namespace
+
+DressupScene::DressupScene(App& app, std::string name)
+    : ActivityScene(app, std::move(name), dressupValues()) {}
+
+std::shared_ptr<DressupRoom> DressupScene::dressup_room() const {
+    return std::dynamic_pointer_cast<DressupRoom>(room());
+}
+
+std::shared_ptr<DressupMenu> DressupScene::dressup_menu() const {
+    return std::dynamic_pointer_cast<DressupMenu>(menu());
+}
+
+bool DressupScene::dressed() const {
+    auto m = dressup_menu();
+    return m && (m->worn("pants") || m->worn("coverall"));
+}
+
+std::shared_ptr<Object> DressupScene::new_room() {
+    return new_dressup(app(), area());
+}
+
+std::shared_ptr<Object> DressupScene::new_menu() {
+    std::weak_ptr<ActivityScene> weak = weak_from_this();
+    return new_dressup_menu(app(), character(), area(), {area().cx, area().cy + DressupRoom::kBabyOffsetY},
+                            [weak] {
+                                auto scene = std::static_pointer_cast<DressupScene>(weak.lock());
+                                if (scene) scene->dress_check();
+                            });
+}
+
+void DressupScene::dress_check() {
+    auto baby = character();
+    if (dressed()) {
+        const bool was_shown = finished();
+        check_finish();
+        if (!was_shown && finished() && baby) baby->expression("smile");
+        return;
+    }
+    if (navigation()) navigation()->disable_button(NavButton::next_button);
+    app().debugLine(tag(), "not finished");
+    if (baby) baby->expression("normal");
+}
+
+void DressupScene::solve(ScenePlayer& player) {
+    auto menu = dressup_menu();
+    if (!menu) return;
+    const int category = dressed() ? 3 : (app().rt.random().range(0, 1) == 0 ? 1 : 2);
+    menu->solve_wear(player, category, app().rt.random().range(1, 10));
+    if (!dressed()) menu->solve_wear(player, 1, 1);
+    player.waitUntil([this] { return finished(); }, 1000);
+}
+
+}  // namespace wendlow

@@ -1,0 +1,318 @@
+#include "activities/toys/toys_room.h"
+
+#include "activities/frame/object_clock.h"
+#include "activities/frame/scene_player.h"
+#include "activities/toys/toys_menu.h"
+#include "app/app.h"
+#include "app/sounds.h"
+#include "engine/core/random.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
+#include "ui/ui.h"
+#include "ui/ui_effects.h"
+
+namespace wendlow {
+
+namespace {
+
+double content(double design) {
+    return design / toys::kDesignScale;
+}
+
+}  // namespace
+
+ToysRoom::ToysRoom(App& app, ScreenArea area, std::weak_ptr<ToysMenu> menu)
+    : Object(app), area_(area), menu_(std::move(menu)) {
+    on_destroy = [](Object& self) { self.app().debugLine(kTag, "Destroy toys - step1"); };
+}
+
+std::shared_ptr<ToysRoom> new_toys(App& app, ScreenArea area, std::weak_ptr<ToysMenu> menu) {
+    auto room = std::make_shared<ToysRoom>(app, area, std::move(menu));
+    room->build();
+    return room;
+}
+
+int ToysRoom::random(int lo, int hi) {
+    return app().rt.random().range(lo, hi);
+}
+
+engine::ObjectPtr ToysRoom::add_piece(const std::string& key, const std::string& file, double w, double h,
+                                      double x, double y, const std::string& layer) {
+    auto img = app().rt.display().newImageRect(file, w, h, layers[layer].get());
+    img->x = x;
+    img->y = y;
+    img->name = key;
+    items[key] = img;
+    return img;
+}
+
+void ToysRoom::build() {
+    for (const char* name : {"back", "middle", "front", "interface"}) add_layer(name);
+    add_piece("bg", "images/toys/room3/bg_r3.png", 360, 570, area_.cx, area_.cy, "back");
+    for (const auto& [key, piece] : {std::pair{"drawer1", &toys::kDrawer1},
+                                     std::pair{"drawer2", &toys::kDrawer2}, std::pair{"rug", &toys::kRug}})
+        add_piece(key, piece->image, piece->w, piece->h, content(piece->x), content(piece->y), "middle");
+
+    std::weak_ptr<ToysRoom> weak = std::static_pointer_cast<ToysRoom>(shared_from_this());
+    ui::ButtonParams hint;
+    hint.defaultSrc = "images/navigation/button_hint1.png";
+    hint.defaultX = hint.defaultY = kHintButtonSize;
+    hint.overSrc = "images/navigation/button_hint2.png";
+    hint.overX = hint.overY = kHintButtonSize;
+    hint.multiClick = true;
+    hint.x = area_.right - 30;
+    hint.y = area_.bottom - 32;
+    hint.id = "hint_button";
+    hint.onRelease = [weak](const engine::TouchEvent&) {
+        auto room = weak.lock();
+        if (!room || room->isDestroyed()) return true;
+        room->show_step_hint();  // the button plays its own click
+        return true;
+    };
+    if (auto button = ui::newButton(app(), hint, layers["interface"].get())) {
+        button->name = "hint_button";
+        items["hint_button"] = button;
+    }
+
+    free_points_.clear();
+    catalogue_ = toys::toy_catalogue();
+    init_closet_objects();
+    init_floor_objects();
+    init_hidden_toys();
+}
+
+void ToysRoom::init_closet_objects() {
+    int n = 1;
+    for (int group = 1; group <= toys::kClosetGroups; ++group) {
+        const auto& variants = toys::closet_group(group);
+        if (variants.empty()) continue;
+        const int v = random(1, static_cast<int>(variants.size()));
+        for (const std::string& code : variants[static_cast<size_t>(v - 1)]) {
+            const toys::Slot* slot = toys::closet_slot(code);
+            const toys::Decoration* d = toys::decoration(code[0]);
+            if (!slot || !d) continue;
+            const std::string file = std::string("images/toys/closet/") + d->type + "_object" +
+                                     std::to_string(random(1, d->count)) + ".png";
+            auto img = add_piece("closet_object" + std::to_string(n++), file, d->w, d->h, content(slot->x),
+                                 content(slot->y), "middle");
+            img->xScale = img->yScale = slot->scale;
+            if (slot->flip && random(1, 2) == 2) img->xScale = -img->xScale;
+        }
+        const std::string set = "cg" + std::to_string(group) + std::to_string(v);
+        app().debugLine(kTag, "Add points with type: " + set);
+        for (toys::ToyPoint& p : toys::toy_points(set)) {
+            app().debugLine(kTag, "Copy table: " + set);
+            free_points_.push_back(std::move(p));
+        }
+    }
+    for (const char* set : {"drawer1", "drawer2"})
+        for (toys::ToyPoint& p : toys::toy_points(set)) free_points_.push_back(std::move(p));
+}
+
+void ToysRoom::init_floor_objects() {
+    int n = 1;
+    for (const toys::FloorEntry& f : toys::floor_layout()) {
+        const std::string name = f.name;
+        const std::string file = name == "tab"
+                                     ? "images/toys/floor/taburete" + std::to_string(random(1, 3)) + ".png"
+                                     : "images/toys/floor/" + name + ".png";
+        auto img = add_piece("floor_object" + std::to_string(n++), file, f.w, f.h, content(f.x), content(f.y),
+                             "middle");
+        if (f.flip) img->xScale = -1;
+    }
+    for (toys::ToyPoint& p : toys::toy_points("combo3")) free_points_.push_back(std::move(p));
+}
+
+engine::ObjectPtr ToysRoom::place_toy(const std::string& prefix, int& k, toys::Toy* chosen) {
+    if (free_points_.empty()) return nullptr;
+    const int pick = random(1, static_cast<int>(free_points_.size()));
+    const toys::ToyPoint point = free_points_[static_cast<size_t>(pick - 1)];
+    free_points_.erase(free_points_.begin() + (pick - 1));
+    int first = -1, last = -1;
+    for (int i = 0; i < static_cast<int>(catalogue_.size()); ++i) {
+        if (catalogue_[static_cast<size_t>(i)].type == point.toy_type) {
+            if (first < 0) first = i;
+            last = i;
+        } else if (first >= 0) {
+            break;
+        }
+    }
+    if (first < 0) {
+        app().debugLine(kTag, "No possible toy!");
+        return nullptr;
+    }
+    const int index = random(first, last);
+    const toys::Toy toy = catalogue_[static_cast<size_t>(index)];
+    catalogue_.erase(catalogue_.begin() + index);
+    app().debugLine(kTag, std::string("Toy type: ") + toy.type + " Toy index: " + std::to_string(toy.id));
+    if (chosen) *chosen = toy;
+    ++k;
+    const std::string key = prefix + std::to_string(k);
+    auto img = app().rt.display().newImageRect(toy.image(), toy.w, toy.h);
+    img->x = content(point.x);
+    img->y = content(point.y);
+    img->rotation = point.rotation;
+    img->name = key;
+    items[key] = img;
+    insert_by_order(img, point);
+    return img;
+}
+
+void ToysRoom::insert_by_order(const engine::ObjectPtr& toy, const toys::ToyPoint& point) {
+    engine::Group& middle = *layers["middle"];
+    auto below = [&](const std::string& key) -> bool {
+        auto other = item(key);
+        auto at = other ? middle.indexOf(*other) : std::nullopt;
+        if (!at) return false;
+        middle.insert(*at, toy);
+        return true;
+    };
+    switch (point.order) {
+        case toys::Order::Back:
+            if (point.def_type.rfind("combo", 0) == 0 && below("drawer2")) return;
+            middle.insert(0, toy);
+            return;
+        case toys::Order::Middle:
+            if (below(point.order_behind)) return;
+            app().debugLine(kTag, "no item '" + point.order_behind + "' to lie behind; placed on top");
+            middle.insert(toy);
+            return;
+        case toys::Order::Front:
+            middle.insert(toy);
+            return;
+    }
+}
+
+void ToysRoom::init_hidden_toys() {
+    int k = 0;
+    std::vector<toys::Toy> sought;
+    // Each failed placing uses up its point; with no point left the search runs with fewer toys.
+    while (static_cast<int>(hidden_.size()) < 3 && !free_points_.empty()) {
+        toys::Toy toy;
+        auto img = place_toy("hidden_object", k, &toy);
+        if (!img) continue;
+        Hidden h{img->name, k, toy};
+        hidden_.push_back(h);
+        sought.push_back(toy);
+        std::weak_ptr<ToysRoom> weak = std::static_pointer_cast<ToysRoom>(shared_from_this());
+        const int index = k;
+        img->addTouchListener([weak, index](engine::TouchEvent& e) {
+            auto room = weak.lock();
+            return room && !room->isDestroyed() ? room->on_hidden_toy_touch(e, index) : true;
+        });
+    }
+    if (hidden_.size() < 3) app().debugLine(kTag, "only " + std::to_string(hidden_.size()) + " toys to find");
+    if (auto menu = menu_.lock()) menu->init_search_toys(sought);
+    k = 0;
+    const size_t rest = free_points_.size();
+    for (size_t i = 0; i < rest; ++i)
+        if (place_toy("false_object", k, nullptr)) ++decoys_;
+}
+
+bool ToysRoom::on_hidden_toy_touch(const engine::TouchEvent& e, int index) {
+    if (index < 1 || index > static_cast<int>(hidden_.size())) return true;
+    Hidden& h = hidden_[static_cast<size_t>(index - 1)];
+    if (h.isFound) return true;
+    switch (e.phase) {
+        case engine::TouchPhase::Began:
+            h.isFocus = true;
+            break;
+        case engine::TouchPhase::Cancelled:
+            h.isFocus = false;
+            break;
+        case engine::TouchPhase::Ended:
+            if (h.isFocus) found(h);
+            break;
+        case engine::TouchPhase::Moved:
+            break;
+    }
+    return true;
+}
+
+void ToysRoom::found(Hidden& h) {
+    auto toy = item(h.key);
+    if (!toy) return;
+    app().debugLine(kTag, "hidden toy found!");
+    toy->removeAllTouchListeners();
+    h.isFound = true;
+    // A hint bounce still running would fight the found bounce over the scale.
+    ui_effects::BounceOptions stop;
+    stop.name = "hint_bounce";
+    stop.action = "stop";
+    ui_effects::bounce(app(), toy, stop);
+    toy->xScale = toy->yScale = 1;
+    layers["front"]->insert(toy);
+
+    std::weak_ptr<ToysRoom> weak = std::static_pointer_cast<ToysRoom>(shared_from_this());
+    const std::string key = h.key;
+    const int index = h.index;
+    engine::TweenTargets rise;
+    rise.y = toy->y - kRise;
+    ObjectClock(*this).tween(
+        slot_of(key), toy, rise, {.time = kRiseMs, .easing = "inQuad"}, [weak, key, index] {
+            auto room = weak.lock();
+            auto t = room && !room->isDestroyed() ? room->item(key) : nullptr;
+            if (!t) return;
+            ui_effects::BounceOptions o;
+            o.name = "toy_bounce";
+            o.times = {180, 180, 180, 150};
+            o.scales = {1.25, 0.85, 1.15, 1};
+            ui_effects::bounce(room->app(), t, o);
+            if (room->app().sounds) room->app().sounds->play_sound("object_found");
+            ObjectClock(*room).after("timer_" + key, kFoundWaitMs, [weak, key, index] {
+                auto r = weak.lock();
+                auto flying = r && !r->isDestroyed() ? r->item(key) : nullptr;
+                if (!flying) return;
+                if (auto menu = r->menu_.lock(); menu && !menu->isDestroyed()) menu->show_checkmark(index);
+                const bool left = flying->x < r->area_.cx;
+                engine::TweenTargets fly;
+                fly.y = flying->y - kFlyRise;
+                fly.x = left ? r->area_.left - r->area_.cx : r->area_.right + r->area_.cx;
+                fly.rotation = left ? -500 : 500;
+                std::weak_ptr<engine::DisplayObject> self = flying;
+                ObjectClock(*r).tween(slot_of(key), flying, fly, {.time = kFlyMs, .easing = "inBack"},
+                                      [self] {
+                                          if (auto f = self.lock()) f->isVisible = false;
+                                      });
+                ObjectClock(*r).after("timer_" + key, kTrashDelayMs, [weak] {
+                    auto again = weak.lock();
+                    if (again && !again->isDestroyed() && again->app().sounds)
+                        again->app().sounds->play_sound("trash");
+                });
+            });
+        });
+}
+
+void ToysRoom::show_step_hint() {
+    ObjectClock clock(*this);
+    if (clock.timer_pending("hint_timer")) return;
+    for (const Hidden& h : hidden_) {
+        if (h.isFound) continue;
+        auto toy = item(h.key);
+        if (!toy) continue;
+        ui_effects::BounceOptions o;
+        o.name = "hint_bounce";
+        o.times = {150, 150, 150, 130};
+        o.scales = {1.1, 0.9, 1.05, 1};
+        ui_effects::bounce(app(), toy, o);
+        clock.after("hint_timer", kHintMs, [] {});
+        return;
+    }
+}
+
+void ToysRoom::hide_hint_button() {
+    if (auto b = item("hint_button")) b->isVisible = false;
+}
+
+void ToysRoom::solve(ScenePlayer& player) {
+    auto keep = shared_from_this();
+    for (const Hidden& h : hidden_) {
+        auto toy = item(h.key);
+        if (!toy || h.isFound) continue;
+        player.tap(toy->parent() ? toy->parent()->localToContent({toy->x, toy->y})
+                                 : engine::Point{toy->x, toy->y});
+        player.advance(50);
+    }
+}
+
+}  // namespace wendlow

@@ -1,0 +1,85 @@
+#include "activities/toys/toys_scene.h"
+
+#include <utility>
+
+#include "activities/frame/object_clock.h"
+#include "activities/frame/scene_player.h"
+#include "activities/toys/toys_menu.h"
+#include "activities/toys/toys_room.h"
+#include "app/ads.h"
+#include "app/app.h"
+#include "app/sounds.h"
+#include "engine/core/random.h"
+#include "ui/lib_navigation.h"
+
+namespace wendlow {
+
+namespace {
+
+constexpr double kApplauseDelayMs = 500;
+
+ActivityValues toysValues() {
+    ActivityValues v;
+    v.finish_text = "check_finish";
+    v.finish_owner = FinishOwner::Menu;
+    v.end_happy = false;
+    return v;
+}
+
+}  // namespace
+
+ToysScene::ToysScene(App& app, std::string name) : ActivityScene(app, std::move(name), toysValues()) {}
+
+std::shared_ptr<ToysMenu> ToysScene::toys_menu() const {
+    return std::dynamic_pointer_cast<ToysMenu>(menu());
+}
+
+std::shared_ptr<ToysRoom> ToysScene::toys_room() const {
+    return std::dynamic_pointer_cast<ToysRoom>(room());
+}
+
+void ToysScene::before_show() {
+    if (app().lib_ads) app().lib_ads->hide_banner(false, true);
+}
+
+void ToysScene::before_room() {
+    app().debugLine(tag(), "toys level");
+    // The bar comes first: the room hands it the toys to find.
+    std::weak_ptr<ActivityScene> weak = weak_from_this();
+    bar_ = new_toys_menu(app(), area(), [weak] {
+        if (auto scene = std::static_pointer_cast<ToysScene>(weak.lock())) scene->toys_finish();
+    });
+}
+
+std::shared_ptr<Object> ToysScene::new_room() {
+    return new_toys(app(), area(), bar_);
+}
+
+std::shared_ptr<Object> ToysScene::new_menu() {
+    return std::exchange(bar_, nullptr);
+}
+
+void ToysScene::toys_finish() {
+    // Once next_button shows, nothing more: no sparkles, no applause, the hint button stays.
+    const bool already = finished();
+    check_finish();
+    if (already || !finished()) return;
+    if (auto r = toys_room()) r->hide_hint_button();
+    auto bar = toys_menu();
+    if (!bar) return;
+    std::weak_ptr<ToysMenu> weak = bar;
+    ObjectClock(*bar).after("end_timer", kApplauseDelayMs, [weak] {
+        auto menu = weak.lock();
+        if (!menu || menu->isDestroyed() || !menu->app().sounds) return;
+        menu->app().sounds->play_sound("applause" + std::to_string(menu->app().rt.random().range(1, 3)));
+    });
+}
+
+void ToysScene::solve(ScenePlayer& player) {
+    for (int round = 0; round < 6 && !finished(); ++round) {
+        if (auto r = toys_room()) r->solve(player);
+        player.waitUntil([this] { return finished(); }, 2500);
+    }
+}
+
+}  // namespace wendlow
