@@ -305,6 +305,26 @@ TEST_F(CrosspromoTest, IconsCompletedByTheLastCheckWinOverTheShippedList) {
     EXPECT_EQ(cellImage(1), documentPath(icon("a")));
 }
 
+TEST_F(CrosspromoTest, AListTallerThanTheScreenScrolls) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 24; ++i) names.push_back("g" + std::to_string(i));
+    storeList(names, 0);
+    startWithButton([](engine::Value& s) { s["parental_gate"] = false; });
+    auto shown = openScreen();
+    auto scroll = shown->scrollView();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->isLocked(engine::ScrollLock::Vertical));
+    EXPECT_NEAR(scroll->scrollHeight(), scroll->content()->contentBox().height() + 35, 1e-9);
+
+    // A finger moving up on an icon scrolls the grid and opens nothing.
+    const double before = cell(1)->localToContent({0, 0}).y;
+    const engine::Point from = GameDriver::centreOf(*cell(9));
+    driver.drag({from, {from.x, from.y - 20}, {from.x, from.y - 60}, {from.x, from.y - 100}});
+    rt->advance(1000);
+    EXPECT_LT(cell(1)->localToContent({0, 0}).y, before - 50);
+    EXPECT_TRUE(rt->urls().opened().empty());
+}
+
 TEST_F(CrosspromoTest, AnIconTapOpensItsStorePageOnceAndReportsIt) {
     storeList({"a", "b"}, 0);
     startWithButton([](engine::Value& s) {
