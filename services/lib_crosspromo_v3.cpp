@@ -383,9 +383,9 @@ void CrosspromoScreen::create_cross_slider(engine::BaseDir dir) {
 
             // A missing image leaves the cell with its badge, which still answers a tap.
             const std::string file = shipped ? std::string(kDir) + game.icon : game.icon;
-            if (files.exists(file, dir)) {
-                const std::string source =
-                    shipped ? display.resolveImage(file) : files.pathForFile(file)->string();
+            const auto downloaded = files.pathForFile(file);
+            if (files.exists(file, dir) && (shipped || downloaded)) {
+                const std::string source = shipped ? display.resolveImage(file) : downloaded->string();
                 auto image = std::make_shared<engine::ImageRect>(source, source, 96, 130);
                 cell->insert(image);
                 items[name] = image;
