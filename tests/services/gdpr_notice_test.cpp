@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/signal.h"
 #include "engine/display/display.h"
 #include "services/lib_gdpr_notice.h"
 #include "services/parental_gate.h"
@@ -72,13 +73,13 @@ TEST_F(GdprNoticeTest, EuUserSeesTheStripOnceWithReportsAndTheBannerHidden) {
     EXPECT_EQ(server.targetsOf(kConsent).back(), baseTarget() + "&action=open");
 
     // The close button fades the strip out; the banner returns and the close report goes out.
-    const size_t frameListeners = rt->events().listenerCount("enterFrame");
+    const size_t frameListeners = rt->enterFrame().size();
     tapOn(*shown->item("close_button"));
     rt->advance(100);
     EXPECT_EQ(strip(), nullptr);
     EXPECT_TRUE(shown->group().isRemoved());
     EXPECT_EQ(ads->bannerShows, 1);
-    EXPECT_EQ(rt->events().listenerCount("enterFrame"), frameListeners - 1);
+    EXPECT_EQ(rt->enterFrame().size(), frameListeners - 1);
     ASSERT_TRUE(pumpUntil([&] { return server.targetsOf(kConsent).size() == 3; }));
     EXPECT_EQ(server.targetsOf(kConsent).back(), baseTarget() + "&action=close");
 }
