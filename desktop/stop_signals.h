@@ -13,7 +13,7 @@ namespace desktop {
 
 class StopSignals {
   public:
-    static constexpr unsigned kGraceSeconds = 5;
+    static constexpr unsigned kGraceSeconds = 15;  // room for the last frame on a loaded machine
 
     // Call once from the main thread before any other thread starts. False when a handler cannot be set.
     static bool install();

@@ -13,7 +13,7 @@
 #include "engine/scene/scene_manager.h"
 #include "services/lib_crosspromo_v3.h"
 #include "services/lib_gdpr_notice.h"
-#include "services/parental_gate.h"
+#include "services/privacy_page.h"
 #include "ui/toggle.h"
 #include "ui/ui.h"
 #include "ui/ui_effects.h"
@@ -23,15 +23,6 @@ namespace wendlow {
 namespace {
 
 constexpr double kCx = 160, kCy = 240;
-
-void openPrivacyAlert(App& app) {
-    App* a = &app;
-    app.rt.alerts().show(kPrivacyAlertTitle, kPrivacyAlertMessage, {"No", "Yes"},
-                         [a](const engine::AlertAnswer& answer) {
-                             if (answer.action == engine::AlertAnswer::Action::Clicked && answer.index == 2)
-                                 a->rt.urls().openUrl(a->config.privacyUrl);
-                         });
-}
 
 // The play button's release: the press feedback, then the ad and the way to the playroom.
 void onPlayRelease(App& app, const std::shared_ptr<ui_effects::PressLock>& press,
@@ -50,11 +41,7 @@ void onPlayRelease(App& app, const std::shared_ptr<ui_effects::PressLock>& press
 // Takes every touch; a touch beginning while presses are allowed asks the parental gate first.
 bool onPrivacyTouch(App& app, const ui_effects::PressLock& press, const engine::TouchEvent& event) {
     if (press.held || event.phase != engine::TouchPhase::Began) return true;
-    if (!app.parental_gate) app.parental_gate = std::make_shared<ParentalGate>(app);
-    App* a = &app;
-    GateOptions gate;
-    gate.success_callback = [a] { openPrivacyAlert(*a); };
-    app.parental_gate->show_dialog(std::move(gate));
+    open_privacy_page(app, app.config.privacyUrl);
     return true;
 }
 

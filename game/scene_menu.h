@@ -65,8 +65,4 @@ class MenuScene : public engine::Scene {
 // Registers "menu" with the scene manager.
 void registerMenuScene(App& app);
 
-// What the privacy alert asks, and the answer that opens the page.
-inline constexpr const char* kPrivacyAlertTitle = "Confirm";
-inline constexpr const char* kPrivacyAlertMessage = "Would you like to visit our Privacy Policy webpage?";
-
 }  // namespace wendlow

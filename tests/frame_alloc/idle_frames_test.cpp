@@ -88,7 +88,9 @@ class IdleFramesTest : public testing::SceneFixture {
 // The title scene at rest (its play button's idle bounce and the music running) allocates nothing.
 TEST_F(IdleFramesTest, AnIdleTitleSceneFrameAllocatesNothing) {
     start();
-    rt->advance(5000);  // every start-up animation has ended
+    // Every start-up animation has ended, and so have the cross-promotion's first checks of its list (20 of
+    // them, 500 ms apart).
+    rt->advance(12000);
     EXPECT_EQ(allocationsOver(120), 0);
     EXPECT_EQ(allocationsOver(600), 0);
 }

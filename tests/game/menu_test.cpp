@@ -202,15 +202,17 @@ TEST_F(MenuTest, CrosspromoButtonFollowsTheRemoteSwitch) {
     EXPECT_FALSE(view.isVisible);
 }
 
-TEST_F(MenuTest, CrosspromoPressClicksAndBouncesAndOpensNothing) {
+TEST_F(MenuTest, CrosspromoPressClicksAndBouncesThenOpensTheScreen) {
     start([](engine::Value& s) { s["more_tamiro_games"] = true; });
     auto button = menu()->crosspromoButton();
     ASSERT_TRUE(button->group().isVisible);
     tapOn(*button->item("button"));
     EXPECT_FALSE(button->enabled);
     EXPECT_EQ(playedCount("snd_generic"), 1);
+    EXPECT_EQ(app.crosspromo->crosspromo_obj(), nullptr);
     rt->advance(500);
     EXPECT_TRUE(button->enabled);
+    EXPECT_NE(app.crosspromo->crosspromo_obj(), nullptr);
     EXPECT_EQ(current(), "menu");
     EXPECT_TRUE(rt->urls().opened().empty());
 }
