@@ -66,10 +66,10 @@ std::shared_ptr<engine::Group> start(App& app, std::optional<double> x, std::opt
 
     const double ringTime = duration - kRingShortening;
     std::weak_ptr<engine::Group> weakGroup = group;
-    for (auto [delay, toScale] : {std::pair{0.0, 1.0}, std::pair{50.0, 0.65}}) {
+    for (auto [delay, scale] : {std::pair{0.0, 1.0}, std::pair{50.0, 0.65}}) {
         app.rt.timers().performWithDelay(
             delay,
-            [&app, ripple, weakGroup, diameter, tint, ringTime, toScale](const engine::TimerEvent&) {
+            [&app, ripple, weakGroup, diameter, tint, ringTime, toScale = scale](const engine::TimerEvent&) {
                 auto g = weakGroup.lock();
                 if (!g || g->isRemoved()) return;
                 auto ring = app.rt.display().newCircle(0, 0, diameter, g.get());

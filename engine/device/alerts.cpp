@@ -70,8 +70,9 @@ void NativeAlerts::update() {
     // A listener may show or answer alerts; those answers wait for the next update.
     std::vector<Answered> due;
     due.swap(answered_);
-    for (auto& [listener, answer, scope] : due)
-        if (listener && scopes_.isOpen(scope)) guard_.call("alert", [&] { listener(answer); });
+    for (Answered& entry : due)
+        if (entry.listener && scopes_.isOpen(entry.scope))
+            guard_.call("alert", [&entry] { entry.listener(entry.answer); });
 }
 
 void NativeAlerts::closeScope(ScopeHandle scope) {

@@ -35,8 +35,8 @@ std::vector<PermissionRequests::Open> PermissionRequests::openRequests() const {
 void PermissionRequests::update() {
     std::vector<std::pair<Listener, PermissionAnswer>> due;
     due.swap(answered_);
-    for (auto& [listener, answer] : due)
-        if (listener) guard_.call("permission", [&] { listener(answer); });
+    for (auto& entry : due)
+        if (entry.first) guard_.call("permission", [&entry] { entry.first(entry.second); });
 }
 
 }  // namespace engine
