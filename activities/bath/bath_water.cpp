@@ -21,7 +21,7 @@ constexpr double kHandleTurnMs = 500, kHandleClosed = 35, kHandleOpen = 395;
 constexpr double kStreamFrameMs = 80, kSplashMs = 180, kSplashTweenMs = 175, kRingsDelayMs = 1700;
 constexpr double kRinseMs = 1000, kDropAwayMs = 700, kShowerOffMs = 250;
 constexpr double kPlugRiseMs = 300, kPlugAwayMs = 700, kDrainMs = 2500, kTowelArriveMs = 600;
-constexpr double kSettleMs = 2000, kWobbleMs = 250;
+constexpr double kWobbleMs = 250;
 constexpr const char* kRunningEmitters[] = {"ShowerEmitter", "ShowerEmitterSmall", "WetEmitter",
                                             "WetEmitter2"};
 
