@@ -91,11 +91,12 @@ bool isSavedFileEvent(const char* name) {
     return false;
 }
 
-int temporariesIn(const fs::path& dir) {
-    int n = 0;
+std::vector<std::string> temporariesIn(const fs::path& dir) {
+    std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".tmp") != std::string::npos) ++n;
-    return n;
+        if (entry.path().filename().string().find(".tmp") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
 }
 
 class FolderWatch {
@@ -157,7 +158,7 @@ TEST(KillWhileSaving, EverySavedFileIsTheOldOrANewCompleteContent) {
         std::map<std::string, std::optional<std::string>> before;
         for (const SavedFile& f : kSavedFiles) before[f.name] = readWhole(data / f.name);
 
-        const int temporariesBefore = temporariesIn(data);
+        const size_t temporariesBefore = temporariesIn(data).size();
         watch.drain();
         const int killAt = std::uniform_int_distribution<int>(1, playThrough ? 10 : 6)(random);
         const int yields = std::uniform_int_distribution<int>(0, 2000)(random);
@@ -187,7 +188,7 @@ TEST(KillWhileSaving, EverySavedFileIsTheOldOrANewCompleteContent) {
                                      << why;
         }
         // A temporary left behind shows the kill fell inside a write; the next start clears it away.
-        if (temporariesIn(data) > temporariesBefore) ++leftTemporaries;
+        if (temporariesIn(data).size() > temporariesBefore) ++leftTemporaries;
     }
     std::cout << "kill test: " << kRounds << " rounds, " << kills << " kills, " << leftTemporaries
               << " of them inside a write (a temporary left behind)" << std::endl;
@@ -197,7 +198,7 @@ TEST(KillWhileSaving, EverySavedFileIsTheOldOrANewCompleteContent) {
     Program last(data, {"--autoplay", "--frames", "900"}, dir.path() / "output.txt");
     ASSERT_EQ(last.wait(), 0) << last.output();
     EXPECT_NE(last.output().find("finished"), std::string::npos) << last.output();  // an activity played
-    EXPECT_EQ(temporariesIn(data), 0);
+    EXPECT_EQ(temporariesIn(data), std::vector<std::string>{});
 }
 
 // What a killed write left, the next start clears away.
@@ -205,11 +206,13 @@ TEST(KillWhileSaving, TheNextStartClearsTheTemporariesAKillLeft) {
     TempDir dir;
     const fs::path data = dir.path() / "data";
     fs::create_directories(data);
-    std::ofstream(data / "session.dat.tmp-12345") << "{\"mus";
-    std::ofstream(data / "options.data.tmp-678") << "rate_dialog_choice<=>1~rate_di";
+    // Every file the game keeps in its documents folder, each with a half-written temporary.
+    for (const char* name : {"session.dat", "options.data", "lib_ads_settings.json", "lib_ads_data.json",
+                             "adid.json", "crosspromo_v3.json"})
+        std::ofstream(data / (std::string(name) + ".tmp-12345")) << "{\"mus";
     Program program(data, {"--frames", "5"}, dir.path() / "output.txt");
     ASSERT_EQ(program.wait(), 0) << program.output();
-    EXPECT_EQ(temporariesIn(data), 0);
+    EXPECT_EQ(temporariesIn(data), std::vector<std::string>{});
 }
 
 }  // namespace
