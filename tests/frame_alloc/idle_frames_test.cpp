@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/net/http.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -91,6 +92,10 @@ TEST_F(IdleFramesTest, AnIdleTitleSceneFrameAllocatesNothing) {
     // Every start-up animation has ended, and so have the cross-promotion's first checks of its list (20 of
     // them, 500 ms apart).
     rt->advance(12000);
+    // The start-up's requests (remote switches, ad settings) go to hosts this machine may or may not
+    // reach and end in wall-clock time, at any of the frames measured: they go, so the frames are the
+    // title's own.
+    rt->http().cancelAll();
     EXPECT_EQ(allocationsOver(120), 0);
     EXPECT_EQ(allocationsOver(600), 0);
 }
