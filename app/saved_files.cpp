@@ -76,9 +76,4 @@ bool saveSession(App& app) {
     return false;
 }
 
-void removeStaleSaveTemporaries(App& app) {
-    for (const std::string& name : {sessionFileName(app), std::string(kOptionsFile)})
-        app.rt.files().removeStaleTemporaries(name);
-}
-
 }  // namespace wendlow

@@ -34,8 +34,4 @@ std::string sessionFileName(const App& app);
 // Rewrites the session file with app.session; a failure prints one line.
 bool saveSession(App& app);
 
-// Removes the temporary files that interrupted saves of the app's own files left behind. For start-up,
-// before anything is saved.
-void removeStaleSaveTemporaries(App& app);
-
 }  // namespace wendlow

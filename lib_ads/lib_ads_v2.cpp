@@ -73,9 +73,6 @@ LibAds::LibAds(App& app)
 
 LibAds::LibAds(App& app, AdsConfig config)
     : app_(app), scope_(app.rt.scopes()), config_(std::move(config)), utils_(app, config_.testDevices) {
-    // A save the process did not live to finish leaves its temporary behind; the next run clears it.
-    for (const char* name : {kSettingsFile, kDataFile, LibAdsUtils::ADID_FILENAME})
-        app.rt.files().removeStaleTemporaries(name);
     const engine::Value& s = app.tamiro_settings;
     isSimulator_ = app.rt.system().profile().isSimulator();
     debugBuild_ = app.debug();

@@ -528,8 +528,6 @@ void CrosspromoScreen::releaseFocus() {
 // --- the module
 
 LibCrosspromo::LibCrosspromo(App& app) : app_(app), scope_(app.rt.scopes()) {
-    // A save of the kept list the process did not live to finish leaves its temporary behind.
-    app.rt.files().removeStaleTemporaries(kListFile);
     init();
 }
 

@@ -30,7 +30,6 @@ namespace {
 void loadSession(App& app) {
     auto& files = app.rt.files();
     const std::string file = sessionFileName(app);
-    removeStaleSaveTemporaries(app);
     // A file there that cannot be read (no permission, not a regular file) may still hold the player's
     // choices: the defaults are used for this run but not written over it. Any other file that is not a
     // session is named in the log with what was wrong with it.
@@ -66,6 +65,9 @@ void startApp(App& app, const StartOptions& options) {
     rt.log().print("Xxxxxxxxxxxxx " + engine::getString(app.tamiro_settings, "appName") + " " +
                    engine::getString(app.tamiro_settings, "app_version") + " - " + app.engineBuildText() +
                    " xxxxxxxxxxxxxX");
+
+    // A save or download the last run did not live to finish left its temporary behind.
+    rt.files().removeStaleTemporaries();
 
     app.rate = std::make_shared<RatePrompt>(app);  // with the store of "options.data"
     app.parental_gate = std::make_shared<ParentalGate>(app);

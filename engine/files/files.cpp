@@ -18,16 +18,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTemporaryMark = ".tmp-";
-
-bool isTemporaryOf(const std::string& candidate, const std::string& fileName) {
-    const size_t head = fileName.size() + kTemporaryMark.size();
-    if (candidate.size() <= head || candidate.compare(0, fileName.size(), fileName) != 0 ||
-        candidate.compare(fileName.size(), kTemporaryMark.size(), kTemporaryMark) != 0)
-        return false;
-    for (size_t i = head; i < candidate.size(); ++i)
-        if (candidate[i] < '0' || candidate[i] > '9') return false;
-    return true;
+bool isStaleTemporary(std::string_view name) {
+    for (std::string_view mark : {kWriteTemporaryMark, kDownloadTemporaryMark}) {
+        const size_t at = name.rfind(mark);
+        if (at == std::string_view::npos || at == 0) continue;
+        const std::string_view digits = name.substr(at + mark.size());
+        if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -85,15 +83,15 @@ bool Files::isPresent(std::string_view name, BaseDir dir) const {
     return p && fs::exists(fs::symlink_status(*p, ec));
 }
 
-void Files::removeStaleTemporaries(std::string_view name, BaseDir dir) const {
-    auto p = pathForFile(name, dir);
-    if (!p) return;
-    const std::string fileName = p->filename().string();
+void Files::removeStaleTemporaries(BaseDir dir) const {
+    if (dir == BaseDir::Resource) return;
     std::error_code ec;
     std::vector<fs::path> stale;
-    for (const auto& entry : fs::directory_iterator(p->parent_path(), ec))
-        if (isTemporaryOf(entry.path().filename().string(), fileName) && entry.is_regular_file(ec))
-            stale.push_back(entry.path());
+    // Links are not followed, so nothing outside the folder is looked at.
+    fs::recursive_directory_iterator it(root(dir), fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (isStaleTemporary(it->path().filename().string()) && it->is_regular_file(ec))
+            stale.push_back(it->path());
     for (const auto& path : stale) fs::remove(path, ec);
 }
 
@@ -159,7 +157,7 @@ bool Files::writePathAtomic(const fs::path& path, std::string_view data) {
 
     std::random_device rd;
     fs::path temp = path;
-    temp += std::string(kTemporaryMark) + std::to_string(rd());
+    temp += std::string(kWriteTemporaryMark) + std::to_string(rd());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
 

@@ -11,6 +11,11 @@
 
 namespace engine {
 
+// What a write in progress (".tmp-") and a download in progress (".part-") add to a file's name, before
+// random digits.
+inline constexpr std::string_view kWriteTemporaryMark = ".tmp-";
+inline constexpr std::string_view kDownloadTemporaryMark = ".part-";
+
 enum class BaseDir { Documents, Resource, Caches, Temporary };
 
 class Files {
@@ -36,9 +41,10 @@ class Files {
     bool exists(std::string_view name, BaseDir dir = BaseDir::Documents) const;
     // Something of any kind is there (a file, a folder, a FIFO, a link).
     bool isPresent(std::string_view name, BaseDir dir = BaseDir::Documents) const;
-    // Removes the temporary files that interrupted writes of this file left beside it. Only for a file
-    // that nothing is writing at the time (start-up, before its first save).
-    void removeStaleTemporaries(std::string_view name, BaseDir dir = BaseDir::Documents) const;
+    // Removes, in the folder and its sub-folders, the temporaries that interrupted writes and downloads
+    // left beside their files ("<name>.tmp-<digits>", "<name>.part-<digits>"). Only while nothing writes
+    // there: at start-up, before the first save.
+    void removeStaleTemporaries(BaseDir dir = BaseDir::Documents) const;
     std::optional<std::string> read(std::string_view name, BaseDir dir = BaseDir::Documents) const;
     bool write(std::string_view name, std::string_view data, BaseDir dir = BaseDir::Documents) const;
     bool remove(std::string_view name, BaseDir dir = BaseDir::Documents) const;

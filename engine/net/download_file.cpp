@@ -9,6 +9,8 @@
 #include <random>
 #include <system_error>
 
+#include "engine/files/files.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -28,7 +30,7 @@ bool DownloadFile::open(const fs::path& target, std::string& error) {
     std::random_device rd;
     for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
         fs::path temp = target;
-        temp += ".part-" + std::to_string(rd());
+        temp += std::string(kDownloadTemporaryMark) + std::to_string(rd());
         fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd_ >= 0) {
             temp_ = std::move(temp);

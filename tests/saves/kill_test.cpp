@@ -91,11 +91,14 @@ bool isSavedFileEvent(const char* name) {
     return false;
 }
 
+// Temporaries of writes and downloads, in the folder and its sub-folders.
 std::vector<std::string> temporariesIn(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".tmp") != std::string::npos)
-            names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp-") != std::string::npos || name.find(".part-") != std::string::npos)
+            names.push_back(fs::relative(entry.path(), dir).string());
+    }
     return names;
 }
 
@@ -206,10 +209,13 @@ TEST(KillWhileSaving, TheNextStartClearsTheTemporariesAKillLeft) {
     TempDir dir;
     const fs::path data = dir.path() / "data";
     fs::create_directories(data);
-    // Every file the game keeps in its documents folder, each with a half-written temporary.
+    // Files the game keeps in its documents folder, each with a half-written temporary, and a download cut
+    // short in a sub-folder.
     for (const char* name : {"session.dat", "options.data", "lib_ads_settings.json", "lib_ads_data.json",
-                             "adid.json", "crosspromo_v3.json"})
+                             "adid.json", "crosspromo_v3.json", "crosspromo_v3_version_local.json"})
         std::ofstream(data / (std::string(name) + ".tmp-12345")) << "{\"mus";
+    fs::create_directories(data / "icons");
+    std::ofstream(data / "icons" / "app.png.part-999") << "\x89PNG";
     Program program(data, {"--frames", "5"}, dir.path() / "output.txt");
     ASSERT_EQ(program.wait(), 0) << program.output();
     EXPECT_EQ(temporariesIn(data), std::vector<std::string>{});

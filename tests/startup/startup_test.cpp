@@ -108,12 +108,15 @@ TEST_F(StartupTest, SessionFileRules) {
 
 TEST_F(StartupTest, StartRemovesWhatInterruptedSavesLeftBehind) {
     auto& files = rt->files();
-    for (const char* name : {"session.dat.tmp-3141592", "options.data.tmp-27", "notes.txt.tmp-5"})
+    ASSERT_TRUE(files.makeDirectory("xpcache"));
+    for (const char* name : {"session.dat.tmp-3141592", "options.data.tmp-27", "gdpr_notice.json.tmp-5",
+                             "xpcache/a.png.part-8", "notes.txt"})
         ASSERT_TRUE(files.write(name, "{\"music\":false}"));
     start();
-    EXPECT_FALSE(files.isPresent("session.dat.tmp-3141592"));
-    EXPECT_FALSE(files.isPresent("options.data.tmp-27"));
-    EXPECT_TRUE(files.isPresent("notes.txt.tmp-5"));  // not one of the app's saved files
+    for (const char* name :
+         {"session.dat.tmp-3141592", "options.data.tmp-27", "gdpr_notice.json.tmp-5", "xpcache/a.png.part-8"})
+        EXPECT_FALSE(files.isPresent(name)) << name;
+    EXPECT_TRUE(files.isPresent("notes.txt"));  // not a temporary
     EXPECT_TRUE(files.exists("session.dat"));
 }
 

@@ -84,26 +84,24 @@ TEST_F(FilesFixture, OnlyRegularFilesAreRead) {
     EXPECT_FALSE(files.isPresent("../escape.json"));
 }
 
-TEST_F(FilesFixture, StaleTemporariesOfAFileAreRemoved) {
-    // What an interrupted write leaves beside its file, and names that only look alike.
+TEST_F(FilesFixture, StaleTemporariesAreRemovedFromTheWholeFolder) {
+    // What interrupted writes and downloads leave beside their files, and names that only look alike.
     ASSERT_TRUE(files.makeDirectory("saves"));
-    for (const char* name : {"session.dat", "session.dat.tmp-1", "session.dat.tmp-4023117",
-                             "session.dat.tmp-", "session.dat.tmp-12x", "xsession.dat.tmp-5",
-                             "other.dat.tmp-5", "saves/a.json", "saves/a.json.tmp-77"})
+    for (const char* name : {"session.dat", "session.dat.tmp-1", "session.dat.tmp-4023117", "other.dat.tmp-5",
+                             "session.dat.tmp-", "session.dat.tmp-12x", ".tmp-5", "saves/a.json",
+                             "saves/a.json.tmp-77", "saves/icon.png.part-31"})
         ASSERT_TRUE(files.write(name, "x"));
     ASSERT_TRUE(files.makeDirectory("session.dat.tmp-9"));  // not a file: left alone
-    files.removeStaleTemporaries("session.dat");
-    files.removeStaleTemporaries("saves/a.json");
-    files.removeStaleTemporaries("missing/b.json");
+    files.removeStaleTemporaries();
 
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(tmp.path() / "docs")) left.push_back(e.path().filename());
     for (const auto& e : fs::directory_iterator(tmp.path() / "docs" / "saves"))
         left.push_back("saves/" + e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"other.dat.tmp-5", "saves", "saves/a.json", "session.dat",
-                                              "session.dat.tmp-", "session.dat.tmp-12x", "session.dat.tmp-9",
-                                              "xsession.dat.tmp-5"}));
+    EXPECT_EQ(left,
+              (std::vector<std::string>{".tmp-5", "saves", "saves/a.json", "session.dat", "session.dat.tmp-",
+                                        "session.dat.tmp-12x", "session.dat.tmp-9"}));
 }
 
 TEST(SafeFileName, Table) {
