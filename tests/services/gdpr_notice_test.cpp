@@ -197,6 +197,8 @@ TEST_F(GdprNoticeTest, LeavingTheTitleWhileAskingDropsTheLateAnswer) {
     ASSERT_NE(notice(), nullptr);
     const GdprNotice& module = *app.gdpr_notice;
     ASSERT_TRUE(module.hasPendingRequest());
+    // The request has reached the server (which holds its answer) before the title is left.
+    ASSERT_TRUE(pumpUntil([&] { return server.targetsOf(kConsent).size() == 1; }));
     pressPlay();
     ASSERT_EQ(current(), "playroom");
     EXPECT_FALSE(module.initialized());

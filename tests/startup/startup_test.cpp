@@ -299,8 +299,12 @@ TEST_F(BackKeyTest, BlockedLoadingAndOtherKeys) {
     app.tamiro_settings["debug"] = true;
     rt->log().clearCaptured();
     EXPECT_FALSE(press("back"));
-    EXPECT_EQ(std::vector<std::string>(rt->log().captured().begin(), rt->log().captured().end()),
-              std::vector<std::string>{"MAIN: KEY_EVENT_BLOCKED"});
+    // One line for the key (a start-up request may end in the same frame and say its own).
+    EXPECT_EQ(
+        std::count_if(rt->log().captured().begin(), rt->log().captured().end(),
+                      [](const std::string& line) { return line.find("KEY_EVENT") != std::string::npos; }),
+        1);
+    EXPECT_TRUE(rt->log().capturedContains("MAIN: KEY_EVENT_BLOCKED"));
     app.tamiro_settings["debug"] = false;
     app.KEY_EVENT_BLOCKED = false;
 
