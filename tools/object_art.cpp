@@ -833,8 +833,8 @@ void plugArt(Pen& p, const AssetEntry& e) {
                     anchor.y + (plug.y - anchor.y) * t + 8 * std::sin(kPi * t)};
         p.ring(q, 3.5, 2.5, 1.3, hex("#b0bec5"));
     }
-    p.box({plug.x, plug.y + 2}, 14, 7, 4, hex("#37474f"), hex("#212121"));
-    p.ellipse({plug.x, plug.y - 4}, 14, 4, hex("#546e7a"));
+    p.box({plug.x, plug.y + 2}, 18, 9, 5, hex("#37474f"), hex("#212121"));
+    p.ellipse({plug.x, plug.y - 6}, 18, 5, hex("#546e7a"));
     p.ring({plug.x, plug.y - 9}, 4, 4, 1.5, hex("#b0bec5"));
 }
 
@@ -954,6 +954,91 @@ void bathToy(Pen& p, const AssetEntry& e) {
 }
 
 // --- the nursery
+
+// A tiled bathroom wall above a floor.
+void bathroomWall(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.all(hex("#e1f5fe"));
+    const double floor = H * 0.82;
+    for (double y = 0; y < floor; y += 30)
+        for (double x = (static_cast<int>(y / 30) % 2) * 15 - 15; x < W; x += 30)
+            p.box({x + 15, y + 15}, 13.5, 13.5, 3, hex("#b3e5fc"));
+    p.box({W / 2, (floor + H) / 2}, W / 2, (H - floor) / 2, 0, hex("#90caf9"), hex("#64b5f6"));
+    p.box({W / 2, floor}, W / 2, 3, 0, hex("#ffffff"));
+}
+
+// Shelves with bottles and a rolled towel.
+void bathShelves(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.box({W / 2, H / 2}, W * 0.48, H * 0.49, 4, hex("#d7ccc8"), hex("#bcaaa4"));
+    const char* bottles[] = {"#ce93d8", "#80cbc4", "#ffab91"};
+    for (int shelf = 0; shelf < 3; ++shelf) {
+        const double y = H * (0.3 + 0.3 * shelf);
+        p.box({W / 2, y}, W * 0.48, 3, 1, hex("#8d6e63"));
+        if (shelf == 1) {
+            p.ellipse({W * 0.35, y - 14}, 16, 11, hex("#fff59d"));
+            p.ring({W * 0.35, y - 14}, 7, 5, 2, hex("#fbc02d"));
+            p.ellipse({W * 0.72, y - 12}, 11, 9, hex("#f48fb1"));
+            p.ring({W * 0.72, y - 12}, 5, 4, 1.6, hex("#ec407a"));
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) {
+            const double x = W * (0.22 + 0.28 * i), h = 16 + 5 * ((i + shelf) % 2);
+            p.box({x, y - 3 - h / 2}, 9, h / 2, 3, hex(bottles[(i + shelf) % 3]));
+            p.box({x, y - 5 - h}, 4, 3, 1, hex("#ffffff"));
+        }
+    }
+}
+
+// A plush cat sitting.
+void toyCat(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    const Rgba fur = hex("#b0bec5"), dark = hex("#78909c");
+    p.line({W * 0.8, H * 0.85}, {W * 0.95, H * 0.45}, W * 0.1, dark);
+    p.ellipse({W / 2, H * 0.72}, W * 0.36, H * 0.26, fur, dark);
+    for (double x : {0.3, 0.7}) {
+        const double side = x < 0.5 ? -1 : 1;
+        p.poly({{W * (x - 0.13 * side), H * 0.22},
+                {W * (x + 0.13 * side * 0.2), H * 0.2},
+                {W * (x + 0.02 * side), H * 0.04}},
+               fur);
+    }
+    p.ellipse({W / 2, H * 0.33}, W * 0.3, H * 0.19, fur);
+    for (double x : {0.38, 0.62}) {
+        p.ellipse({W * x, H * 0.31}, W * 0.05, H * 0.05, hex("#33691e"));
+        p.ellipse({W * x, H * 0.31}, W * 0.015, H * 0.04, hex("#000000"));
+    }
+    p.ellipse({W / 2, H * 0.38}, W * 0.03, H * 0.02, hex("#f48fb1"));
+    for (double side : {-1.0, 1.0})
+        for (double dy : {-0.015, 0.02})
+            p.line({W * (0.5 + 0.08 * side), H * (0.4 + dy)}, {W * (0.5 + 0.26 * side), H * (0.38 + dy * 2)},
+                   1, hex("#455a64"));
+    for (double x : {0.38, 0.62}) p.ellipse({W * x, H * 0.95}, W * 0.1, H * 0.05, hex("#eceff1"));
+}
+
+// A fluffy round plush with big eyes.
+void toyFluffy(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    Sdf ball = tools::ellipse({W / 2, H / 2}, W * 0.4, H * 0.4);
+    for (int i = 0; i < 14; ++i) {
+        const double a = 2 * kPi * i / 14;
+        ball = unite(ball, tools::ellipse({W / 2 + W * 0.4 * std::cos(a), H / 2 + H * 0.4 * std::sin(a)},
+                                          W * 0.08, H * 0.08));
+    }
+    p.fill(ball, {0, 0, W, H}, [H](Vec q) { return mix(hex("#ffcc80"), hex("#fb8c00"), q.y / H); });
+    for (double x : {0.38, 0.62}) eye(p, {W * x, H * 0.44}, W * 0.09);
+    p.ellipse({W / 2, H * 0.62}, W * 0.07, H * 0.045, hex("#d84315"));
+    for (double x : {0.25, 0.75})
+        p.ellipse({W * x, H * 0.58}, W * 0.05, H * 0.035, alpha(hex("#f48fb1"), 0.8));
+}
+
+// The nursery's wall shelf.
+void nurseryShelf(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.box({W / 2, H / 2}, W * 0.48, H * 0.49, 4, hex("#bcaaa4"), hex("#a1887f"));
+    p.box({W / 2, H / 2}, W * 0.4, H * 0.45, 3, hex("#d7ccc8"));
+    for (double y : {0.36, 0.66}) p.box({W / 2, H * y}, W * 0.44, 2.5, 1, hex("#8d6e63"));
+}
 
 // A nappy seen from the front: a waistband, the leg cut-outs and the tapes; `state=icon` for the strip.
 void nappyArt(Pen& p, const AssetEntry& e) {
@@ -1077,6 +1162,11 @@ const std::map<std::string, Painter>& painters() {
         {"tissue_box", tissueBox},
         {"cream_tube", creamTube},
         {"toothbrush", toothbrush},
+        {"bathroom", bathroomWall},
+        {"bath_shelves", bathShelves},
+        {"toy_cat", toyCat},
+        {"toy_fluffy", toyFluffy},
+        {"nursery_shelf", nurseryShelf},
     };
     return byName;
 }
