@@ -21,76 +21,26 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "desktop/offscreen.h"
-#include "desktop/renderer.h"
+#include "bench/real_game.h"
 #include "engine/display/display.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/widgets/button.h"
 #include "game/rotation.h"
-#include "startup/startup.h"
-#include "tests/support/game_driver.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kWarmUpFrames = 120;
 constexpr int kMeasuredFrames = 600;
-constexpr int kPixelWidth = 640, kPixelHeight = 960;
+using bench::Drawing;
+using bench::Scratch;
 
-struct Scratch {
-    fs::path dir;
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "wendlow-bench-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) dir = made;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
-// The real game headless on the virtual clock, its resources the generated ones.
-struct Game {
-    Scratch scratch;
-    std::unique_ptr<engine::Runtime> rt;
-    std::unique_ptr<wendlow::App> app;
-    std::unique_ptr<wendlow::GameDriver> driver;
-
-    Game() {
-        engine::RuntimeConfig config;
-        const fs::path docs = scratch.dir / "documents";
-        config.roots = {docs, WENDLOW_RESOURCE_DIR, docs / "Caches", docs / "tmp"};
-        for (const auto& p : {config.roots.documents, config.roots.caches, config.roots.temporary})
-            fs::create_directories(p);
-        rt = std::make_unique<engine::Runtime>(config);
-        rt->log().setSink(nullptr);
-        rt->display().screen().setPixelSize(kPixelWidth, kPixelHeight);
-        auto services =
-            wendlow::ServiceConfig::fromFile(fs::path(WENDLOW_RESOURCE_DIR) / "config" / "services.json");
-        app = std::make_unique<wendlow::App>(*rt, services.value_or(wendlow::ServiceConfig{}));
-        driver = std::make_unique<wendlow::GameDriver>(*app);
-        wendlow::StartOptions options;
-        options.seed = 7;
-        wendlow::startApp(*app, options);
-    }
-
+// The real game, taken into a scene by its name.
+struct Game : bench::RealGame {
     void enter(const std::string& scene) {
         driver->settle();
         if (rt->scenes().currentName() != scene) rt->scenes().gotoScene(scene);
         driver->settle();
-    }
-};
-
-struct Drawing {
-    desktop::OffscreenCanvas canvas{kPixelWidth, kPixelHeight};
-    desktop::Renderer renderer;
-    explicit Drawing(engine::Runtime& rt) : renderer(canvas.renderer(), WENDLOW_RESOURCE_DIR, rt.log()) {}
-    void draw(engine::Runtime& rt) {
-        renderer.draw(rt.display().stage(), rt.display().screen());
-        SDL_RenderFlush(canvas.renderer());
     }
 };
 

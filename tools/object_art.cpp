@@ -6,6 +6,7 @@
 #include <map>
 #include <numbers>
 #include <sstream>
+#include <tuple>
 
 namespace wendlow::tools {
 
@@ -721,6 +722,399 @@ void drop(Pen& p, const AssetEntry& e) {
     p.ring({W / 2, H * 0.55}, W * 0.42, H * 0.4, std::max(0.6, W * 0.08), alpha(shade(c, 0.75), 0.8));
 }
 
+// --- the bathroom
+
+void tub(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    const Vec rim{W / 2, H * 0.2};
+    for (double x : {W * 0.2, W * 0.8}) p.ellipse({x, H * 0.93}, 16, 10, hex("#ffca28"), hex("#f57f17"));
+    p.fill(
+        unite(tools::ellipse(rim, W * 0.48, H * 0.12), roundedBox({W / 2, H * 0.5}, W * 0.46, H * 0.36, 60)),
+        {0, 0, W, H}, [H](Vec q) { return mix(hex("#ffffff"), hex("#cfd8dc"), q.y / H); });
+    p.ellipse(rim, W * 0.44, H * 0.08, hex("#b0bec5"), hex("#eceff1"));
+    p.ring(rim, W * 0.44, H * 0.08, 2, hex("#90a4ae"));
+    p.ellipse({W * 0.22, H * 0.45}, W * 0.06, H * 0.2, alpha(hex("#ffffff"), 0.8));
+    p.box({W / 2, H * 0.86}, W * 0.36, 3, 2, alpha(hex("#90a4ae"), 0.5));
+}
+
+void bathWater(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    const Vec top{W / 2, H * 0.14};
+    p.fill(
+        unite(tools::ellipse(top, W * 0.48, H * 0.1), roundedBox({W / 2, H * 0.42}, W * 0.47, H * 0.28, 50)),
+        {0, 0, W, H}, [H](Vec q) { return mix(hex("#4fc3f7a8"), hex("#0288d1c0"), q.y / H); });
+    p.ellipse(top, W * 0.46, H * 0.08, alpha(hex("#b3e5fc"), 0.75));
+    for (int i = 0; i < 4; ++i) {
+        const double y = H * (0.3 + 0.1 * i), x = W * (0.2 + 0.17 * i);
+        p.line({x - 18, y}, {x, y - 4}, 2.2, alpha(hex("#e1f5fe"), 0.7));
+        p.line({x, y - 4}, {x + 18, y}, 2.2, alpha(hex("#e1f5fe"), 0.7));
+    }
+}
+
+void faucetArt(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    const Rgba chrome = hex("#b0bec5"), dark = hex("#607d8b");
+    p.box({W * 0.3, H * 0.92}, W * 0.26, H * 0.07, 3, dark);
+    p.line({W * 0.3, H * 0.9}, {W * 0.3, H * 0.3}, 12, chrome);
+    p.line({W * 0.3, H * 0.3}, {W * 0.5, H * 0.16}, 12, chrome);
+    p.line({W * 0.5, H * 0.16}, {W * 0.72, H * 0.2}, 12, chrome);
+    p.line({W * 0.72, H * 0.2}, {W * 0.8, H * 0.34}, 12, chrome);
+    p.box({W * 0.8, H * 0.38}, 6.5, 4, 2, dark);
+    p.line({W * 0.26, H * 0.85}, {W * 0.26, H * 0.32}, 3, alpha(hex("#ffffff"), 0.7));
+}
+
+void tapHandle(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    const Vec c{W / 2, H / 2};
+    for (double a : {0.0, 90.0}) {
+        const Vec a0 = turn({c.x - W * 0.44, c.y}, c, a), a1 = turn({c.x + W * 0.44, c.y}, c, a);
+        p.line(a0, a1, W * 0.26, hex("#cfd8dc"));
+        p.line(a0, a1, W * 0.14, hex("#eceff1"));
+    }
+    p.ellipse(c, W * 0.22, H * 0.22, hex("#ef5350"), hex("#c62828"));
+    p.ellipse({c.x - 2, c.y - 2}, W * 0.07, H * 0.07, alpha(hex("#ffffff"), 0.7));
+}
+
+void stream(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    const double shift = e.number("frame", 1) == 2 ? 0.15 : 0;
+    p.box({W / 2, H / 2}, W * 0.3, H * 0.48, W * 0.3, hex("#4fc3f7b0"), hex("#81d4fac0"));
+    for (int i = 0; i < 5; ++i) {
+        const double y = H * (0.05 + shift + 0.18 * i);
+        p.line({W * 0.42, y}, {W * 0.42, y + H * 0.1}, 2.2, alpha(hex("#ffffff"), 0.75));
+    }
+}
+
+void showerRain(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    const double shift = e.number("frame", 1) == 2 ? 0.12 : 0;
+    for (int i = 0; i < 9; ++i) {
+        const double x0 = W * (0.14 + 0.09 * i), x1 = W * (0.04 + 0.115 * i);
+        p.line({x0, 0}, {x1, H}, 2.6, alpha(hex("#4fc3f7"), 0.55));
+        for (double t = 0.1 + shift + 0.05 * (i % 2); t < 1; t += 0.3)
+            p.line({x0 + (x1 - x0) * t, H * t}, {x0 + (x1 - x0) * (t + 0.08), H * (t + 0.08)}, 2,
+                   alpha(hex("#ffffff"), 0.8));
+    }
+}
+
+void splash(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.ellipse({W / 2, H * 0.7}, W * 0.45, H * 0.25, alpha(hex("#b3e5fc"), 0.75));
+    p.ring({W / 2, H * 0.7}, W * 0.45, H * 0.25, 1.5, alpha(hex("#4fc3f7"), 0.9));
+    for (int i = 0; i < 5; ++i) {
+        const double x = W * (0.15 + 0.175 * i);
+        p.ellipse({x, H * (0.25 + 0.1 * (i % 2))}, 2.6, 3.2, alpha(hex("#81d4fa"), 0.9));
+    }
+}
+
+void showerHead(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    const Rgba chrome = hex("#b0bec5");
+    p.line({W / 2, 0}, {W / 2, H * 0.6}, 10, chrome);
+    p.line({W / 2 - 2, 0}, {W / 2 - 2, H * 0.6}, 3, alpha(hex("#ffffff"), 0.6));
+    p.poly({{W * 0.4, H * 0.58}, {W * 0.6, H * 0.58}, {W * 0.9, H * 0.82}, {W * 0.1, H * 0.82}},
+           [H](Vec q) { return mix(hex("#cfd8dc"), hex("#90a4ae"), q.y / H); });
+    p.ellipse({W / 2, H * 0.84}, W * 0.42, H * 0.07, hex("#78909c"));
+    for (int i = 0; i < 7; ++i) p.ellipse({W * (0.2 + 0.1 * i), H * 0.84}, 2, 1.5, hex("#37474f"));
+}
+
+// The plug on its chain across the tub's front: `state=out` lifts the plug out of its hole.
+void plugArt(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    const bool out = e.option("state") == "out";
+    const Vec hole{W * 0.72, H * 0.84};
+    const Vec plug = out ? Vec{W * 0.7, H * 0.55} : hole;
+    p.ellipse(hole, 16, 6, hex("#455a64"));
+    const Vec anchor{W * 0.12, H * 0.08};
+    p.ellipse(anchor, 8, 6, hex("#90a4ae"));
+    for (int i = 0; i <= 10; ++i) {
+        const double t = i / 10.0;
+        const Vec q{anchor.x + (plug.x - anchor.x) * t,
+                    anchor.y + (plug.y - anchor.y) * t + 8 * std::sin(kPi * t)};
+        p.ring(q, 3.5, 2.5, 1.3, hex("#b0bec5"));
+    }
+    p.box({plug.x, plug.y + 2}, 18, 9, 5, hex("#37474f"), hex("#212121"));
+    p.ellipse({plug.x, plug.y - 6}, 18, 5, hex("#546e7a"));
+    p.ring({plug.x, plug.y - 9}, 4, 4, 1.5, hex("#b0bec5"));
+}
+
+void towelArt(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.box({W / 2, H * 0.55}, W * 0.46, H * 0.4, 8, hex("#ffcc80"), hex("#ffb74d"));
+    p.box({W / 2, H * 0.22}, W * 0.46, H * 0.12, 8, hex("#ffe0b2"), hex("#ffcc80"));
+    for (double y : {0.68, 0.78}) p.box({W / 2, H * y}, W * 0.46, 2.5, 1, hex("#ef6c00"));
+    for (double x = 0.1; x < 0.95; x += 0.08)
+        p.line({W * x, H * 0.95}, {W * x, H * 0.99}, 1.4, hex("#ffb74d"));
+}
+
+void soapBar(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.box({W / 2, H * 0.6}, W * 0.46, H * 0.36, H * 0.3, hex("#fff59d"), hex("#fbc02d"));
+    p.box({W / 2, H * 0.52}, W * 0.34, H * 0.2, H * 0.18, hex("#fff9c4"));
+    for (auto [x, y, r] : {std::tuple{0.25, 0.22, 4.0}, {0.45, 0.14, 5.0}, {0.68, 0.2, 3.5}}) {
+        p.ellipse({W * x, H * y}, r, r, alpha(hex("#ffffff"), 0.9));
+        p.ring({W * x, H * y}, r, r, 0.8, hex("#81d4fa"));
+    }
+}
+
+void shampooBottle(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    const bool open = e.option("state") == "open";
+    p.box({W / 2, H * 0.6}, W * 0.44, H * 0.38, W * 0.3, hex("#f06292"), hex("#c2185b"));
+    p.box({W / 2, H * 0.62}, W * 0.3, H * 0.16, 3, hex("#ffffff"));
+    p.ellipse({W / 2, H * 0.6}, W * 0.16, H * 0.06, hex("#81d4fa"));
+    p.box({W * 0.3, H * 0.5}, W * 0.06, H * 0.25, 2, alpha(hex("#ffffff"), 0.35));
+    p.box({W / 2, H * 0.18}, W * 0.3, H * 0.06, 3, hex("#7b1fa2"));
+    if (open)
+        p.poly({{W * 0.42, H * 0.13}, {W * 0.58, H * 0.13}, {W * 0.53, H * 0.02}, {W * 0.47, H * 0.02}},
+               hex("#7b1fa2"));
+    else
+        p.box({W / 2, H * 0.1}, W * 0.22, H * 0.05, 3, hex("#9c27b0"));
+}
+
+void foamBubble(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    const Rgba tint = e.colours.empty() ? hex("#ffffff") : e.colours[0];
+    p.ellipse({W / 2, H / 2}, W * 0.46, H * 0.46, alpha(tint, std::min(tint.a, 0.55)));
+    p.ring({W / 2, H / 2}, W * 0.44, H * 0.44, std::max(0.8, W * 0.06), alpha(hex("#4fc3f7"), 0.8));
+    p.ellipse({W * 0.35, H * 0.33}, W * 0.12, H * 0.09, alpha(hex("#ffffff"), 0.95));
+}
+
+void dollop(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    Sdf blob = tools::ellipse({W / 2, H * 0.65}, W * 0.46, H * 0.32);
+    for (auto [x, y, r] : {std::tuple{0.3, 0.45, 0.2}, {0.55, 0.35, 0.24}, {0.75, 0.5, 0.17}})
+        blob = unite(blob, tools::ellipse({W * x, H * y}, W * r, W * r * 0.8));
+    const Rgba top = e.colours.size() > 0 ? e.colours[0] : hex("#fce4ec");
+    const Rgba bottom = e.colours.size() > 1 ? e.colours[1] : hex("#f48fb1");
+    p.fill(blob, {0, 0, W, H}, [=](Vec q) { return mix(top, bottom, q.y / H); });
+    p.ellipse({W * 0.45, H * 0.35}, W * 0.08, H * 0.1, alpha(hex("#ffffff"), 0.9));
+}
+
+void eye(Pen& p, Vec c, double r) {
+    p.ellipse(c, r, r, hex("#ffffff"));
+    p.ellipse({c.x + r * 0.2, c.y}, r * 0.55, r * 0.55, hex("#212121"));
+}
+
+// The bath toys, whole in the tub or smaller on their strip icon (part=icon).
+void bathToy(Pen& p, const AssetEntry& e) {
+    const double W0 = p.w(), H0 = p.h();
+    const int kind = static_cast<int>(e.number("kind", 1));
+    // An icon keeps the toy's shape within the strip's cell.
+    const double k = e.option("part") == "icon" ? 0.82 : 1;
+    const double W = W0 * k, H = H0 * k, ox = (W0 - W) / 2, oy = (H0 - H) / 2;
+    auto at = [&](double x, double y) { return Vec{ox + W * x, oy + H * y}; };
+    switch (kind) {
+        case 1: {  // a duck
+            p.ellipse(at(0.5, 0.68), W * 0.44, H * 0.28, hex("#ffeb3b"), hex("#fbc02d"));
+            p.ellipse(at(0.32, 0.34), W * 0.24, H * 0.26, hex("#fff176"), hex("#fdd835"));
+            p.ellipse(at(0.1, 0.4), W * 0.13, H * 0.07, hex("#ff9800"));
+            eye(p, at(0.28, 0.28), W * 0.06);
+            p.ellipse(at(0.62, 0.6), W * 0.2, H * 0.12, hex("#fdd835"));
+            break;
+        }
+        case 2: {  // a penguin swimming on its tummy
+            p.ellipse(at(0.5, 0.55), W * 0.42, H * 0.36, hex("#37474f"));
+            p.ellipse(at(0.5, 0.65), W * 0.34, H * 0.24, hex("#ffffff"));
+            p.ellipse(at(0.14, 0.4), W * 0.13, H * 0.28, hex("#37474f"));
+            p.ellipse(at(0.16, 0.42), W * 0.07, H * 0.17, hex("#ffffff"));
+            eye(p, at(0.12, 0.32), W * 0.035);
+            p.ellipse(at(0.03, 0.45), W * 0.05, H * 0.07, hex("#ff9800"));
+            p.ellipse(at(0.9, 0.75), W * 0.08, H * 0.1, hex("#ff9800"));
+            break;
+        }
+        case 3: {  // a frog
+            p.ellipse(at(0.5, 0.65), W * 0.44, H * 0.3, hex("#66bb6a"), hex("#388e3c"));
+            for (double x : {0.28, 0.72}) {
+                p.ellipse(at(x, 0.28), W * 0.16, H * 0.17, hex("#81c784"));
+                eye(p, at(x, 0.26), W * 0.1);
+            }
+            p.line(at(0.3, 0.68), at(0.7, 0.68), 2, hex("#1b5e20"));
+            p.ellipse(at(0.2, 0.62), W * 0.05, H * 0.04, hex("#f48fb1"));
+            p.ellipse(at(0.8, 0.62), W * 0.05, H * 0.04, hex("#f48fb1"));
+            break;
+        }
+        case 4: {  // a sailing boat
+            p.poly({at(0.02, 0.66), at(0.98, 0.66), at(0.8, 0.95), at(0.2, 0.95)}, hex("#ef5350"));
+            p.box(at(0.5, 0.72), W * 0.38, H * 0.03, 1, hex("#ffffff"));
+            p.line(at(0.5, 0.66), at(0.5, 0.06), 2.5, hex("#6d4c41"));
+            p.poly({at(0.54, 0.08), at(0.54, 0.6), at(0.92, 0.6)}, hex("#ffffff"));
+            p.poly({at(0.46, 0.18), at(0.46, 0.6), at(0.14, 0.6)}, hex("#42a5f5"));
+            break;
+        }
+        default: {  // a hippo
+            p.ellipse(at(0.5, 0.7), W * 0.46, H * 0.27, hex("#9575cd"), hex("#5e35b1"));
+            p.ellipse(at(0.5, 0.36), W * 0.36, H * 0.25, hex("#b39ddb"), hex("#9575cd"));
+            for (double x : {0.26, 0.74}) p.ellipse(at(x, 0.12), W * 0.09, H * 0.07, hex("#7e57c2"));
+            for (double x : {0.36, 0.64}) eye(p, at(x, 0.26), W * 0.07);
+            for (double x : {0.4, 0.6}) p.ellipse(at(x, 0.46), W * 0.04, H * 0.03, hex("#4527a0"));
+            break;
+        }
+    }
+}
+
+// --- the nursery
+
+// A tiled bathroom wall above a floor.
+void bathroomWall(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.all(hex("#e1f5fe"));
+    const double floor = H * 0.82;
+    for (double y = 0; y < floor; y += 30)
+        for (double x = (static_cast<int>(y / 30) % 2) * 15 - 15; x < W; x += 30)
+            p.box({x + 15, y + 15}, 13.5, 13.5, 3, hex("#b3e5fc"));
+    p.box({W / 2, (floor + H) / 2}, W / 2, (H - floor) / 2, 0, hex("#90caf9"), hex("#64b5f6"));
+    p.box({W / 2, floor}, W / 2, 3, 0, hex("#ffffff"));
+}
+
+// Shelves with bottles and a rolled towel.
+void bathShelves(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.box({W / 2, H / 2}, W * 0.48, H * 0.49, 4, hex("#d7ccc8"), hex("#bcaaa4"));
+    const char* bottles[] = {"#ce93d8", "#80cbc4", "#ffab91"};
+    for (int shelf = 0; shelf < 3; ++shelf) {
+        const double y = H * (0.3 + 0.3 * shelf);
+        p.box({W / 2, y}, W * 0.48, 3, 1, hex("#8d6e63"));
+        if (shelf == 1) {
+            p.ellipse({W * 0.35, y - 14}, 16, 11, hex("#fff59d"));
+            p.ring({W * 0.35, y - 14}, 7, 5, 2, hex("#fbc02d"));
+            p.ellipse({W * 0.72, y - 12}, 11, 9, hex("#f48fb1"));
+            p.ring({W * 0.72, y - 12}, 5, 4, 1.6, hex("#ec407a"));
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) {
+            const double x = W * (0.22 + 0.28 * i), h = 16 + 5 * ((i + shelf) % 2);
+            p.box({x, y - 3 - h / 2}, 9, h / 2, 3, hex(bottles[(i + shelf) % 3]));
+            p.box({x, y - 5 - h}, 4, 3, 1, hex("#ffffff"));
+        }
+    }
+}
+
+// A plush cat sitting.
+void toyCat(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    const Rgba fur = hex("#b0bec5"), dark = hex("#78909c");
+    p.line({W * 0.8, H * 0.85}, {W * 0.95, H * 0.45}, W * 0.1, dark);
+    p.ellipse({W / 2, H * 0.72}, W * 0.36, H * 0.26, fur, dark);
+    for (double x : {0.3, 0.7}) {
+        const double side = x < 0.5 ? -1 : 1;
+        p.poly({{W * (x - 0.13 * side), H * 0.22},
+                {W * (x + 0.13 * side * 0.2), H * 0.2},
+                {W * (x + 0.02 * side), H * 0.04}},
+               fur);
+    }
+    p.ellipse({W / 2, H * 0.33}, W * 0.3, H * 0.19, fur);
+    for (double x : {0.38, 0.62}) {
+        p.ellipse({W * x, H * 0.31}, W * 0.05, H * 0.05, hex("#33691e"));
+        p.ellipse({W * x, H * 0.31}, W * 0.015, H * 0.04, hex("#000000"));
+    }
+    p.ellipse({W / 2, H * 0.38}, W * 0.03, H * 0.02, hex("#f48fb1"));
+    for (double side : {-1.0, 1.0})
+        for (double dy : {-0.015, 0.02})
+            p.line({W * (0.5 + 0.08 * side), H * (0.4 + dy)}, {W * (0.5 + 0.26 * side), H * (0.38 + dy * 2)},
+                   1, hex("#455a64"));
+    for (double x : {0.38, 0.62}) p.ellipse({W * x, H * 0.95}, W * 0.1, H * 0.05, hex("#eceff1"));
+}
+
+// A fluffy round plush with big eyes.
+void toyFluffy(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    Sdf ball = tools::ellipse({W / 2, H / 2}, W * 0.4, H * 0.4);
+    for (int i = 0; i < 14; ++i) {
+        const double a = 2 * kPi * i / 14;
+        ball = unite(ball, tools::ellipse({W / 2 + W * 0.4 * std::cos(a), H / 2 + H * 0.4 * std::sin(a)},
+                                          W * 0.08, H * 0.08));
+    }
+    p.fill(ball, {0, 0, W, H}, [H](Vec q) { return mix(hex("#ffcc80"), hex("#fb8c00"), q.y / H); });
+    for (double x : {0.38, 0.62}) eye(p, {W * x, H * 0.44}, W * 0.09);
+    p.ellipse({W / 2, H * 0.62}, W * 0.07, H * 0.045, hex("#d84315"));
+    for (double x : {0.25, 0.75})
+        p.ellipse({W * x, H * 0.58}, W * 0.05, H * 0.035, alpha(hex("#f48fb1"), 0.8));
+}
+
+// The nursery's wall shelf.
+void nurseryShelf(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.box({W / 2, H / 2}, W * 0.48, H * 0.49, 4, hex("#bcaaa4"), hex("#a1887f"));
+    p.box({W / 2, H / 2}, W * 0.4, H * 0.45, 3, hex("#d7ccc8"));
+    for (double y : {0.36, 0.66}) p.box({W / 2, H * y}, W * 0.44, 2.5, 1, hex("#8d6e63"));
+}
+
+// A nappy seen from the front: a waistband, the leg cut-outs and the tapes; `state=icon` for the strip.
+void nappyArt(Pen& p, const AssetEntry& e) {
+    const double W0 = p.w(), H0 = p.h();
+    const double k = e.option("part") == "icon" ? 0.86 : 1;
+    const double W = W0 * k, H = H0 * k, ox = (W0 - W) / 2, oy = (H0 - H) / 2;
+    auto at = [&](double x, double y) { return Vec{ox + W * x, oy + H * y}; };
+    const Rgba c = e.colours.empty() ? hex("#ffffff") : e.colours[0];
+    Sdf body =
+        polygon({at(0.02, 0.08), at(0.98, 0.08), at(0.9, 0.5), at(0.62, 0.96), at(0.38, 0.96), at(0.1, 0.5)});
+    body = subtract(body, tools::ellipse(at(0.02, 0.75), W * 0.22, H * 0.3));
+    body = subtract(body, tools::ellipse(at(0.98, 0.75), W * 0.22, H * 0.3));
+    p.fill(body, {0, 0, W0, H0}, [c, H0](Vec q) { return mix(c, shade(c, 0.85), q.y / H0); });
+    p.fill(ringOf(body, 1.2), {0, 0, W0, H0}, alpha(shade(c, 0.6), 0.9));
+    p.box(at(0.5, 0.13), W * 0.46, H * 0.06, 2, shade(c, 0.9));
+    for (double x : {0.08, 0.92}) p.box(at(x, 0.22), W * 0.07, H * 0.09, 2, hex("#4fc3f7"));
+    // A little heart printed on the front.
+    const Vec h = at(0.5, 0.42);
+    const double r = W * 0.05;
+    p.fill(
+        unite(
+            unite(tools::ellipse({h.x - r * 0.7, h.y}, r, r), tools::ellipse({h.x + r * 0.7, h.y}, r, r)),
+            polygon({{h.x - r * 1.6, h.y + r * 0.3}, {h.x + r * 1.6, h.y + r * 0.3}, {h.x, h.y + r * 2.2}})),
+        {0, 0, W0, H0}, hex("#f06292"));
+}
+
+void tissueBox(Pen& p, const AssetEntry&) {
+    const double W = p.w(), H = p.h();
+    p.box({W / 2, H * 0.65}, W * 0.46, H * 0.33, 4, hex("#90caf9"), hex("#42a5f5"));
+    p.ellipse({W / 2, H * 0.36}, W * 0.26, H * 0.06, hex("#1e88e5"));
+    p.poly({{W * 0.3, H * 0.38},
+            {W * 0.7, H * 0.38},
+            {W * 0.6, H * 0.04},
+            {W * 0.46, H * 0.12},
+            {W * 0.36, H * 0.02}},
+           hex("#ffffff"));
+    p.ellipse({W * 0.3, H * 0.72}, W * 0.08, H * 0.08, alpha(hex("#ffffff"), 0.7));
+    p.ellipse({W * 0.7, H * 0.78}, W * 0.06, H * 0.06, alpha(hex("#ffffff"), 0.7));
+}
+
+// A cream tube lying down, its cap on the left; `state=empty` squeezed flat.
+void creamTube(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    const bool empty = e.option("state") == "empty";
+    const double h = empty ? 0.22 : 0.4;
+    p.poly({{W * 0.2, H * (0.5 - h * 0.8)},
+            {W * 0.9, H * (0.5 - h)},
+            {W * 0.9, H * (0.5 + h)},
+            {W * 0.2, H * (0.5 + h * 0.8)}},
+           [H](Vec q) { return mix(hex("#ffffff"), hex("#e0e0e0"), q.y / H); });
+    p.box({W * 0.93, H * 0.5}, W * 0.05, H * (h + 0.05), 1, hex("#bdbdbd"));
+    p.box({W * 0.1, H * 0.5}, W * 0.1, H * 0.26, 3, hex("#e91e63"));
+    if (!empty) {
+        p.box({W * 0.55, H * 0.5}, W * 0.2, H * 0.16, 2, hex("#f8bbd0"));
+        p.ellipse({W * 0.55, H * 0.5}, W * 0.06, H * 0.1, hex("#e91e63"));
+    }
+}
+
+// A toothbrush lying down (`part=held` seen from the side, bristles up).
+void toothbrush(Pen& p, const AssetEntry& e) {
+    const double W = p.w(), H = p.h();
+    if (e.option("part") == "held") {
+        p.line({W * 0.06, H * 0.65}, {W * 0.94, H * 0.65}, H * 0.34, hex("#4dd0e1"));
+        p.line({W * 0.4, H * 0.65}, {W * 0.94, H * 0.65}, H * 0.16, hex("#ffffff"));
+        for (int i = 0; i < 7; ++i)
+            p.box({W * (0.05 + 0.035 * i), H * 0.3}, W * 0.012, H * 0.2, 0.5, hex("#e3f2fd"));
+        return;
+    }
+    // In its cup.
+    p.box({W * 0.5, H * 0.68}, W * 0.3, H * 0.3, 4, hex("#fff59d"), hex("#fbc02d"));
+    p.line({W * 0.4, H * 0.95}, {W * 0.7, H * 0.1}, 5, hex("#4dd0e1"));
+    p.box({W * 0.72, H * 0.1}, W * 0.07, H * 0.1, 2, hex("#e3f2fd"));
+    p.box({W * 0.5, H * 0.68}, W * 0.3, H * 0.3, 4, alpha(hex("#fff59d"), 0.8));
+    p.box({W * 0.38, H * 0.62}, W * 0.05, H * 0.18, 2, alpha(hex("#ffffff"), 0.5));
+}
+
 using Painter = std::function<void(Pen&, const AssetEntry&)>;
 
 const std::map<std::string, Painter>& painters() {
@@ -749,6 +1143,30 @@ const std::map<std::string, Painter>& painters() {
         {"yogurt_cup", yogurtCup},
         {"flake", flake},
         {"drop", drop},
+        {"tub", tub},
+        {"bath_water", bathWater},
+        {"faucet", faucetArt},
+        {"tap_handle", tapHandle},
+        {"stream", stream},
+        {"shower_rain", showerRain},
+        {"splash", splash},
+        {"shower_head", showerHead},
+        {"plug", plugArt},
+        {"towel", towelArt},
+        {"soap", soapBar},
+        {"shampoo", shampooBottle},
+        {"foam_bubble", foamBubble},
+        {"dollop", dollop},
+        {"bath_toy", bathToy},
+        {"nappy", nappyArt},
+        {"tissue_box", tissueBox},
+        {"cream_tube", creamTube},
+        {"toothbrush", toothbrush},
+        {"bathroom", bathroomWall},
+        {"bath_shelves", bathShelves},
+        {"toy_cat", toyCat},
+        {"toy_fluffy", toyFluffy},
+        {"nursery_shelf", nurseryShelf},
     };
     return byName;
 }

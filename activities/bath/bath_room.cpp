@@ -67,7 +67,11 @@ constexpr double kBarTweenMs = 200;
 }  // namespace
 
 BathRoom::BathRoom(App& app, ScreenArea area) : Object(app), area_(area), hint_(*this) {
-    on_destroy = [](Object& self) { self.app().debugLine(bath::kTag, "Destroy bath - step1"); };
+    on_destroy = [](Object& self) {
+        self.app().debugLine(bath::kTag, "Destroy bath - step1");
+        // The drop's pop-up runs in a slot of its own, which the items' teardown does not know.
+        self.cancel_transition("shampoo_bounce");
+    };
 }
 
 BathRoom::~BathRoom() = default;

@@ -27,7 +27,6 @@ void BathRoom::tear_down() {
         cancel_transition(slot_of(bubble->name));
         remove_bubble(bubble);
     }
-    cancel_transition("shampoo_bounce");
     if (app().rt.physics().hasWorld()) app().rt.physics().stop();
 }
 

@@ -71,6 +71,32 @@ class BathFixture : public SceneFixture {
         driver.advance(800);
     }
 
+    // Points over the head's rubbing rectangle 12 units apart, row by row.
+    static std::vector<engine::Point> headGrid(int babyId = 2) {
+        const bath::HeadRect& head = bath::head_rect(babyId);
+        std::vector<engine::Point> grid;
+        for (double y = 240 + head.dy - 26; y <= 240 + head.dy + 26; y += 12)
+            for (double x = 160 - head.width / 2 + 5; x <= 160 + head.width / 2 - 5; x += 12)
+                grid.push_back({x, y});
+        return grid;
+    }
+
+    // Soaps, shampoos and rinses the baby until the plug can be pulled.
+    void washToThePlug() {
+        const auto grid = soapGrid();
+        soapAlong({grid.begin(), grid.begin() + 60});
+        up(grid[59]);
+        pour();
+        const auto rub = headGrid();
+        down(rub.front());
+        moveAlong(rub);
+        up(rub.back());
+        driver.advance(1000);
+        const engine::Point tap = placeOf("faucet_button");
+        driver.tap(tap);
+        driver.waitUntil([&] { return room()->bubbles().empty(); }, 1500);
+    }
+
     std::vector<double> playTimes(const std::string& part) const {
         std::vector<double> times;
         for (const auto& play : rt->simulatedMixer()->played())

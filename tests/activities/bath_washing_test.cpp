@@ -70,11 +70,7 @@ TEST_F(BathWashing, StepsFromSoapToTowelWithTheirBarAndHints) {
     pour();
     EXPECT_EQ(r->current_step(), Step::ShampooDrop);
     EXPECT_EQ(r->item("shampoo_drop")->alpha, 1);
-    const bath::HeadRect& head = bath::head_rect(2);
-    std::vector<engine::Point> rub;
-    for (double y = 240 + head.dy - 26; y <= 240 + head.dy + 26; y += 12)
-        for (double x = 160 - head.width / 2 + 5; x <= 160 + head.width / 2 - 5; x += 12)
-            rub.push_back({x, y});
+    const auto rub = headGrid();
     down(rub.front());
     moveAlong(rub);
     up(rub.back());

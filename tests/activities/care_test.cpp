@@ -155,6 +155,40 @@ TEST_F(Care, CreamMove149KeepsTheRashAnd150StartsItsFade) {
     EXPECT_FALSE(baby()->item("rash_body")->isVisible);
 }
 
+// A rubbing touch that slid off the baby and ended elsewhere arms nothing: the next touch, begun off the
+// baby, does not rub when it moves over the body.
+TEST_F(Care, CreamRubbingCountsOnlyTheTouchThatBeganOnThePart) {
+    gotoCare();
+    cream(5);
+    auto rash = baby()->item("rash_body");
+    EXPECT_DOUBLE_EQ(rash->alpha, 1 - 5 * care::kRubStep);
+    moveAlong({{20, 100}});
+    up({20, 100});
+    const engine::Point body = place(*baby()->item("body"));
+    down({20, 100});
+    moveAlong({body, {body.x + 4, body.y}, {body.x, body.y + 4}});
+    up(body);
+    EXPECT_DOUBLE_EQ(rash->alpha, 1 - 5 * care::kRubStep);
+    down(body);
+    moveAlong({{body.x + 4, body.y}});
+    EXPECT_DOUBLE_EQ(rash->alpha, 1 - 6 * care::kRubStep);
+}
+
+// The nappy goes into the record of the chosen baby only while that record exists; the baby is dressed
+// either way.
+TEST_F(Care, ANappyForABabyWithoutARecordDressesItAndWritesNothing) {
+    gotoCare(3);
+    const engine::Value records = app.character_data;
+    for (int id : {0, 6, -1}) {
+        SCOPED_TRACE(id);
+        app.hub.selected_baby_id = id;
+        nappy(4);
+        EXPECT_EQ(app.character_data, records);
+    }
+    EXPECT_EQ(baby()->poppy_cnt, 0);
+    EXPECT_DOUBLE_EQ(room()->progress().progress(), 0.2);
+}
+
 TEST_F(Care, BrushingBeforeTheTeethPhaseDoesNothing) {
     gotoCare();
     auto inactive = room()->item("toothbrush_inactive");
