@@ -217,27 +217,15 @@ void OutsideRoom::add_flower_step() {
 
 void OutsideRoom::init_flower_particles() {
     auto& particles = app().rt.particles();
-    engine::ParticleTypeSettings t;
     const std::string petal = std::string("p_") + outside::petal_name(flower_index_) + "_";
-    for (int i = 1; i <= 3; ++i) t.images.push_back(outside::image(petal + std::to_string(i) + ".png"));
-    t.imageWidth = t.imageHeight = 6;
-    t.weight = 0.28;
-    t.startSpeed = 75;
-    t.speedVariation = 50;
-    t.directionVariation = 90;
-    t.rotationVariation = 360;
-    t.rotationChange = 360;
-    t.startAlpha = 1;
-    t.fadeOutSpeed = -3;
-    t.fadeOutDelayMs = 500;
-    t.startScale = 0.4;
-    t.scaleVariation = 0.3;
-    t.scaleInSpeed = 0.5;
-    t.maxScale = 1;
-    t.emissionShape = engine::kShapeDisc;
-    t.emissionRadius = 15;
-    t.killOutsideScreen = true;
-    t.lifeMs = 1500;
+    LeafBurst burst{.width = 6,
+                    .height = 6,
+                    .fade_delay_ms = 500,
+                    .start_scale = 0.4,
+                    .scale_variation = 0.3,
+                    .radius = 15};
+    for (int i = 1; i <= 3; ++i) burst.images.push_back(outside::image(petal + std::to_string(i) + ".png"));
+    const engine::ParticleTypeSettings t = leaf_burst(burst);
     particles.newType(kFlowerParticle, t, "outside");
     auto emitter = particles.newEmitter(kFlowerEmitter, 0, 0, 0, false, false, "outside");
     particles.attach(kFlowerParticle, kFlowerEmitter, 30, 250, 0);

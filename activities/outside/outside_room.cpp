@@ -224,10 +224,25 @@ void OutsideRoom::move_clouds() {
 void OutsideRoom::init_tree_particle() {
     auto& particles = app().rt.particles();
     const std::string owner = "outside";
+    const engine::ParticleTypeSettings t = leaf_burst({.images = {outside::image("leaf.png")},
+                                                       .width = 14,
+                                                       .height = 8,
+                                                       .fade_delay_ms = 1000,
+                                                       .start_scale = 0.5,
+                                                       .scale_variation = 0.5,
+                                                       .radius = 75});
+    particles.newType(kTreeParticle, t, owner);
+    auto tree = item("treetop");
+    auto emitter = particles.newEmitter(kTreeEmitter, tree->x, tree->y, 0, false, false, owner);
+    particles.attach(kTreeParticle, kTreeEmitter, 30, 250, 0);
+    if (emitter) layer("front")->insert(emitter);
+}
+
+engine::ParticleTypeSettings leaf_burst(const LeafBurst& burst) {
     engine::ParticleTypeSettings t;
-    t.images = {outside::image("leaf.png")};
-    t.imageWidth = 14;
-    t.imageHeight = 8;
+    t.images = burst.images;
+    t.imageWidth = burst.width;
+    t.imageHeight = burst.height;
     t.weight = 0.28;
     t.startSpeed = 75;
     t.speedVariation = 50;
@@ -236,20 +251,16 @@ void OutsideRoom::init_tree_particle() {
     t.rotationChange = 360;
     t.startAlpha = 1;
     t.fadeOutSpeed = -3;
-    t.fadeOutDelayMs = 1000;
-    t.startScale = 0.5;
-    t.scaleVariation = 0.5;
+    t.fadeOutDelayMs = burst.fade_delay_ms;
+    t.startScale = burst.start_scale;
+    t.scaleVariation = burst.scale_variation;
     t.scaleInSpeed = 0.5;
     t.maxScale = 1;
     t.emissionShape = engine::kShapeDisc;
-    t.emissionRadius = 75;
+    t.emissionRadius = burst.radius;
     t.killOutsideScreen = true;
     t.lifeMs = 1500;
-    particles.newType(kTreeParticle, t, owner);
-    auto tree = item("treetop");
-    auto emitter = particles.newEmitter(kTreeEmitter, tree->x, tree->y, 0, false, false, owner);
-    particles.attach(kTreeParticle, kTreeEmitter, 30, 250, 0);
-    if (emitter) layer("front")->insert(emitter);
+    return t;
 }
 
 // --- birds

@@ -21,6 +21,7 @@
 #include "activities/frame/screen_area.h"
 #include "engine/display/display_object.h"
 #include "engine/display/sprite.h"
+#include "engine/particles/particles.h"
 #include "ui/lib_object.h"
 
 namespace wendlow {
@@ -86,6 +87,7 @@ class OutsideRoom : public Object {
 
   private:
     friend std::shared_ptr<OutsideRoom> new_outside(App& app, ScreenArea area);
+
     void build();
     engine::ObjectPtr add_item(const std::string& name, const std::string& file, double w, double h,
                                engine::Group* parent, double x, double y);
@@ -189,5 +191,16 @@ class OutsideRoom : public Object {
 };
 
 std::shared_ptr<OutsideRoom> new_outside(App& app, ScreenArea area);
+
+// The burst of small leaves or petals of the tree and of a grown flower: they fly out, spin, fall and
+// fade; the two differ in their images, how long they stay opaque, their size and the burst's radius.
+struct LeafBurst {
+    std::vector<std::string> images;
+    double width = 0, height = 0;
+    double fade_delay_ms = 0;
+    double start_scale = 0, scale_variation = 0;
+    double radius = 0;
+};
+engine::ParticleTypeSettings leaf_burst(const LeafBurst& burst);
 
 }  // namespace wendlow

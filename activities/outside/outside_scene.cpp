@@ -59,10 +59,6 @@ std::shared_ptr<Object> OutsideScene::new_room() {
     return room;
 }
 
-void OutsideScene::before_room_destroyed() {
-    // The room's own teardown stops the watering sound; nothing else outlives it.
-}
-
 // --- the solve script
 
 void OutsideScene::solve(ScenePlayer& player) {

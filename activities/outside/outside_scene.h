@@ -31,7 +31,6 @@ class OutsideScene : public ActivityScene {
 
   protected:
     std::shared_ptr<Object> new_room() override;
-    void before_room_destroyed() override;
 };
 
 }  // namespace wendlow
