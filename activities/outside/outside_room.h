@@ -78,6 +78,7 @@ class OutsideRoom : public Object {
     int tool_count(int tool) const { return tools_.at(static_cast<size_t>(tool - 1)).count; }
     bool tool_leaving(int tool) const { return tools_.at(static_cast<size_t>(tool - 1)).leaving; }
     bool watering() const { return water_loop_.has_value(); }
+    std::optional<int> water_channel() const { return water_loop_; }
 
     // Schedules the hint for target ("apples", "birds", "character", or an item's name); a false switch
     // or an empty target only cancels.

@@ -195,6 +195,68 @@ TEST_F(OutsideTest, TheCanReleasedMidStageFinishesThatStageAndTheNextWaitsForWat
     EXPECT_DOUBLE_EQ(room().item("flower_phase_1_1")->alpha, 1);
 }
 
+TEST_F(OutsideTest, ABirdLandsOnlyNearerThanThirtyToAFreeSilhouetteOfItsKind) {
+    ASSERT_NE(enter(GardenTask::Fruit), nullptr);
+    auto bird = room().item("bird_1");
+    const engine::Point start{bird->x, bird->y};
+    const double x_scale = bird->xScale;
+    int same = 0;
+    for (int s = 1; s <= 3 && same == 0; ++s)
+        if (room().silhouette_type(s) == room().bird_type(1)) same = s;
+    ASSERT_NE(same, 0);
+    auto silhouette = room().item("bird_silhouette_" + std::to_string(same));
+    // Exactly 30 below it (and farther from the others): the bird glides back, keeping its scales.
+    auto drop = [&](engine::Point bird_at) {
+        driver.drag({{bird->x, bird->y}, {bird_at.x + 15, bird_at.y + 15}});
+    };
+    drop({silhouette->x, silhouette->y + 30});
+    driver.advance(350);
+    EXPECT_FALSE(room().bird_done(1));
+    EXPECT_DOUBLE_EQ(bird->x, start.x);
+    EXPECT_DOUBLE_EQ(bird->y, start.y);
+    EXPECT_DOUBLE_EQ(bird->xScale, x_scale);
+    EXPECT_EQ(room().progress(), 0);
+    drop({silhouette->x, silhouette->y + 29});
+    driver.advance(250);
+    EXPECT_TRUE(room().bird_done(1));
+    EXPECT_EQ(room().silhouette_type(same), 0);
+    EXPECT_DOUBLE_EQ(bird->x, silhouette->x);
+    EXPECT_DOUBLE_EQ(bird->xScale, 1);
+    EXPECT_EQ(room().progress(), 1);
+    // A tap on the placed bird bounces it and drags nothing.
+    driver.tap({bird->x, bird->y});
+    driver.advance(600);
+    EXPECT_DOUBLE_EQ(bird->x, silhouette->x);
+    EXPECT_EQ(room().progress(), 1);
+}
+
+TEST_F(OutsideTest, LeavingWhileTheCanPoursStopsTheWater) {
+    ASSERT_NE(enter(GardenTask::Flower), nullptr);
+    driver.advance(800);
+    auto bag = room().item("seed_bag");
+    std::vector<engine::Point> path{{bag->x, bag->y}};
+    for (int i = 1; i <= 3; ++i) {
+        auto pot = room().groups.at("flower_group_" + std::to_string(i));
+        for (int k = 0; k < 40; ++k) path.push_back({pot->x + 15, pot->y - 45});
+    }
+    driver.drag(path);
+    ASSERT_TRUE(driver.waitUntil(
+        [&] { return room().item("watering_group") && !room().busy("watering_group"); }, 3000));
+    auto can = room().item("watering_group");
+    auto pot = room().groups.at("flower_group_2");
+    driver.touch(engine::TouchPhase::Began, {can->x, can->y});
+    driver.touch(engine::TouchPhase::Moved, {pot->x + 50, pot->y - 55});
+    driver.advance(500);
+    const std::optional<int> channel = room().water_channel();
+    ASSERT_TRUE(channel.has_value());
+    EXPECT_TRUE(rt->simulatedMixer()->isSounding(*channel));
+    driver.touch(engine::TouchPhase::Ended, {pot->x + 50, pot->y - 55});
+    pressNavigation(NavButton::playroom_button);
+    EXPECT_EQ(current(), "playroom");
+    driver.advance(400);
+    EXPECT_FALSE(rt->simulatedMixer()->isSounding(*channel));
+}
+
 TEST_F(OutsideTest, TheSunKeepsTurningAndTheCloudsWrapWithinTheSky) {
     ASSERT_NE(enter(GardenTask::Fruit), nullptr);
     auto sun = room().item("sun");
