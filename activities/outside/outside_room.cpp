@@ -440,6 +440,7 @@ bool OutsideRoom::on_character_touch(const engine::TouchEvent& e) {
         case engine::TouchPhase::Began:
             if (busy("character")) return true;
             take_focus(view, e);
+            baby_held_ = true;
             layer("front")->insert(view);
             if (!baby_original_) baby_original_ = engine::Point{view->x, view->y};
             grab_offset_ = {view->x - e.x, view->y - e.y};
@@ -461,6 +462,7 @@ bool OutsideRoom::on_character_touch(const engine::TouchEvent& e) {
     }
     if (!holds_focus(view, e)) return true;
     release_focus(view, e);
+    baby_held_ = false;
     if (distance({view->x, view->y}, slide_top()) < kSlideDistance) {
         layer("middle")->insert(view);
         ride();
@@ -559,7 +561,8 @@ void OutsideRoom::show_hint(const std::string& target) {
     } else if (target == "character") {
         current_hint_ = "character";
         auto b = baby();
-        if (!b) return;
+        // Never while the baby is held, gliding or riding: the bounce would fight the ride's own scale.
+        if (!b || baby_held_ || busy("character")) return;
         const double s = b->view()->yScale;
         scale_steps(hint_slot("character"), b->view(), steps, {s + 0.015, s, s + 0.015, s});
     } else if (target == "apples") {

@@ -164,6 +164,7 @@ class OutsideRoom : public Object {
     std::vector<Bird> birds_;
     std::optional<engine::Point> baby_original_;
     engine::Point grab_offset_;
+    bool baby_held_ = false;
     int house_kind_ = 1;
 
     struct Apple {
