@@ -10,6 +10,7 @@
 #include "activities/dressup/dressup_scene.h"
 #include "activities/feed/feed_scene.h"
 #include "activities/frame/stand_in_scene.h"
+#include "activities/outside/outside_scene.h"
 #include "activities/sleep/sleep_scene.h"
 #include "activities/toys/toys_scene.h"
 #include "app/app.h"
@@ -35,7 +36,7 @@ constexpr std::array<ActivityModule, 7> kActivities{{
     {"care", make<CareScene>},
     {"dressup", make<DressupScene>},
     {"feed", make<FeedScene>},
-    {"outside", make<StandInScene>},
+    {"outside", make<OutsideScene>},
     {"sleep", make<SleepScene>},
     {"toys", make<ToysScene>},
 }};

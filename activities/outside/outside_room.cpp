@@ -1,0 +1,599 @@
+#include "activities/outside/outside_room.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "activities/outside/outside_tables.h"
+#include "app/app.h"
+#include "app/sounds.h"
+#include "engine/core/random.h"
+#include "engine/display/display.h"
+#include "engine/input/touch.h"
+#include "engine/particles/particles.h"
+#include "game/lib_characters.h"
+#include "ui/ui_effects.h"
+
+namespace wendlow {
+
+namespace {
+constexpr const char* kHintTimer = "hint_delay";
+constexpr const char* kTreeEmitter = "E_PLANT_LEAVES";
+constexpr const char* kTreeParticle = "P_PLANT_LEAVES";
+constexpr double kBabyScale = 0.4;
+constexpr double kSlideHeight = 196;
+
+std::string numbered(const char* prefix, int i) {
+    return prefix + std::to_string(i);
+}
+
+double distance(engine::Point a, engine::Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+}  // namespace
+
+OutsideRoom::OutsideRoom(App& app, ScreenArea area) : Object(app), area_(area) {
+    on_destroy = [](Object& self) {
+        self.app().debugLine(kTag, "Destroy outside");
+        static_cast<OutsideRoom&>(self).start_water_loop(false);
+    };
+}
+
+std::shared_ptr<OutsideRoom> new_outside(App& app, ScreenArea area) {
+    app.debugLine(OutsideRoom::kTag, "new_outside()");
+    auto room = std::make_shared<OutsideRoom>(app, area);
+    room->build();
+    return room;
+}
+
+std::shared_ptr<Character> OutsideRoom::baby() const {
+    auto it = items.find("character");
+    if (it == items.end() || isDestroyed()) return nullptr;
+    auto b = std::dynamic_pointer_cast<Character>(it->second.object);
+    return b && !b->isDestroyed() ? b : nullptr;
+}
+
+std::shared_ptr<engine::Group> OutsideRoom::layer(const std::string& name) const {
+    auto it = layers.find(name);
+    return it == layers.end() ? nullptr : it->second;
+}
+
+int OutsideRoom::random(int lo, int hi) {
+    return app().rt.random().range(lo, hi);
+}
+
+void OutsideRoom::play(const std::string& sound) {
+    if (app().sounds) app().sounds->play_sound(sound);
+}
+
+engine::ObjectPtr OutsideRoom::add_item(const std::string& name, const std::string& file, double w, double h,
+                                        engine::Group* parent, double x, double y) {
+    auto img = app().rt.display().newImageRect(outside::image(file), w, h, parent);
+    img->x = x;
+    img->y = y;
+    img->name = name;
+    items[name] = img;
+    return img;
+}
+
+void OutsideRoom::listen(const engine::ObjectPtr& item, Touch handler) {
+    OutsideRoom* self = this;
+    item->addTouchListener([self, handler](engine::TouchEvent& e) { return (self->*handler)(e); }, scope());
+}
+
+void OutsideRoom::scale_steps(const std::string& slot, const engine::ObjectPtr& item,
+                              std::vector<double> times, std::vector<double> scales,
+                              std::function<void()> done, double flip) {
+    if (times.empty()) {
+        if (done) done();
+        return;
+    }
+    engine::TweenTargets to;
+    to.xScale = scales.front() * flip;
+    to.yScale = scales.front();
+    const double ms = times.front();
+    times.erase(times.begin());
+    scales.erase(scales.begin());
+    clock().tween(slot, item, to, {.time = ms},
+                  [this, slot, item, times = std::move(times), scales = std::move(scales),
+                   done = std::move(done), flip]() mutable {
+                      scale_steps(slot, item, std::move(times), std::move(scales), std::move(done), flip);
+                  });
+}
+
+void OutsideRoom::glide(const std::string& name, const engine::ObjectPtr& item,
+                        const engine::TweenTargets& to, engine::TweenOptions options,
+                        std::function<void()> done) {
+    clock().tween(slot_of(name), item, to, std::move(options), std::move(done));
+}
+
+bool OutsideRoom::holds_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) const {
+    return item && app().rt.touch().focusOf(e.id) == item;
+}
+
+void OutsideRoom::take_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) {
+    app().rt.touch().setFocus(item, e.id);
+}
+
+void OutsideRoom::release_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) {
+    if (holds_focus(item, e)) app().rt.touch().releaseFocus(e.id);
+    eyes_on(nullptr);
+}
+
+void OutsideRoom::eyes_on(engine::ObjectPtr item) {
+    auto b = baby();
+    if (!b) return;
+    if (item)
+        b->swap_eyes_target("target", std::move(item));
+    else
+        b->swap_eyes_target("touch");
+}
+
+// --- building
+
+void OutsideRoom::build() {
+    for (const char* name : {"back", "middle", "front", "interface"}) add_layer(name);
+    engine::Group* back = layer("back").get();
+
+    add_item("bg_sky", "blue.png", 360, 302, back, area_.cx, area_.cy - 135);
+    add_sun();
+    auto clouds = add_group("clouds_group", "back");
+    // The clouds are placed and wrapped in content coordinates, so their group sits at the origin.
+    clouds->x = 0;
+    clouds->y = 0;
+    add_clouds();
+    add_item("bg", "playground.png", 360, 570, back, area_.cx, area_.cy);
+    add_item("swing", "swing.png", 271, 135, back, area_.cx + 48, area_.cy + 14);
+    add_item("slide", "slide.png", 234, 196, back, area_.cx + 84, area_.cy + 104)->anchorY = 1;
+    auto tree = add_item("treetop", "treetop.png", 210, 195, back, area_.cx, area_.cy - 184);
+    listen(tree, &OutsideRoom::on_tree_touch);
+    add_item("branch", "branch.png", 172, 40, back, area_.cx - 45, area_.cy - 27);
+
+    auto house = add_group("birdhouse_group", "back");
+    house->x = area_.cx - 130;
+    house->y = area_.cy - 88;
+    add_item("birdhouse_back", "birdhouse_back.png", 64, 106, house.get(), 0, 0);
+    house_kind_ = random(1, 3);
+    const engine::Point peek = outside::peek_place(house_kind_);
+    auto& display = app().rt.display();
+    auto sheet =
+        display.newImageSheet(outside::image("bird" + std::to_string(house_kind_) + "_UntitledSheet.png"),
+                              {{2, 2, 46, 57}, {2, 63, 46, 57}, {2, 124, 46, 57}}, 48, 181);
+    auto in_house =
+        display.newSprite(sheet, {{.name = "bird_anim", .frames = {1, 2, 3, 2}, .time = 360}}, house.get());
+    in_house->name = "bird_in_house";
+    in_house->x = peek.x - 3;
+    in_house->y = peek.y + 3;
+    in_house->xScale = -0.75;
+    in_house->yScale = 0.75;
+    in_house->alpha = 0;
+    in_house->setFrame(1);
+    items["bird_in_house"] = in_house;
+    add_item("birdhouse_front", "birdhouse_front.png", 64, 106, house.get(), 0, 0);
+    listen(house, &OutsideRoom::on_birdhouse_touch);
+
+    add_birds();
+    if (random(1, 2) == 2)
+        add_fruit_step();
+    else
+        add_flower_step();
+    add_character();
+    init_tree_particle();
+    bar_.init(*this, area_);
+    progress_ = 0;
+}
+
+void OutsideRoom::add_sun() {
+    auto sun = add_item("sun", "sun.png", 37, 38, layer("back").get(), area_.cx + 95, area_.cy - 135);
+    sun->rotation = 0;
+    // Every turn starts again from 0, so the sun keeps turning for the whole visit.
+    engine::TweenTargets turn;
+    turn.rotation = 360;
+    clock().tween("sun_rotate", sun, turn, {.time = 30000, .iterations = -1});
+    ui_effects::BounceOptions pulse;
+    pulse.name = "transition";
+    pulse.times = {1000, 1000};
+    pulse.scales = {1.05, 1};
+    pulse.loop = true;
+    pulse.scope = scope();
+    ui_effects::bounce(app(), sun, pulse);
+}
+
+void OutsideRoom::add_clouds() {
+    auto group = groups.at("clouds_group");
+    const int n = random(3, 5);
+    for (int i = 1; i <= n; ++i) {
+        const outside::CloudKind& kind = outside::cloud_kinds().at(static_cast<size_t>(random(1, 3) - 1));
+        auto cloud = add_item(numbered("cloud_", i), kind.file, kind.width, kind.height, group.get(),
+                              area_.cx + random(-200, 200), area_.cy - random(130, 220));
+        if (random(1, 2) == 2) cloud->xScale = -1;
+    }
+    clock().every("clouds_timer", 30, 0, [this](int) { move_clouds(); });
+}
+
+void OutsideRoom::move_clouds() {
+    auto group = groups.at("clouds_group");
+    for (const auto& cloud : group->children()) {
+        cloud->x -= 0.1;
+        if (cloud->x < area_.left - 50) {
+            cloud->x = area_.right + random(50, 150);
+            cloud->y = area_.cy - random(130, 220);
+        }
+    }
+}
+
+void OutsideRoom::init_tree_particle() {
+    auto& particles = app().rt.particles();
+    const std::string owner = "outside";
+    const engine::ParticleTypeSettings t = leaf_burst({.images = {outside::image("leaf.png")},
+                                                       .width = 14,
+                                                       .height = 8,
+                                                       .fade_delay_ms = 1000,
+                                                       .start_scale = 0.5,
+                                                       .scale_variation = 0.5,
+                                                       .radius = 75});
+    particles.newType(kTreeParticle, t, owner);
+    auto tree = item("treetop");
+    auto emitter = particles.newEmitter(kTreeEmitter, tree->x, tree->y, 0, false, false, owner);
+    particles.attach(kTreeParticle, kTreeEmitter, 30, 250, 0);
+    if (emitter) layer("front")->insert(emitter);
+}
+
+engine::ParticleTypeSettings leaf_burst(const LeafBurst& burst) {
+    engine::ParticleTypeSettings t;
+    t.images = burst.images;
+    t.imageWidth = burst.width;
+    t.imageHeight = burst.height;
+    t.weight = 0.28;
+    t.startSpeed = 75;
+    t.speedVariation = 50;
+    t.directionVariation = 90;
+    t.rotationVariation = 360;
+    t.rotationChange = 360;
+    t.startAlpha = 1;
+    t.fadeOutSpeed = -3;
+    t.fadeOutDelayMs = burst.fade_delay_ms;
+    t.startScale = burst.start_scale;
+    t.scaleVariation = burst.scale_variation;
+    t.scaleInSpeed = 0.5;
+    t.maxScale = 1;
+    t.emissionShape = engine::kShapeDisc;
+    t.emissionRadius = burst.radius;
+    t.killOutsideScreen = true;
+    t.lifeMs = 1500;
+    return t;
+}
+
+// --- birds
+
+void OutsideRoom::add_birds() {
+    std::vector<outside::BirdPlace> places = outside::bird_places();
+    auto& display = app().rt.display();
+    silhouettes_.assign(3, {});
+    birds_.assign(3, {});
+    for (int i = 1; i <= 3; ++i) {
+        const int kind = random(1, 3);
+        const engine::Point s = outside::silhouette_places().at(static_cast<size_t>(i - 1));
+        auto silhouette =
+            add_item(numbered("bird_silhouette_", i), "silhouettes_birds" + std::to_string(kind) + ".png", 46,
+                     57, layer("back").get(), area_.cx + s.x, area_.cy + s.y);
+        silhouette->alpha = 0.5;
+        silhouette->blendMode = engine::BlendMode::Multiply;
+        silhouettes_[static_cast<size_t>(i - 1)].type = kind;
+
+        const auto pick = static_cast<size_t>(random(1, static_cast<int>(places.size())) - 1);
+        const outside::BirdPlace place = places[pick];
+        places.erase(places.begin() + static_cast<std::ptrdiff_t>(pick));
+        auto sheet =
+            display.newImageSheet(outside::image("bird" + std::to_string(kind) + "_UntitledSheet.png"),
+                                  {{2, 2, 46, 57}, {2, 63, 46, 57}, {2, 124, 46, 57}}, 48, 181);
+        auto bird = display.newSprite(sheet, {{.name = "bird_anim", .frames = {1, 2, 3, 2}, .time = 360}},
+                                      layer("middle").get());
+        const std::string name = numbered("bird_", i);
+        bird->name = name;
+        bird->x = area_.cx + place.x;
+        bird->y = area_.cy + place.y;
+        bird->xScale = place.xScale;
+        bird->yScale = place.yScale;
+        bird->setFrame(1);
+        items[name] = bird;
+        Bird& b = birds_[static_cast<size_t>(i - 1)];
+        b.type = kind;
+        b.sprite = bird;
+        OutsideRoom* self = this;
+        bird->addTouchListener([self, i](engine::TouchEvent& e) { return self->on_bird_touch(e, i); },
+                               scope());
+        animate_bird(i);
+    }
+}
+
+void OutsideRoom::animate_bird(int i) {
+    const std::string key = numbered("bird_animate_delay_", i);
+    clock().after(key, random(2000, 6000), [this, i, key] {
+        auto sprite = birds_[static_cast<size_t>(i - 1)].sprite;
+        sprite->play();
+        play(numbered("bird_", random(1, 10)));
+        clock().after(key, 360.0 * random(1, 3), [this, i, sprite] {
+            sprite->pause();
+            sprite->setFrame(1);
+            animate_bird(i);
+        });
+    });
+}
+
+bool OutsideRoom::any_silhouette_free() const {
+    return std::any_of(silhouettes_.begin(), silhouettes_.end(),
+                       [](const Silhouette& s) { return s.type != 0; });
+}
+
+bool OutsideRoom::on_bird_touch(const engine::TouchEvent& e, int i) {
+    Bird& bird = birds_[static_cast<size_t>(i - 1)];
+    const std::string name = numbered("bird_", i);
+    engine::ObjectPtr sprite = bird.sprite;
+    switch (e.phase) {
+        case engine::TouchPhase::Began:
+            if (busy(name)) return true;
+            if (bird.done) {
+                scale_steps(slot_of(name), sprite, {50, 100, 100, 100, 100}, {1, 1.1, 1, 1.1, 1});
+                return true;
+            }
+            take_focus(sprite, e);
+            layer("front")->insert(sprite);
+            if (!bird.original) bird.original = engine::Point{sprite->x, sprite->y};
+            sprite->x = e.x - 15;
+            sprite->y = e.y - 15;
+            eyes_on(sprite);
+            return true;
+        case engine::TouchPhase::Moved:
+            if (holds_focus(sprite, e)) {
+                sprite->x = e.x - 15;
+                sprite->y = e.y - 15;
+            }
+            return true;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled:
+            break;
+    }
+    if (!holds_focus(sprite, e)) return true;
+    release_focus(sprite, e);
+    int chosen = 0;
+    double best = kBirdLandDistance;
+    for (int s = 1; s <= 3; ++s) {
+        if (silhouettes_[static_cast<size_t>(s - 1)].type != bird.type) continue;
+        const double d = distance({sprite->x, sprite->y}, {item(numbered("bird_silhouette_", s))->x,
+                                                           item(numbered("bird_silhouette_", s))->y});
+        if (d < best) {
+            best = d;
+            chosen = s;
+        }
+    }
+    if (chosen != 0) {
+        land_bird(i, chosen);
+        return true;
+    }
+    engine::TweenTargets back;
+    back.x = bird.original->x;
+    back.y = bird.original->y;
+    glide(name, sprite, back, {.time = 300, .easing = "outSine"},
+          [this, sprite] { layer("middle")->insert(sprite); });
+    return true;
+}
+
+void OutsideRoom::land_bird(int i, int s) {
+    Bird& bird = birds_[static_cast<size_t>(i - 1)];
+    const std::string name = numbered("bird_", i);
+    engine::ObjectPtr sprite = bird.sprite;
+    increase_progress();
+    layer("middle")->insert(sprite);
+    silhouettes_[static_cast<size_t>(s - 1)].type = 0;
+    bird.done = true;
+    sprite->xScale = std::fabs(sprite->xScale);
+    auto silhouette = item(numbered("bird_silhouette_", s));
+    engine::TweenTargets to;
+    to.x = silhouette->x;
+    to.y = silhouette->y;
+    to.xScale = to.yScale = 1;
+    glide(name, sprite, to, {.time = 200, .easing = "outSine"}, [this, name, sprite, silhouette] {
+        silhouette->isVisible = false;
+        scale_steps(slot_of(name), sprite, {50, 100, 100, 100, 100}, {1, 1.1, 1, 1.1, 1});
+        if (current_hint_ == "birds" && !any_silhouette_free() && !slide_completed_)
+            scene_hint(true, "character");
+    });
+}
+
+// --- the baby and the slide
+
+void OutsideRoom::add_character() {
+    CharacterParams params;
+    params.id = app().hub.selected_baby_id.value_or(1);
+    params.clothes = true;
+    auto character = new_character(app(), params);
+    if (!character) return;
+    character->set_pos(area_.cx - 20, area_.cy + 95);
+    character->set_scale(kBabyScale);
+    character->view()->name = "character";
+    layer("middle")->insert(character->view());
+    items["character"] = character;
+    character->expression("normal");
+    character->character_smile(false);
+    listen(character->view(), &OutsideRoom::on_character_touch);
+    character->outside_dress();
+}
+
+engine::Point OutsideRoom::slide_top() const {
+    auto slide = item("slide");
+    return {slide->x - 8, slide->y - 25 - kSlideHeight / 2};
+}
+
+void OutsideRoom::stop_baby_hint() {
+    auto b = baby();
+    if (!b) return;
+    // The hint bounce ends where the baby stands at rest, never at full size.
+    clock().cancel_tween(hint_slot("character"));
+    b->set_scale(kBabyScale);
+}
+
+bool OutsideRoom::on_character_touch(const engine::TouchEvent& e) {
+    auto b = baby();
+    if (!b) return true;
+    engine::ObjectPtr view = b->view();
+    switch (e.phase) {
+        case engine::TouchPhase::Began:
+            if (busy("character")) return true;
+            take_focus(view, e);
+            baby_held_ = true;
+            layer("front")->insert(view);
+            if (!baby_original_) baby_original_ = engine::Point{view->x, view->y};
+            grab_offset_ = {view->x - e.x, view->y - e.y};
+            eyes_on(view);
+            if (!busy("slide") && !slide_completed_)
+                scale_steps(slot_of("slide"), item("slide"), {100, 100, 100, 100}, {1.02, 1, 1.02, 1});
+            if (current_hint_ == "character") scene_hint(false);
+            stop_baby_hint();
+            return true;
+        case engine::TouchPhase::Moved:
+            if (holds_focus(view, e)) {
+                view->x = e.x + grab_offset_.x;
+                view->y = e.y + grab_offset_.y;
+            }
+            return true;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled:
+            break;
+    }
+    if (!holds_focus(view, e)) return true;
+    release_focus(view, e);
+    baby_held_ = false;
+    if (distance({view->x, view->y}, slide_top()) < kSlideDistance) {
+        layer("middle")->insert(view);
+        ride();
+        return true;
+    }
+    engine::TweenTargets back;
+    back.x = baby_original_->x;
+    back.y = baby_original_->y;
+    glide("character", view, back, {.time = 300, .easing = "outSine"}, [this, view] {
+        layer("middle")->insert(view);
+        if (current_hint_ == "character" && !slide_completed_) scene_hint(true, "character");
+    });
+    return true;
+}
+
+void OutsideRoom::ride() {
+    auto b = baby();
+    engine::ObjectPtr view = b->view();
+    const engine::Point top = slide_top();
+    const double slide_y = item("slide")->y;
+    engine::TweenTargets up;
+    up.x = top.x;
+    up.y = top.y;
+    up.xScale = up.yScale = 0.3;
+    glide("character", view, up, {.time = 250, .easing = "outSine"}, [this, view, slide_y] {
+        play("slide");
+        engine::TweenTargets down;
+        down.y = slide_y + 75 - kSlideHeight / 2;
+        down.xScale = down.yScale = kBabyScale;
+        glide("character", view, down, {.time = 1000, .delay = 75, .easing = "inSine"},
+              [this, view, slide_y] {
+                  engine::TweenTargets land;
+                  land.y = slide_y + 90 - kSlideHeight / 2;
+                  glide("character", view, land, {.time = 500, .easing = "outBounce"});
+              });
+    });
+    if (!slide_completed_) {
+        slide_completed_ = true;
+        increase_progress();
+    }
+}
+
+// --- the tree and the birdhouse
+
+bool OutsideRoom::on_tree_touch(const engine::TouchEvent& e) {
+    if (e.phase != engine::TouchPhase::Began || busy("treetop")) return true;
+    scale_steps(slot_of("treetop"), item("treetop"), {100, 100}, {1.05, 1});
+    app().rt.particles().start(kTreeEmitter);
+    play("tree_touch");
+    if (apples_count_) drop_apples();
+    return true;
+}
+
+bool OutsideRoom::on_birdhouse_touch(const engine::TouchEvent& e) {
+    if (e.phase != engine::TouchPhase::Began || busy("bird_in_house")) return true;
+    scale_steps(slot_of("birdhouse_group"), groups.at("birdhouse_group"), {100, 100}, {1.05, 1});
+    auto bird = item("bird_in_house");
+    const engine::Point peek = outside::peek_place(house_kind_);
+    engine::TweenTargets out;
+    out.alpha = 1;
+    out.x = peek.x;
+    out.y = peek.y;
+    out.rotation = 2;
+    glide("bird_in_house", bird, out, {.time = 250, .delay = 250}, [this, bird, peek] {
+        engine::TweenTargets in;
+        in.alpha = 0;
+        in.x = peek.x - 3;
+        in.y = peek.y + 3;
+        in.rotation = 0;
+        glide("bird_in_house", bird, in, {.time = 250, .delay = 500});
+    });
+    play("bird_house_touch");
+    return true;
+}
+
+// --- hints
+
+void OutsideRoom::scene_hint(bool on, const std::string& target) {
+    cancel_timer(kHintTimer);
+    if (target.empty() || !on) return;
+    clock().after(kHintTimer, kHintFirstMs, [this, target] {
+        show_hint(target);
+        clock().after(kHintTimer, kHintRepeatMs, [this, target] { scene_hint(true, target); });
+    });
+}
+
+void OutsideRoom::show_hint(const std::string& target) {
+    const std::vector<double> steps{100, 100, 100, 100};
+    if (target == "birds") {
+        current_hint_ = "birds";
+        for (int s = 1; s <= 3; ++s) {
+            if (silhouettes_[static_cast<size_t>(s - 1)].type == 0) continue;
+            const std::string name = numbered("bird_silhouette_", s);
+            scale_steps(hint_slot(name), item(name), steps, {1.075, 1, 1.075, 1});
+        }
+    } else if (target == "character") {
+        current_hint_ = "character";
+        auto b = baby();
+        // Never while the baby is held, gliding or riding: the bounce would fight the ride's own scale.
+        if (!b || baby_held_ || busy("character")) return;
+        const double s = b->view()->yScale;
+        scale_steps(hint_slot("character"), b->view(), steps, {s + 0.015, s, s + 0.015, s});
+    } else if (target == "apples") {
+        for (int n = 1; n <= total_apples(); ++n) {
+            if (apples_[static_cast<size_t>(n - 1)].colour == 0) continue;
+            const std::string name = numbered("apple_", n);
+            scale_steps(hint_slot(name), item(name), steps, {1.1, 1, 1.1, 1});
+        }
+    } else if (auto it = item(target)) {
+        const double s = it->yScale;
+        scale_steps(hint_slot(target), it, steps, {s + 0.05, s, s + 0.05, s});
+    }
+}
+
+void OutsideRoom::hint_after_garden() {
+    if (any_silhouette_free())
+        scene_hint(true, "birds");
+    else if (!slide_completed_)
+        scene_hint(true, "character");
+}
+
+// --- progress
+
+void OutsideRoom::increase_progress() {
+    ++progress_;
+    // Whole steps are counted; the fill is derived from them, so the last step fills the bar exactly.
+    bar_.tween_to(static_cast<double>(std::min(progress_, steps_count_)) / steps_count_, 200);
+    if (progress_ >= steps_count_ && !finish_started_) {
+        finish_started_ = true;
+        if (on_finish) on_finish();
+    }
+}
+
+}  // namespace wendlow

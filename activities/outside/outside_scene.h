@@ -1,0 +1,36 @@
+#pragma once
+// The outdoor walk, the scene "outside": three birds to put on their branch, one ride down the slide and a
+// garden task drawn at random (the fruit tree or the flower pots). The visit is finished when every step
+// of the three has been counted, in whatever order.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "activities/frame/activity_scene.h"
+
+namespace wendlow {
+
+class OutsideRoom;
+
+class OutsideScene : public ActivityScene {
+  public:
+    OutsideScene(App& app, std::string name);
+
+    std::shared_ptr<OutsideRoom> outside_room() const;
+
+    void solve(ScenePlayer& player) override;
+    std::string variant() const override;
+    std::vector<std::string> variants() const override { return {"fruit", "flower"}; }
+
+    // The steps of solve, one at a time.
+    void solve_fruit(ScenePlayer& player);
+    void solve_flowers(ScenePlayer& player);
+    void solve_birds(ScenePlayer& player);
+    void solve_slide(ScenePlayer& player);
+
+  protected:
+    std::shared_ptr<Object> new_room() override;
+};
+
+}  // namespace wendlow
