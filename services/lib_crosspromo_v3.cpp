@@ -515,8 +515,9 @@ void CrosspromoScreen::releaseFocus() {
 // --- the module
 
 LibCrosspromo::LibCrosspromo(App& app) : app_(app), scope_(app.rt.scopes()) {
-    // A save of the kept list the process did not live to finish leaves its temporary behind.
+    // A save of the kept list or its version the process did not live to finish leaves its temporary behind.
     app.rt.files().removeStaleTemporaries(kListFile);
+    app.rt.files().removeStaleTemporaries(kVersionFile);
     init();
 }
 

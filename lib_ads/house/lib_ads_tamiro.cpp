@@ -371,6 +371,9 @@ void HouseInterstitial::show_creative() {
 }
 
 void HouseInterstitial::on_view_closed(bool clicked) {
+    // Forgotten before the reports: the manager may start the next load or show from inside them.
+    view = nullptr;
+    if (bg_overlay) std::exchange(bg_overlay, nullptr)->removeSelf();
     if (blocking_) {
         blocking_ = false;
         app_.KEY_EVENT_BLOCKED.close();
@@ -378,8 +381,6 @@ void HouseInterstitial::on_view_closed(bool clicked) {
     debug(std::string("close creative view ") + (clicked ? "true" : "false"));
     if (clicked) notify("clicked");
     notify("closed");
-    view = nullptr;
-    if (bg_overlay) std::exchange(bg_overlay, nullptr)->removeSelf();
 }
 
 // --- the adapter

@@ -89,6 +89,29 @@ TEST_F(HouseAdTest, PreloadShowTapThroughTheGateAndClose) {
     EXPECT_EQ(underTouches, 0);
 }
 
+// The ad manager with a house-ad hook in its settings reaches the house-ad server, preloads the ad and
+// shows it at the game's moment; the back key closes it.
+TEST_F(HouseAdTest, TheManagerPreloadsAndShowsTheHouseAd) {
+    cacheSettings(testing::adSettings(
+        {testing::adHook("tamiro", "interstitial", 1, {{"pid", "house-7"}, {"s", 1}})}, {{"tba", "0"}}));
+    app->parental_gate = gate = std::make_shared<ParentalGate>(*app);
+    startAds();
+    ASSERT_TRUE(ads->adapter("tamiro"));
+    rt->advance(17500);
+    ASSERT_TRUE(pumpUntil([&] { return !preloads().empty(); }));
+    EXPECT_TRUE(engine::isTrue(preloads().back(), "success"));
+    EXPECT_EQ(server.count({"a=house-7"}), 2u);  // the creative and the template
+    EXPECT_TRUE(rt->files().exists("xpcache/bg.png"));
+
+    EXPECT_TRUE(ads->show_interstitial("game_restart"));
+    EXPECT_EQ(actions("displayed").size(), 1u);
+    EXPECT_TRUE(app->KEY_EVENT_BLOCKED);
+    rt->advance(1000);
+    pressKey("back");
+    EXPECT_EQ(actions("closed").size(), 1u);
+    EXPECT_FALSE(app->KEY_EVENT_BLOCKED);
+}
+
 TEST_F(HouseAdTest, TheBackKeyWaitsASecondAndCloseGivesNoClick) {
     initAdapter();
     load();
