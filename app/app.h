@@ -56,6 +56,22 @@ class GdprNotice;
 
 class SpriteDataRegistry;
 
+// True while any modal overlay (the parental gate, the cross-promotion screen, a house ad) is open. Each
+// overlay opens one claim when it shows and closes it when it goes, so an overlay closing over another one
+// (the gate over a house ad) leaves the back key blocked for the one still open.
+class ModalBlock {
+  public:
+    void open() { ++open_; }
+    void close() {
+        if (open_ > 0) --open_;
+    }
+    int count() const { return open_; }
+    explicit operator bool() const { return open_ > 0; }
+
+  private:
+    int open_ = 0;
+};
+
 struct App {
     App(engine::Runtime& runtime, ServiceConfig services);
     ~App();
@@ -81,7 +97,7 @@ struct App {
     double sizeMultiply = 1;
     double scale = 1;
     int customer_cnt = 0;
-    bool KEY_EVENT_BLOCKED = false;
+    ModalBlock KEY_EVENT_BLOCKED;
     std::string last_button_pressed;
 
     // The modules the game keeps for the whole run (shared_ptr: each is destroyed with its own deleter, so

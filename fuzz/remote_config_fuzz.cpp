@@ -10,24 +10,13 @@
 #include "app/app.h"
 #include "app/lib_remote_config.h"
 #include "app/settings.h"
-#include "fuzz/fuzz_files.h"
+#include "fuzz/fuzz_app.h"
 
 namespace {
 
-struct Game {
-    std::unique_ptr<engine::Runtime> rt;
-    std::unique_ptr<wendlow::App> app;
+struct Game : fuzz::AppOnScratch {
     std::unique_ptr<wendlow::RemoteConfig> config;
-    Game() {
-        engine::RuntimeConfig c;
-        const auto& dir = fuzz::scratch().dir;
-        c.roots = {dir, dir, dir, dir};
-        rt = std::make_unique<engine::Runtime>(c);
-        rt->log().setSink(nullptr);
-        app = std::make_unique<wendlow::App>(*rt, wendlow::ServiceConfig{});
-        app->tamiro_settings = wendlow::buildSettings({"play", true}, app->config);
-        config = std::make_unique<wendlow::RemoteConfig>(*app);
-    }
+    Game() : AppOnScratch(true) { config = std::make_unique<wendlow::RemoteConfig>(*app); }
 };
 
 }  // namespace

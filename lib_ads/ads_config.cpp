@@ -4,6 +4,29 @@
 
 namespace wendlow {
 
+namespace {
+
+// The bytes of a text of exactly 2 x size hex digits; empty for anything else.
+std::string hexBytes(const std::string& hex, size_t size) {
+    if (hex.size() != 2 * size) return {};
+    std::string bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int value = 0;
+        for (char c : {hex[i], hex[i + 1]}) {
+            int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+            if (digit < 0) return {};
+            value = value * 16 + digit;
+        }
+        bytes += static_cast<char>(value);
+    }
+    return bytes;
+}
+
+}  // namespace
+
 AdsConfig AdsConfig::fromValue(const engine::Value& record) {
     AdsConfig c;
     const engine::Value& devices = engine::getField(record, "test_devices");
@@ -27,6 +50,7 @@ AdsConfig AdsConfig::fromValue(const engine::Value& record) {
             d.admobAppId = engine::getString(ids, "admob_app_id");
         }
     }
+    c.houseAdCipherIv = hexBytes(engine::getString(engine::getField(record, "house_ads"), "cipher_iv"), 16);
     return c;
 }
 

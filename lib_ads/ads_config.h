@@ -23,6 +23,9 @@ struct DefaultHookIds {
 struct AdsConfig {
     std::map<std::string, std::vector<std::string>> testDevices;  // store target -> ids
     std::map<std::string, DefaultHookIds> defaultHooks;           // store target -> ids
+    // The initialisation vector the house-ad server's cipher uses, as 16 bytes; empty when the file gives
+    // none (or not 32 hex digits). Never printed.
+    std::string houseAdCipherIv;
 
     // Fields present and of the right type are taken; anything else is left empty.
     static AdsConfig fromValue(const engine::Value& record);

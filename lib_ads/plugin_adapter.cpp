@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/utils.h"
 #include "engine/plugins/plugin_host.h"
+#include "lib_ads/house/lib_ads_tamiro.h"
 #include "lib_ads/lib_ads_utils.h"
 
 namespace wendlow {
@@ -283,6 +284,7 @@ bool PluginAdapter::onPluginEvent(const engine::Value& event) {
 }
 
 std::shared_ptr<AdProvider> makeStandInAdapter(App& app, LibAdsUtils& utils, const std::string& provider) {
+    if (provider == "tamiro") return makeHouseAdapter(app, utils);
     const auto& networks = app.rt.plugins().networks();
     const engine::AdNetwork* net = engine::findAdNetwork(networks, provider);
     if (!net || net->provider != provider || net->moduleName != "plugin.tamiro.lib_ads." + provider)

@@ -63,7 +63,7 @@ class PluginAdapter final : public AdProvider {
     std::shared_ptr<int> owner_ = std::make_shared<int>(0);  // what the plugin's callbacks check
 };
 
-// The adapter of a provider, or nullptr when nothing can serve it yet (the house ads among them).
+// The adapter of a provider (the house ads' own for "tamiro"), or nullptr when nothing can serve it yet.
 std::shared_ptr<AdProvider> makeStandInAdapter(App& app, LibAdsUtils& utils, const std::string& provider);
 
 }  // namespace wendlow

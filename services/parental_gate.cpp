@@ -103,7 +103,7 @@ void ParentalGateDialog::build() {
     const engine::ScreenMetrics& screen = display.screen();
     engine::TouchSystem& touch = a.rt.touch();
 
-    a.KEY_EVENT_BLOCKED = true;
+    a.KEY_EVENT_BLOCKED.open();
     a.rt.keys().add([this](const engine::KeyEvent& event) { return onKey(event.keyName, event.phase); },
                     scope());
 
@@ -364,7 +364,7 @@ std::shared_ptr<ParentalGateDialog> ParentalGate::new_dialog(GateOptions options
         std::make_shared<ParentalGateDialog>(app_, std::move(options), drawChallenge(app_.rt.random()));
     // The module outlives every dialog it built (its destructor destroys them), so the hook may use it.
     dialog->on_destroy = [this](Object& object) {
-        object.app().KEY_EVENT_BLOCKED = false;
+        object.app().KEY_EVENT_BLOCKED.close();
         if (dialog_.get() == &object) dialog_.reset();
     };
     std::erase_if(made_, [](const auto& made) { return made.expired(); });

@@ -1,5 +1,7 @@
 #include "engine/files/files.h"
 
+#include <cctype>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -189,6 +191,14 @@ bool isSafeFileName(std::string_view name, size_t maxLength) {
         if (c == '/' || c == '\\' || c == ':') return false;
     }
     return true;
+}
+
+bool isImageFileName(std::string_view name) {
+    if (!isSafeFileName(name)) return false;
+    if (!std::isalnum(static_cast<unsigned char>(name.front()))) return false;
+    for (unsigned char c : name)
+        if (!std::isalnum(c) && c != '.' && c != '_' && c != '-') return false;
+    return name.size() > 4 && (name.ends_with(".png") || name.ends_with(".jpg"));
 }
 
 }  // namespace engine

@@ -62,4 +62,9 @@ class Files {
 // not "." or "..", and no control characters.
 bool isSafeFileName(std::string_view name, size_t maxLength = 128);
 
+// True for a downloaded image's file name from outside input: a safe file name that starts with a letter
+// or digit, holds only letters, digits, '.', '_' and '-', and ends in ".png" or ".jpg". Such a name can never
+// be one of the app's own files.
+bool isImageFileName(std::string_view name);
+
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/net/http_response.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace engine {
 
 namespace {
@@ -51,6 +54,14 @@ void HttpHeaders::addRawLine(std::string_view line) {
     size_t colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0) return;
     add(std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
+}
+
+std::string mediaTypeOf(const HttpHeaders& headers) {
+    std::string type = headers.find("Content-Type").value_or("");
+    type = type.substr(0, type.find(';'));
+    std::erase_if(type, [](unsigned char c) { return std::isspace(c) != 0; });
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    return type;
 }
 
 }  // namespace engine

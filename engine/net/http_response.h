@@ -33,6 +33,10 @@ class HttpHeaders {
     std::vector<std::pair<std::string, std::string>> entries_;
 };
 
+// The media type of a Content-Type header in lower case, without parameters or blanks ("image/png" for
+// "Image/PNG; charset=binary"); empty when there is none.
+std::string mediaTypeOf(const HttpHeaders& headers);
+
 struct HttpResponse {
     HttpRequestId id = 0;
     // True when no complete answer arrived: no connection, TLS failure, timeout, connection dropped, too

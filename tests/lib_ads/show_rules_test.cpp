@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/display/display.h"
+#include "engine/net/http.h"
 #include "engine/plugins/plugin_host.h"
 #include "tests/lib_ads/ads_fixture.h"
 #include "tests/lib_ads/recording_adapter.h"
@@ -121,12 +122,16 @@ TEST_F(ShowRulesTest, OnlyTheAwaitedProviderAnswersForTheInterstitialUnit) {
     EXPECT_TRUE(showing("kidoz"));
 }
 
-TEST_F(ShowRulesTest, TheHouseAdHookWaitsForItsNetworkAndAdMobServesMeanwhile) {
-    // The default settings' shape: the house ad first, AdMob second.
+TEST_F(ShowRulesTest, TheHouseAdHookFailsWithoutItsServerAndAdMobServesMeanwhile) {
+    // The default settings' shape: the house ad first, AdMob second; nothing answers at the house-ad host.
+    services.houseAdsHost = "127.0.0.1:1";
+    services.schemeOverride = "http://";
     start(testing::adSettings({testing::adHook("chartboost", "interstitial", 1, {{"tid", "27"}}),
                                testing::adHook("admob", "interstitial", 2)}));
     ASSERT_EQ(ads->road_map(AdUnit::Interstitial)->hooks[0].provider(), "tamiro");
-    EXPECT_EQ(ads->adapter("tamiro"), nullptr);
+    ASSERT_NE(ads->adapter("tamiro"), nullptr);
+    at(17.5);
+    rt->http().pumpUntil([&] { return rt->http().pendingCount() == 0; }, 200);
     at(20);
     EXPECT_EQ(callTimes("admob", "load_interstitial").size(), 1u);
     at(130);

@@ -292,7 +292,7 @@ TEST_F(BackKeyTest, RoutesByScene) {
 
 TEST_F(BackKeyTest, BlockedLoadingAndOtherKeys) {
     enter("playroom");
-    app.KEY_EVENT_BLOCKED = true;
+    app.KEY_EVENT_BLOCKED.open();
     EXPECT_FALSE(press("back"));
     EXPECT_EQ(rt->scenes().currentName(), "playroom");
     EXPECT_FALSE(rt->log().capturedContains("KEY_EVENT_BLOCKED"));  // only a debug build says so
@@ -306,7 +306,7 @@ TEST_F(BackKeyTest, BlockedLoadingAndOtherKeys) {
         1);
     EXPECT_TRUE(rt->log().capturedContains("MAIN: KEY_EVENT_BLOCKED"));
     app.tamiro_settings["debug"] = false;
-    app.KEY_EVENT_BLOCKED = false;
+    app.KEY_EVENT_BLOCKED.close();
 
     app.utils->show_loading(true);
     EXPECT_TRUE(press("back"));
