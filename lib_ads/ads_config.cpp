@@ -27,6 +27,10 @@ AdsConfig AdsConfig::fromValue(const engine::Value& record) {
             d.admobAppId = engine::getString(ids, "admob_app_id");
         }
     }
+    const engine::Value& keys = engine::getField(record, "network_keys");
+    if (keys.is_object())
+        for (const auto& [name, value] : keys.items())
+            if (value.is_string()) c.networkKeys[name] = value.get<std::string>();
     return c;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The ad manager's built-in identifiers: the maker's test devices per store and the network ids of the
-// default ad settings. They ship in config/ads.json in the resource folder rather than in the code, so a
-// build can change them without touching the manager.
+// default ad settings, and the keys some adapters pass to their networks. They ship in config/ads.json in the
+// resource folder rather than in the code, so a build can change them without touching the manager.
 
 #include <filesystem>
 #include <map>
@@ -23,6 +23,8 @@ struct DefaultHookIds {
 struct AdsConfig {
     std::map<std::string, std::vector<std::string>> testDevices;  // store target -> ids
     std::map<std::string, DefaultHookIds> defaultHooks;           // store target -> ids
+    // Keys the networks' adapters pass to their plugins (an account id, an app key); never printed.
+    std::map<std::string, std::string> networkKeys;
 
     // Fields present and of the right type are taken; anything else is left empty.
     static AdsConfig fromValue(const engine::Value& record);
