@@ -31,6 +31,8 @@ AdsConfig AdsConfig::fromValue(const engine::Value& record) {
     if (keys.is_object())
         for (const auto& [name, value] : keys.items())
             if (value.is_string()) c.networkKeys[name] = value.get<std::string>();
+    const engine::Value& test = engine::getField(record, "test_settings");
+    if (test.is_object()) c.testSettings = test;
     return c;
 }
 

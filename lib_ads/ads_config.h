@@ -25,6 +25,9 @@ struct AdsConfig {
     std::map<std::string, DefaultHookIds> defaultHooks;           // store target -> ids
     // Keys the networks' adapters pass to their plugins (an account id, an app key); never printed.
     std::map<std::string, std::string> networkKeys;
+    // The developer test panels' records: store target -> provider -> {init_params, interstitial_params,
+    // ...}. Development data only.
+    engine::Value testSettings = engine::Value::object();
 
     // Fields present and of the right type are taken; anything else is left empty.
     static AdsConfig fromValue(const engine::Value& record);

@@ -30,7 +30,8 @@ enum class Arg {
     GdprRequest,
     GdprRequestNumber,  // 1 or 0
     TestDevices,        // the store's test-device list
-    ConfigKey,          // a key of the ads configuration, named by Call::configKey
+    EmptyList,
+    ConfigKey,  // a key of the ads configuration, named by Call::configKey
     True,
     False,
     ReadyCallback,  // the adapter's callback for an asynchronous readiness answer
@@ -140,6 +141,39 @@ struct EventRow {
     Call call;  // a plugin call this row makes
 };
 
+// The developer test panel: one column of buttons calling the adapter's own operations with test
+// parameters from the configuration. Nothing in the app opens it.
+enum class PanelAction {
+    Init,
+    LoadInterstitial,
+    ShowInterstitial,
+    LoadVideo,
+    ShowVideo,
+    LoadRewardedVideo,
+    ShowRewardedVideo,
+    RewardedReady,  // prints `line` and the adapter's readiness answer
+    LoadBanner,
+    HideBanner,
+    PluginCall,     // calls `call` when the plugin offers it
+    PluginAnswer,   // prints `line` and what `call` answers, when the plugin offers it
+    ToggleLogging,  // flips the SDK-logging switch and passes it to the plugin's SetSDKLogging
+};
+
+struct PanelButton {
+    std::string label;
+    PanelAction action = PanelAction::Init;
+    std::string params;  // the test-settings record passed as the hook; empty: none
+    Call call;
+    std::string line;
+    bool newGroup = false;  // a wider step before it
+};
+
+struct Panel {
+    double firstY = 15;
+    double groupStep = 50;
+    std::vector<PanelButton> buttons;
+};
+
 enum class Bridge {
     None,
     Windows,        // "windows": the Windows ad bridge, on no other target
@@ -162,6 +196,7 @@ struct NetworkSpec {
     bool destroyBannerOnExit = false;
     std::vector<EventRow> events;
     std::string unknownTypeLine;  // printed for an event of a type the map lacks
+    Panel panel;
 
     Operation& op(Slot s) { return ops[static_cast<size_t>(s)]; }
     const Operation& op(Slot s) const { return ops[static_cast<size_t>(s)]; }

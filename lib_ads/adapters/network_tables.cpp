@@ -149,6 +149,76 @@ Rows nativeAdRows() {
     return r;
 }
 
+// --- Developer panels.
+
+using P = PanelAction;
+using Group = std::vector<PanelButton>;
+
+PanelButton button(std::string label, PanelAction action, std::string params = "") {
+    PanelButton b;
+    b.label = std::move(label);
+    b.action = action;
+    b.params = std::move(params);
+    return b;
+}
+PanelButton pluginButton(std::string label, Call c) {
+    PanelButton b = button(std::move(label), P::PluginCall);
+    b.call = std::move(c);
+    return b;
+}
+PanelButton answerButton(std::string label, std::string line, Call c, std::string params = "") {
+    PanelButton b = button(std::move(label), P::PluginAnswer, std::move(params));
+    b.call = std::move(c);
+    b.line = std::move(line);
+    return b;
+}
+PanelButton readyButton(std::string label, std::string line, std::string params = "") {
+    PanelButton b = button(std::move(label), P::RewardedReady, std::move(params));
+    b.line = std::move(line);
+    return b;
+}
+Panel panel(std::vector<Group> groups, double firstY = 15, double groupStep = 50) {
+    Panel p;
+    p.firstY = firstY;
+    p.groupStep = groupStep;
+    for (auto& g : groups) {
+        if (g.empty()) continue;
+        if (!p.buttons.empty()) g.front().newGroup = true;
+        p.buttons.insert(p.buttons.end(), g.begin(), g.end());
+    }
+    return p;
+}
+
+const std::string kInter = "interstitial_params", kRewarded = "rewarded_video_params",
+                  kBanner = "banner_params", kVideo = "video_params", kInit = "init_params";
+
+Group bannerGroup(const std::string& params = kBanner) {
+    return {button("Show banner", P::LoadBanner, params), button("Hide banner", P::HideBanner)};
+}
+Group interstitialGroup(const std::string& readyLabel = "",
+                        const std::string& readyLine = "interstitial ready: ",
+                        Call ready = call("is_interstitial_loaded"), const std::string& showParams = "") {
+    Group g{button("Load interstitial", P::LoadInterstitial, kInter),
+            button("Show interstitial", P::ShowInterstitial, showParams)};
+    if (!readyLabel.empty()) g.push_back(answerButton(readyLabel, readyLine, std::move(ready), kInter));
+    return g;
+}
+Group rewardedGroup(const std::string& readyLabel = "Rewarded Ready",
+                    const std::string& readyLine = "video ready: ",
+                    const std::string& showParams = kRewarded) {
+    return {button("Load Rewarded", P::LoadRewardedVideo, kRewarded),
+            button("Show Rewarded", P::ShowRewardedVideo, showParams),
+            readyButton(readyLabel, readyLine, kRewarded)};
+}
+Group onOff(const std::string& on, const std::string& off, const std::string& op) {
+    return {pluginButton(on, call(op, {A::True})), pluginButton(off, call(op, {A::False}))};
+}
+Group testDeviceGroup() {
+    return {pluginButton("Set Test Devices", call("set_test_devices", {A::TestDevices})),
+            pluginButton("List Test Devices", call("list_test_devices")),
+            pluginButton("Clear Test Devices", call("set_test_devices", {A::EmptyList}))};
+}
+
 NetworkSpec network(std::string provider, std::string eventName, std::string dumpTitle) {
     NetworkSpec s;
     s.provider = std::move(provider);
@@ -193,6 +263,11 @@ NetworkSpec admob() {
     add(s.events, bannerRows());
     add(s.events, rewardedRows({.click = "left_app"}));
     add(s.events, nativeAdRows());
+    s.panel = panel({{button("Init", P::Init, kInter)},
+                     bannerGroup(),
+                     interstitialGroup(),
+                     rewardedGroup(),
+                     testDeviceGroup()});
     return s;
 }
 
@@ -214,6 +289,10 @@ NetworkSpec adcolony() {
     EventRow started = logOnly("init", "success", "");
     started.call = call("set_test_mode", {A::TestModeOrFalse});
     s.events.push_back(started);
+    s.panel = panel({{button("Init", P::Init, kInit)},
+                     interstitialGroup("Interstitial ready", "Interstitial ready: "),
+                     rewardedGroup(),
+                     onOff("Test mode ON", "Test mode OFF", "set_test_mode")});
     return s;
 }
 
@@ -231,6 +310,14 @@ NetworkSpec applovin() {
     s.ready = fromPlugin(call("is_video_loaded"), kNone, false);
     add(s.events, interstitialRows("displayed"));
     add(s.events, rewardedRows({.flag = false, .aborted = false}));
+    s.panel = panel({{button("Init", P::Init)},
+                     interstitialGroup("is Interstitial Ready"),
+                     {button("Load interstitial NO zone", P::LoadInterstitial)},
+                     {button("Load Rewarded", P::LoadRewardedVideo, kRewarded),
+                      button("Show Rewarded", P::ShowRewardedVideo), readyButton("is Rewarded Ready", "")},
+                     {button("Load Rewarded NO zone", P::LoadRewardedVideo)},
+                     onOff("Test mode on", "Test mode off", "set_test_mode")},
+                    0);
     return s;
 }
 
@@ -250,6 +337,11 @@ NetworkSpec avocarrot() {
     add(s.events, interstitialRows("displayed"));
     add(s.events, bannerRows());
     add(s.events, rewardedRows({.error = false}));
+    s.panel = panel({{button("Init", P::Init, kInter)},
+                     bannerGroup(),
+                     interstitialGroup(),
+                     rewardedGroup(),
+                     testDeviceGroup()});
     return s;
 }
 
@@ -271,6 +363,12 @@ NetworkSpec chartboost() {
     s.ready = fromPlugin(call("is_video_loaded"));
     add(s.events, interstitialRows("opened", false));
     add(s.events, rewardedRows());
+    s.panel = panel(
+        {{button("Init", P::Init, kInter)},
+         {button("Load interstitial", P::LoadInterstitial), button("Show interstitial", P::ShowInterstitial)},
+         {button("Load Rewarded", P::LoadRewardedVideo), button("Show Rewarded", P::ShowRewardedVideo),
+          readyButton("Rewarded Ready", "video ready: ")},
+         {button("SDK logging", P::ToggleLogging)}});
     return s;
 }
 
@@ -303,6 +401,12 @@ NetworkSpec fyber() {
     s.events.push_back(logOnly(t, "show_interstitial_clicked", "interstitial_clicked"));
     add(s.events, bannerRows());
     add(s.events, rewardedRows({.click = ""}));
+    s.panel = panel(
+        {{button("Init", P::Init, kInit)},
+         bannerGroup(""),
+         {button("Load interstitial", P::LoadInterstitial), button("Show interstitial", P::ShowInterstitial)},
+         {button("Load rewarded", P::LoadRewardedVideo), button("Show rewarded", P::ShowRewardedVideo),
+          readyButton("Rewarded ready", "Rewarded ready: ")}});
     return s;
 }
 
@@ -320,6 +424,10 @@ NetworkSpec inmobi() {
     s.op(Slot::ShowRewardedVideo) = rewardedShow("show_video");
     s.ready = fromPlugin(call("is_video_loaded"));
     s.events = referenceRows();
+    s.panel = panel({{button("Init", P::Init, kInter)},
+                     bannerGroup(),
+                     interstitialGroup("Interstitial ready"),
+                     rewardedGroup()});
     return s;
 }
 
@@ -343,6 +451,11 @@ NetworkSpec ironsource() {
                    row(t, "show_video_error", "video_event", "playback_ended", false, "rewarded_error"),
                    row(t, "show_video_aborted", "video_event", "playback_ended", false, "rewarded_aborted"),
                    logOnly(t, "clicked", "rewarded_clicked")});
+    s.panel = panel({{button("Init", P::Init, kInter)},
+                     interstitialGroup("Interstitial Ready",
+                                       "interstitial ready: ", call("is_interstitial_loaded"), kInter),
+                     rewardedGroup(),
+                     {pluginButton("Check integration", call("check_integration"))}});
     return s;
 }
 
@@ -366,6 +479,13 @@ NetworkSpec kidoz() {
     add(s.events, lifecycle("rewardedVideo", "video_event", "rewarded", "failed", "displayed", "closed"));
     s.events.push_back(
         row("rewardedVideo", "reward", "video_event", "playback_ended", true, "rewarded_finished"));
+    s.panel = panel(
+        {{button("Kidoz Init", P::Init, kInit)},
+         {button("Load interstitial", P::LoadInterstitial), button("Show interstitial", P::ShowInterstitial),
+          answerButton("Interstitial ready", "interstitial ready: ", call("is_interstitial_loaded"))},
+         {button("Load Rewarded", P::LoadRewardedVideo), button("Show Rewarded", P::ShowRewardedVideo),
+          readyButton("is Rewarded Ready", "")}},
+        15, 37.5);
     return s;
 }
 
@@ -386,6 +506,12 @@ NetworkSpec mobvista() {
     s.ready = fromPlugin(call("is_video_loaded", {A::Sid}), kSid);
     add(s.events, interstitialRows());
     add(s.events, rewardedRows());
+    s.panel =
+        panel({{button("Init", P::Init, kInter)},
+               interstitialGroup("Interstitial Ready"),
+               {button("Load Video", P::LoadVideo, kVideo), button("Show Video", P::ShowVideo, kVideo),
+                answerButton("Video Ready", "skippable video ready: ", call("is_skippable_video_loaded"))},
+               rewardedGroup()});
     return s;
 }
 
@@ -401,6 +527,7 @@ NetworkSpec mytarget() {
     s.op(Slot::ShowRewardedVideo) = rewardedShow("show_video", {}, true, Gate::Flag);
     s.ready = fromFlag();
     s.events = referenceRows();
+    s.panel = panel({{button("Init", P::Init)}, bannerGroup(), interstitialGroup(), rewardedGroup()});
     return s;
 }
 
@@ -427,6 +554,7 @@ NetworkSpec onemobile() {
     s.op(Slot::HideBanner) = plain("hide_banner");
     add(s.events, interstitialRows());
     add(s.events, bannerRows());
+    s.panel = panel({{button("Init", P::Init, kInter)}, bannerGroup(), interstitialGroup()});
     return s;
 }
 
@@ -441,6 +569,11 @@ NetworkSpec smaato() {
     s.op(Slot::ShowRewardedVideo) = rewardedShow("show_video", {}, true, Gate::Flag);
     s.ready = fromFlag();
     add(s.events, rewardedRows());
+    s.panel = panel({{button("Init", P::Init, kInter)},
+                     bannerGroup(),
+                     interstitialGroup(),
+                     {button("Load video", P::LoadVideo, kVideo), button("Show video", P::ShowVideo, kVideo)},
+                     rewardedGroup()});
     return s;
 }
 
@@ -458,6 +591,13 @@ NetworkSpec startapp() {
     s.op(Slot::ShowRewardedVideo) = rewardedShow("show_video");
     s.ready = fromPlugin(call("is_video_loaded"));
     s.events = referenceRows();
+    s.panel = panel(
+        {{button("Init", P::Init, kInit)},
+         bannerGroup(""),
+         {button("Load interstitial", P::LoadInterstitial), button("Show interstitial", P::ShowInterstitial),
+          answerButton("Interstitial ready", "interstitial ready: ", call("is_interstitial_loaded"))},
+         {button("Load Rewarded", P::LoadRewardedVideo), button("Show Rewarded", P::ShowRewardedVideo),
+          readyButton("Rewarded Ready", "video ready: ")}});
     return s;
 }
 
@@ -480,6 +620,20 @@ NetworkSpec superawesome() {
     s.ready = fromPlugin(call("is_video_loaded", {A::Pid}), kPid, false);
     add(s.events, interstitialRows("displayed"));
     add(s.events, rewardedRows({.flag = false, .aborted = false}));
+    s.panel = panel(
+        {{button("Init", P::Init, kInter)},
+         {button("Load interstitial", P::LoadInterstitial, kInter),
+          button("Show interstitial", P::ShowInterstitial, kInter),
+          answerButton("Interstitial ready", "interstitial ready: ", call("is_interstitial_loaded", {A::Pid}),
+                       kInter)},
+         {button("Load video", P::LoadVideo, kVideo), button("Show video", P::ShowVideo, kVideo),
+          answerButton("Video ready", "video ready: ", call("is_skippable_video_loaded", {A::Pid}), kVideo)},
+         {button("Load rewarded", P::LoadRewardedVideo, kRewarded),
+          button("Show rewarded", P::ShowRewardedVideo, kRewarded),
+          readyButton("Rewarded ready", "", kRewarded)},
+         onOff("Parental gate on", "Parental gate off", "set_parental_gate_mode"),
+         onOff("Test mode on", "Test mode off", "set_test_mode")},
+        0);
     return s;
 }
 
@@ -508,6 +662,13 @@ NetworkSpec unityads() {
     add(s.events, {row(v, "show_video_finished", "video_event", "playback_ended", true, "rewarded_finished"),
                    row(v, "show_video_aborted", "video_event", "playback_ended", false, "rewarded_aborted")});
     s.unknownTypeLine = "placement type not set yet - load / show wasnt called yet";
+    s.panel = panel({{button("Init", P::Init, kVideo)},
+                     {button("Load video", P::LoadVideo, kVideo), button("Show video", P::ShowVideo, kVideo),
+                      answerButton("is Video Ready",
+                                   "video ready: ", call("is_skippable_video_loaded", {A::Sid}), kVideo)},
+                     {button("Load Rewarded", P::LoadRewardedVideo, kRewarded),
+                      button("Show Rewarded", P::ShowRewardedVideo, kRewarded),
+                      readyButton("is Rewarded Ready", "", kRewarded)}});
     return s;
 }
 
@@ -528,6 +689,14 @@ NetworkSpec vungle() {
     s.ready = fromPlugin(call("is_video_loaded", {A::Sid}), kSid);
     add(s.events, interstitialRows());
     add(s.events, rewardedRows());
+    s.panel =
+        panel({{button("Init", P::Init, kInit)},
+               interstitialGroup("Interstitial ready",
+                                 "interstitial ready: ", call("is_interstitial_loaded", {A::Sid}), kInter),
+               rewardedGroup(),
+               {button("Logging toggle", P::ToggleLogging)},
+               {answerButton("Get GDPR Status", "GDPR status: ", call("get_gdpr_status"))}},
+              0);
     return s;
 }
 

@@ -5,7 +5,9 @@
 
 #include "app/app.h"
 #include "app/utils.h"
+#include "engine/display/display.h"
 #include "engine/plugins/plugin_host.h"
+#include "engine/widgets/widgets.h"
 #include "lib_ads/adapters/lib_tamiro_win.h"
 #include "lib_ads/ads_config.h"
 #include "lib_ads/lib_ads_utils.h"
@@ -259,6 +261,9 @@ engine::PluginArgs TableAdapter::resolve(const std::vector<Arg>& args, const eng
             case Arg::TestDevices:
                 out.push_back(utils_.get_test_devices().value_or(std::vector<std::string>{}));
                 break;
+            case Arg::EmptyList:
+                out.push_back(std::vector<std::string>{});
+                break;
             case Arg::ConfigKey: {
                 auto it = config_.networkKeys.find(configKey);
                 out.push_back(it == config_.networkKeys.end() ? engine::PluginArg(engine::kUnset)
@@ -470,6 +475,97 @@ void TableAdapter::apply(const EventRow& row, const engine::Value& event) {
     log(row.analytics);
     if (auto out = rowEvent(row, spec_.provider, event)) dispatch(*out);
     afterRow(row);
+}
+
+std::shared_ptr<engine::Group> TableAdapter::test(double x, double y) {
+    debug("Generate test buttons");
+    auto group = app_.rt.display().newGroup();
+    group->x = x;
+    group->y = y;
+    app_.rt.widgets().setTheme("widget_theme_android");
+    engine::Scopes& scopes = app_.rt.scopes();
+    const engine::ScopeHandle scope = scope_.handle();
+    double at = spec_.panel.firstY;
+    bool first = true;
+    for (const PanelButton& b : spec_.panel.buttons) {
+        if (!first) at += b.newGroup ? spec_.panel.groupStep : 25;
+        first = false;
+        engine::ButtonOptions o;
+        o.id = b.label;
+        o.label = b.label;
+        o.x = 75;
+        o.y = at;
+        o.width = 150;
+        o.height = 30;
+        o.fontSize = 12;
+        o.onRelease = [this, &scopes, scope, &b](const engine::ButtonEvent& e) {
+            if (scopes.isOpen(scope)) press(b, e.target.get());
+        };
+        app_.rt.widgets().newButton(std::move(o), group.get());
+    }
+    return group;
+}
+
+void TableAdapter::press(const PanelButton& b, engine::Button* pressed) {
+    // The developer's test records, by store target and then by provider; an empty record without one.
+    const engine::Value& mine =
+        engine::getField(engine::getField(config_.testSettings, store_), spec_.provider);
+    const engine::Value hook = b.params.empty() ? engine::Value() : engine::getField(mine, b.params);
+    auto say = [&](const std::string& line, const std::string& answer) {
+        if (!line.empty()) debug(line + answer);
+    };
+    switch (b.action) {
+        case PanelAction::Init:
+            init(hook.is_null() ? engine::Value::object() : hook);
+            break;
+        case PanelAction::LoadInterstitial:
+            load_interstitial(hook);
+            break;
+        case PanelAction::ShowInterstitial:
+            show_interstitial(hook);
+            break;
+        case PanelAction::LoadVideo:
+            load_video(hook);
+            break;
+        case PanelAction::ShowVideo:
+            show_video(hook);
+            break;
+        case PanelAction::LoadRewardedVideo:
+            load_rewarded_video(hook);
+            break;
+        case PanelAction::ShowRewardedVideo:
+            show_rewarded_video(hook);
+            break;
+        case PanelAction::RewardedReady:
+            say(b.line, is_rewarded_video_ready(hook) ? "true" : "false");
+            break;
+        case PanelAction::LoadBanner:
+            load_banner(hook);
+            break;
+        case PanelAction::HideBanner:
+            hide_banner(hook);
+            break;
+        case PanelAction::PluginCall:
+            if (pluginHas(b.call.op)) call(b.call, hook);
+            break;
+        case PanelAction::PluginAnswer:
+            if (pluginHas(b.call.op)) {
+                const engine::PluginResult r = call(b.call, hook);
+                if (auto flag = engine::resultBool(r))
+                    say(b.line, *flag ? "true" : "false");
+                else if (auto n = engine::resultNumber(r))
+                    say(b.line, engine::numberToText(*n));
+                else
+                    say(b.line, "nil");
+            }
+            break;
+        case PanelAction::ToggleLogging:
+            sdkLogging_ = !sdkLogging_;
+            if (pluginHas("SetSDKLogging")) plugin_->call("SetSDKLogging", {sdkLogging_});
+            if (pressed && b.label != "SDK logging")
+                pressed->setLabel(sdkLogging_ ? "Turn SDK logging OFF" : "Turn SDK logging ON");
+            break;
+    }
 }
 
 }  // namespace wendlow::adapters

@@ -14,9 +14,14 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/scope.h"
+#include "engine/display/display_object.h"
 #include "engine/plugins/native_plugin.h"
 #include "lib_ads/ad_provider.h"
 #include "lib_ads/adapters/network_spec.h"
+
+namespace engine {
+class Button;
+}
 
 namespace wendlow {
 
@@ -50,6 +55,10 @@ class TableAdapter : public AdProvider {
     void onSystemEvent(const engine::Value& event) override;
     // Shows a hidden banner again; nothing in the app calls it.
     void show_banner(const engine::Value& hook) { run(Slot::ShowBanner, hook); }
+
+    // The developer test panel: a column of buttons at (x, y) calling this adapter's operations with the
+    // test parameters of the configuration. Nothing in the app builds it.
+    std::shared_ptr<engine::Group> test(double x = 0, double y = 0);
 
     // The plugin's listener: filters, translates and dispatches. Returns false (never consumes).
     bool on_adsRequest(const engine::Value& event);
@@ -92,10 +101,12 @@ class TableAdapter : public AdProvider {
     engine::PluginArgs resolve(const std::vector<Arg>& args, const engine::Value& source,
                                const std::string& configKey, const engine::PluginCallback& cb) const;
     void apply(const EventRow& row, const engine::Value& event);
+    void press(const PanelButton& button, engine::Button* pressed);
 
     const AdsConfig& config_;
     std::string tag_;
     engine::ListenerHandle listener_;
+    bool sdkLogging_ = false;  // the panel's SDK-logging switch
 };
 
 // The adapter event a row of a map makes from a plugin event; nothing for a row that only logs.
