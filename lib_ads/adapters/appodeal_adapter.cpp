@@ -5,6 +5,7 @@
 #include "engine/plugins/plugin_host.h"
 #include "lib_ads/adapters/network_spec.h"
 #include "lib_ads/adapters/table_adapter.h"
+#include "lib_ads/adapters/test_panel.h"
 #include "lib_ads/lib_ads_utils.h"
 
 namespace wendlow::adapters {
@@ -47,8 +48,12 @@ engine::Value alignOf(const engine::Value& hook) {
 
 }  // namespace
 
-AppodealAdapter::AppodealAdapter(App& app, LibAdsUtils& utils)
-    : app_(app), utils_(utils), plugin_(app.rt.plugins().load(kAppodealModule)), scope_(app.rt.scopes()) {}
+AppodealAdapter::AppodealAdapter(App& app, LibAdsUtils& utils, const engine::Value& testSettings)
+    : app_(app),
+      utils_(utils),
+      plugin_(app.rt.plugins().load(kAppodealModule)),
+      scope_(app.rt.scopes()),
+      testSettings_(testSettings) {}
 
 AppodealAdapter::~AppodealAdapter() {
     scope_.close();
@@ -202,6 +207,83 @@ void AppodealAdapter::on_adsRequest(const engine::Value& event) {
         }
         return;
     }
+}
+
+namespace {
+
+PanelButton panelButton(std::string label, PanelAction action, std::string type = "", std::string line = "") {
+    PanelButton b;
+    b.label = std::move(label);
+    b.action = action;
+    b.call.op = std::move(type);
+    b.line = std::move(line);
+    return b;
+}
+
+Panel appodealPanel() {
+    using P = PanelAction;
+    Panel p;
+    p.buttons = {panelButton("Init", P::Init),
+                 panelButton("Load banner", P::LoadBanner),
+                 panelButton("Show banner", P::ShowBanner),
+                 panelButton("Hide banner", P::HideBanner),
+                 panelButton("Banner ready", P::PluginAnswer, "banner", "banner ready: "),
+                 panelButton("Load interstitial", P::LoadInterstitial),
+                 panelButton("Show interstitial", P::ShowInterstitial),
+                 panelButton("Interstitial ready", P::PluginAnswer, "interstitial", "interstitial ready: "),
+                 panelButton("Load rewarded", P::LoadRewardedVideo),
+                 panelButton("Show rewarded", P::ShowRewardedVideo),
+                 panelButton("Rewarded ready", P::RewardedReady)};
+    p.buttons[1].newGroup = p.buttons[5].newGroup = p.buttons[8].newGroup = true;
+    return p;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Group> AppodealAdapter::test(double x, double y) {
+    debug("Generate test buttons");
+    static const Panel panel = appodealPanel();
+    const engine::Value none;
+    return buildTestPanel(
+        app_, panel, x, y, scope_.handle(), [this, none](const PanelButton& b, engine::Button*) {
+            switch (b.action) {
+                case PanelAction::Init: {
+                    const std::string store = engine::getString(app_.tamiro_settings, "targetPlatform");
+                    const engine::Value& params = testRecord(testSettings_, store, provider_, "init_params");
+                    init(params.is_null() ? engine::Value::object() : params);
+                    break;
+                }
+                case PanelAction::LoadBanner:
+                    load_banner(none);
+                    break;
+                case PanelAction::ShowBanner:
+                    show_banner(none);
+                    break;
+                case PanelAction::HideBanner:
+                    hide_banner(none);
+                    break;
+                case PanelAction::PluginAnswer:
+                    debug(b.line + (ready(b.call.op) ? "true" : "false"));
+                    break;
+                case PanelAction::LoadInterstitial:
+                    load_interstitial(none);
+                    break;
+                case PanelAction::ShowInterstitial:
+                    show_interstitial(none);
+                    break;
+                case PanelAction::LoadRewardedVideo:
+                    load_rewarded_video(none);
+                    break;
+                case PanelAction::ShowRewardedVideo:
+                    show_rewarded_video(none);
+                    break;
+                case PanelAction::RewardedReady:
+                    is_rewarded_video_ready(none);
+                    break;
+                default:
+                    break;
+            }
+        });
 }
 
 }  // namespace wendlow::adapters

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/scope.h"
+#include "engine/display/display_object.h"
 #include "engine/plugins/native_plugin.h"
 #include "lib_ads/ad_provider.h"
 
@@ -22,7 +23,7 @@ inline constexpr const char* kAppodealModule = "plugin.appodeal";
 
 class AppodealAdapter final : public AdProvider {
   public:
-    AppodealAdapter(App& app, LibAdsUtils& utils);
+    AppodealAdapter(App& app, LibAdsUtils& utils, const engine::Value& testSettings);
     ~AppodealAdapter() override;
     AppodealAdapter(const AppodealAdapter&) = delete;
     AppodealAdapter& operator=(const AppodealAdapter&) = delete;
@@ -39,6 +40,9 @@ class AppodealAdapter final : public AdProvider {
     void show_banner(const engine::Value& hook);
     void hide_banner(const engine::Value& hook) override;
     bool is_rewarded_video_ready(const engine::Value& hook) override;
+
+    // The developer test panel; its Init passes the app key of the test records.
+    std::shared_ptr<engine::Group> test(double x = 0, double y = 0);
 
     // The plugin's listener.
     void on_adsRequest(const engine::Value& event);
@@ -57,6 +61,7 @@ class AppodealAdapter final : public AdProvider {
     std::string provider_ = "appodeal";
     std::shared_ptr<engine::NativePlugin> plugin_;
     engine::OwnerScope scope_;
+    const engine::Value& testSettings_;
 };
 
 }  // namespace adapters

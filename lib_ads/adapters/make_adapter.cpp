@@ -1,5 +1,7 @@
 #include "lib_ads/adapters/make_adapter.h"
 
+#include "lib_ads/ads_config.h"
+
 #include "lib_ads/adapters/appodeal_adapter.h"
 #include "lib_ads/adapters/network_hooks.h"
 #include "lib_ads/adapters/table_adapter.h"
@@ -10,7 +12,7 @@ std::shared_ptr<AdProvider> makeAdapter(App& app, LibAdsUtils& utils, const std:
                                         const AdsConfig& config) {
     using namespace adapters;
     if (provider == "tamiro") return nullptr;  // house ads: makeHouseAdapter(...) plugs in here
-    if (provider == "appodeal") return std::make_shared<AppodealAdapter>(app, utils);
+    if (provider == "appodeal") return std::make_shared<AppodealAdapter>(app, utils, config.testSettings);
     const NetworkSpec* spec = findNetworkSpec(provider);
     if (!spec) return nullptr;
     if (provider == "admob") return std::make_shared<AdmobAdapter>(app, utils, config, *spec);

@@ -153,6 +153,7 @@ enum class PanelAction {
     ShowRewardedVideo,
     RewardedReady,  // prints `line` and the adapter's readiness answer
     LoadBanner,
+    ShowBanner,
     HideBanner,
     PluginCall,     // calls `call` when the plugin offers it
     PluginAnswer,   // prints `line` and what `call` answers, when the plugin offers it

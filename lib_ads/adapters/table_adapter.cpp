@@ -7,8 +7,9 @@
 #include "app/utils.h"
 #include "engine/display/display.h"
 #include "engine/plugins/plugin_host.h"
-#include "engine/widgets/widgets.h"
+#include "engine/widgets/button.h"
 #include "lib_ads/adapters/lib_tamiro_win.h"
+#include "lib_ads/adapters/test_panel.h"
 #include "lib_ads/ads_config.h"
 #include "lib_ads/lib_ads_utils.h"
 
@@ -479,31 +480,8 @@ void TableAdapter::apply(const EventRow& row, const engine::Value& event) {
 
 std::shared_ptr<engine::Group> TableAdapter::test(double x, double y) {
     debug("Generate test buttons");
-    auto group = app_.rt.display().newGroup();
-    group->x = x;
-    group->y = y;
-    app_.rt.widgets().setTheme("widget_theme_android");
-    engine::Scopes& scopes = app_.rt.scopes();
-    const engine::ScopeHandle scope = scope_.handle();
-    double at = spec_.panel.firstY;
-    bool first = true;
-    for (const PanelButton& b : spec_.panel.buttons) {
-        if (!first) at += b.newGroup ? spec_.panel.groupStep : 25;
-        first = false;
-        engine::ButtonOptions o;
-        o.id = b.label;
-        o.label = b.label;
-        o.x = 75;
-        o.y = at;
-        o.width = 150;
-        o.height = 30;
-        o.fontSize = 12;
-        o.onRelease = [this, &scopes, scope, &b](const engine::ButtonEvent& e) {
-            if (scopes.isOpen(scope)) press(b, e.target.get());
-        };
-        app_.rt.widgets().newButton(std::move(o), group.get());
-    }
-    return group;
+    return buildTestPanel(app_, spec_.panel, x, y, scope_.handle(),
+                          [this](const PanelButton& b, engine::Button* pressed) { press(b, pressed); });
 }
 
 void TableAdapter::press(const PanelButton& b, engine::Button* pressed) {
@@ -541,6 +519,9 @@ void TableAdapter::press(const PanelButton& b, engine::Button* pressed) {
             break;
         case PanelAction::LoadBanner:
             load_banner(hook);
+            break;
+        case PanelAction::ShowBanner:
+            show_banner(hook);
             break;
         case PanelAction::HideBanner:
             hide_banner(hook);

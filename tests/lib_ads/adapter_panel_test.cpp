@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/widgets/button.h"
+#include "lib_ads/adapters/appodeal_adapter.h"
 #include "lib_ads/adapters/network_spec.h"
 #include "lib_ads/adapters/table_adapter.h"
 #include "tests/lib_ads/adapter_fixture.h"
@@ -69,6 +70,18 @@ TEST_F(AdapterPanelTest, ButtonsStandInGroupsAndCallTheAdapterWithTheTestRecords
     GameDriver again(*app);
     again.tapOn(*find(*vungle, "Logging toggle"));
     EXPECT_NE(find(*vungle, "Turn SDK logging OFF"), nullptr);
+}
+
+TEST_F(AdapterPanelTest, AppodealsPanelStartsItWithTheTestKey) {
+    makeAdapterOn("appodeal");
+    auto* appodeal = dynamic_cast<adapters::AppodealAdapter*>(adapter.get());
+    ASSERT_NE(appodeal, nullptr);
+    auto panel = appodeal->test();
+    EXPECT_EQ(panel->numChildren(), 11u);
+    GameDriver driver(*app);
+    driver.tapOn(*find(*panel, "Init"));
+    EXPECT_TRUE(adapter->initialized);
+    EXPECT_EQ(rt->plugins().simulatedAd("plugin.appodeal")->callCount("initialize"), 1u);
 }
 
 TEST_F(AdapterPanelTest, EveryNetworkHasAPanel) {
