@@ -51,6 +51,12 @@ AdsConfig AdsConfig::fromValue(const engine::Value& record) {
         }
     }
     c.houseAdCipherIv = hexBytes(engine::getString(engine::getField(record, "house_ads"), "cipher_iv"), 16);
+    const engine::Value& keys = engine::getField(record, "network_keys");
+    if (keys.is_object())
+        for (const auto& [name, value] : keys.items())
+            if (value.is_string()) c.networkKeys[name] = value.get<std::string>();
+    const engine::Value& test = engine::getField(record, "test_settings");
+    if (test.is_object()) c.testSettings = test;
     return c;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The ad manager's built-in identifiers: the maker's test devices per store and the network ids of the
-// default ad settings. They ship in config/ads.json in the resource folder rather than in the code, so a
-// build can change them without touching the manager.
+// default ad settings, and the keys some adapters pass to their networks. They ship in config/ads.json in the
+// resource folder rather than in the code, so a build can change them without touching the manager.
 
 #include <filesystem>
 #include <map>
@@ -26,6 +26,11 @@ struct AdsConfig {
     // The initialisation vector the house-ad server's cipher uses, as 16 bytes; empty when the file gives
     // none (or not 32 hex digits). Never printed.
     std::string houseAdCipherIv;
+    // Keys the networks' adapters pass to their plugins (an account id, an app key); never printed.
+    std::map<std::string, std::string> networkKeys;
+    // The developer test panels' records: store target -> provider -> {init_params, interstitial_params,
+    // ...}. Development data only.
+    engine::Value testSettings = engine::Value::object();
 
     // Fields present and of the right type are taken; anything else is left empty.
     static AdsConfig fromValue(const engine::Value& record);

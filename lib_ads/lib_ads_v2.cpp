@@ -12,8 +12,8 @@
 #include "engine/net/url_encoding.h"
 #include "engine/time/timers.h"
 #include "lib_ads/ad_settings.h"
+#include "lib_ads/adapters/make_adapter.h"
 #include "lib_ads/lib_ads_settings.h"
-#include "lib_ads/plugin_adapter.h"
 #include "lib_ads/rotation.h"
 
 namespace wendlow {
@@ -103,7 +103,7 @@ LibAds::LibAds(App& app, AdsConfig config)
     dump(table, "PROVIDERS:");
 
     adapterFactory_ = [this](const std::string& provider) {
-        return makeStandInAdapter(app_, utils_, provider);
+        return makeAdapter(app_, utils_, provider, config_);
     };
 
     autoinit_timer_ = app.rt.timers().performWithDelay(

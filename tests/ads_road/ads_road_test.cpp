@@ -8,8 +8,8 @@
 #include "engine/core/clock.h"
 #include "engine/net/http.h"
 #include "game/rotation.h"
+#include "lib_ads/adapters/make_adapter.h"
 #include "lib_ads/lib_ads_v2.h"
-#include "lib_ads/plugin_adapter.h"
 #include "tests/lib_ads/ads_fixture.h"
 #include "tests/lib_ads/recording_adapter.h"
 #include "tests/support/game_fixture.h"
@@ -24,6 +24,8 @@ class AdRoadTest : public ::testing::Test, protected testing::GameHarness {
   protected:
     LibAds& manager() { return dynamic_cast<LibAds&>(*app.lib_ads); }
 
+    AdsConfig adsConfig;  // outlives the adapters made with it
+
     void SetUp() override {
         rt->system().setProfile(*engine::findDeviceProfile("android-device"));
         // Every service of the app is aimed at the loopback server; only the ad settings are served.
@@ -33,9 +35,9 @@ class AdRoadTest : public ::testing::Test, protected testing::GameHarness {
         app.config.schemeOverride = "http://";
         server.answer(200, settings().dump());
         start();
-        // The panel comes from a network whose adapter offers panels; the rest from the stand-in adapters.
+        // The panel comes from a network whose adapter offers panels; the rest from their own adapters.
         manager().setAdapterFactory([this](const std::string& provider) -> std::shared_ptr<AdProvider> {
-            if (provider != "kidoz") return makeStandInAdapter(app, manager().utils(), provider);
+            if (provider != "kidoz") return makeAdapter(app, manager().utils(), provider, adsConfig);
             panel = std::make_shared<testing::RecordingAdapter>(
                 provider, rt->events(),
                 std::set<AdapterOp>{AdapterOp::Init, AdapterOp::LoadPanel, AdapterOp::ShowPanel,

@@ -73,6 +73,7 @@ TEST_F(ShowRulesTest, InterstitialsShowWhenTheRulesAllow) {
             EXPECT_FALSE(ads->was_tried_before());
         }
         EXPECT_EQ(ads->show_interstitial(s.hook), s.shown);
+        rt->frame();  // the network shows once its plugin has answered that the ad is loaded
         EXPECT_EQ(showing("admob"), s.shown);
         advanceSeconds(0.5);
     }

@@ -1,0 +1,27 @@
+#include "lib_ads/adapters/make_adapter.h"
+
+#include "lib_ads/ads_config.h"
+
+#include "lib_ads/adapters/appodeal_adapter.h"
+#include "lib_ads/adapters/network_hooks.h"
+#include "lib_ads/adapters/table_adapter.h"
+#include "lib_ads/house/lib_ads_tamiro.h"
+
+namespace wendlow {
+
+std::shared_ptr<AdProvider> makeAdapter(App& app, LibAdsUtils& utils, const std::string& provider,
+                                        const AdsConfig& config) {
+    using namespace adapters;
+    if (provider == "tamiro") return makeHouseAdapter(app, utils);
+    if (provider == "appodeal") return std::make_shared<AppodealAdapter>(app, utils, config.testSettings);
+    const NetworkSpec* spec = findNetworkSpec(provider);
+    if (!spec) return nullptr;
+    if (provider == "admob") return std::make_shared<AdmobAdapter>(app, utils, config, *spec);
+    if (provider == "chartboost") return std::make_shared<ChartboostAdapter>(app, utils, config, *spec);
+    if (provider == "ironsource") return std::make_shared<IronsourceAdapter>(app, utils, config, *spec);
+    if (provider == "kidoz") return std::make_shared<KidozAdapter>(app, utils, config, *spec);
+    if (provider == "vungle") return std::make_shared<VungleAdapter>(app, utils, config, *spec);
+    return std::make_shared<TableAdapter>(app, utils, config, *spec);
+}
+
+}  // namespace wendlow
