@@ -90,30 +90,17 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
     return text;
 }
 
-// The media type of a Content-Type header, lower case, without parameters.
-std::string mediaType(const engine::HttpResponse& response) {
-    std::string type = response.headers.find("Content-Type").value_or("");
-    type = type.substr(0, type.find(';'));
-    std::erase_if(type, [](unsigned char c) { return std::isspace(c) != 0; });
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-    return type;
-}
-
 bool isImageAnswer(const engine::HttpResponse& response) {
     if (response.isError || response.status < 200 || response.status > 299 || response.bytes == 0)
         return false;
-    const std::string type = mediaType(response);
+    const std::string type = engine::mediaTypeOf(response.headers);
     return type == "image/png" || type == "image/jpeg";
 }
 
 }  // namespace
 
 bool isIconFileName(std::string_view name) {
-    if (!engine::isSafeFileName(name)) return false;
-    if (!std::isalnum(static_cast<unsigned char>(name.front()))) return false;
-    for (unsigned char c : name)
-        if (!std::isalnum(c) && c != '.' && c != '_' && c != '-') return false;
-    return name.size() > 4 && (name.ends_with(".png") || name.ends_with(".jpg"));
+    return engine::isImageFileName(name);
 }
 
 std::optional<CrosspromoGame> readGame(const engine::Value& entry, std::string_view suffix) {
@@ -264,7 +251,7 @@ void CrosspromoScreen::create() {
     engine::Display& display = a.rt.display();
     const Visible visible = Visible::of(display.screen());
     const CrosspromoGrid& grid = module_.grid();
-    a.KEY_EVENT_BLOCKED = true;
+    a.KEY_EVENT_BLOCKED.open();
     a.rt.keys().add(
         [this](const engine::KeyEvent& event) {
             return key(std::string(event.keyName), std::string(event.phase));
@@ -565,7 +552,7 @@ std::shared_ptr<CrosspromoScreen> LibCrosspromo::new_crosspromo() {
         debugLine(a, "Destroying crosspromo");
         if (crosspromo_obj_.get() == &self) crosspromo_obj_.reset();
         stopCheck();
-        a.KEY_EVENT_BLOCKED = false;
+        a.KEY_EVENT_BLOCKED.close();
         if (!self.enabled) self.releaseFocus();
     };
     crosspromo_obj_ = screen;
