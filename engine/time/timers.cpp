@@ -91,6 +91,12 @@ struct Timers::Impl {
         first = n;
     }
 
+    void prefetchNextSlot(const Due& d) {
+        const Timer* t = pool.get(d.handle);
+        if (t && t->iterations != 1)
+            __builtin_prefetch(&head(std::max(slotOf(t->deadline + t->delay), nextSlot)));
+    }
+
     void clear() {
         std::fill(heads.begin(), heads.end(), kNone);
         nodes.clear();
@@ -235,7 +241,11 @@ void Timers::update() {
     m.firing.clear();
     m.collectDue(now);
     // Callbacks may start timers, but never reach this batch; cancelAll() inside one clears it.
+    // Bound by memory: fetch a timer some way ahead, and where the timer a little ahead goes next.
+    constexpr size_t kFar = 16, kNear = 8;
     for (size_t i = 0; i < m.firing.size(); ++i) {
+        if (i + kFar < m.firing.size()) m.pool.prefetch(m.firing[i + kFar].handle);
+        if (i + kNear < m.firing.size()) m.prefetchNextSlot(m.firing[i + kNear]);
         const Impl::Due due = m.firing[i];  // a copy: a callback's cancelAll() clears the batch
         m.fire(due, now);
     }
