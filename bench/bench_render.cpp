@@ -79,6 +79,11 @@ void move(double& p, double& v, double limit) {
 // The floor: each sprite's 16 x 16 pixels, tinted and blended source-over by a plain loop into an ARGB
 // surface of the target's size.
 struct BlitFloor {
+    // x / 255 rounded, for x up to 255 * 255.
+    static uint32_t div255(uint32_t x) {
+        x += 128;
+        return (x + (x >> 8)) >> 8;
+    }
     struct Sprite {
         int x, y;
         uint8_t r, g, b;
@@ -104,10 +109,11 @@ struct BlitFloor {
                 for (int x = x0; x < x1; ++x) {
                     const uint32_t p = src[x], d = row[x];
                     const uint32_t a = p >> 24, ia = 255 - a;
-                    const uint32_t r = (((p >> 16) & 0xff) * s.r * a / 255 + ((d >> 16) & 0xff) * ia) / 255;
-                    const uint32_t g = (((p >> 8) & 0xff) * s.g * a / 255 + ((d >> 8) & 0xff) * ia) / 255;
-                    const uint32_t b = ((p & 0xff) * s.b * a / 255 + (d & 0xff) * ia) / 255;
-                    row[x] = 0xff000000u | r << 16 | g << 8 | b;
+                    auto blend = [&](int shift, uint32_t tint) {
+                        const uint32_t source = div255(((p >> shift) & 0xff) * tint);
+                        return div255(source * a + ((d >> shift) & 0xff) * ia) << shift;
+                    };
+                    row[x] = 0xff000000u | blend(16, s.r) | blend(8, s.g) | blend(0, s.b);
                 }
             }
         }
