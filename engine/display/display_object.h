@@ -131,11 +131,13 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     // --- tree
     Group* parent() const { return parent_; }
     bool isRemoved() const { return removed_; }
-    // Starts fetching what a tween reads and writes (the reference count of make_shared's control block,
-    // just before the object, and the placement).
-    void prefetchPlacement() const {
-        __builtin_prefetch(reinterpret_cast<const char*>(this) - 16);
-        __builtin_prefetch(&alpha);
+    // Starts fetching what a tween reads and writes: the reference count of make_shared's control block,
+    // just before the object, and the flag and placement at its start. Only addresses are formed, so the
+    // object may already be gone.
+    static void prefetchPlacement(const DisplayObject* object) {
+        const char* at = reinterpret_cast<const char*>(object);
+        __builtin_prefetch(at - 16);
+        __builtin_prefetch(at + 48);
     }
     // Attached under the stage and not removed.
     bool isOnDisplay() const;

@@ -343,7 +343,7 @@ void Tweens::update() {
     // The walk is bound by memory: start fetching a target a few tweens ahead.
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) m.tweens[i + kAhead].raw->prefetchPlacement();
+        if (i + kAhead < n) DisplayObject::prefetchPlacement(m.tweens[i + kAhead].raw);
         m.step(i, now);
     }
     m.complete();
