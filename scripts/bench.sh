@@ -28,7 +28,7 @@ jq -r '
   def fmt: if . == null then "—" elif . >= 100 then (. | round | tostring)
            else ((. * 100 | round) / 100 | tostring) end;
   .benchmarks[] | select(.run_type == "iteration") |
-  [ .name,
+  [ (.name | sub("/iterations:[0-9]+"; "") | sub("/manual_time"; "")),
     ((.mean_us // .frame_mean_us // us) | fmt),
     ((.median_us // .frame_median_us) | fmt),
     ((.floor_us // null) | fmt),
