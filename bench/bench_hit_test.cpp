@@ -1,10 +1,13 @@
 // Hit test: a tree of 10,000 objects in nested groups, some rotated, every leaf listening to touches;
-// the cost of one "began" dispatched at a random point.
+// the cost of one "began" dispatched at a random point. Its floor: the same point tested against every
+// object's content bounds, kept in a plain array.
 
 #include <benchmark/benchmark.h>
 
 #include <random>
+
 #include <vector>
+#include "bench/frame_stats.h"
 
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
@@ -58,20 +61,40 @@ struct Scene {
     }
 };
 
+// Content bounds of every object in the tree, in a plain array.
+void collectBounds(const engine::Group& group, std::vector<engine::Bounds>& out) {
+    for (const auto& child : group.children()) {
+        out.push_back(child->contentBounds());
+        if (child->isGroupKind()) collectBounds(static_cast<const engine::Group&>(*child), out);
+    }
+}
+
 void BM_TouchBeganInTenThousandObjects(benchmark::State& state) {
     Scene scene;
     std::uniform_real_distribution<double> px(0, 320), py(0, 480);
     std::vector<engine::Point> points(4096);
     for (auto& p : points) p = {px(scene.rng), py(scene.rng)};
     size_t n = 0;
-    for (auto _ : state) {
+    bench::FrameFigures figure = bench::measureFrames(state, [&] {
         const auto& p = points[n++ % points.size()];
         benchmark::DoNotOptimize(scene.touch.dispatch(engine::TouchPhase::Began, p.x, p.y));
-    }
-    state.counters["handled"] =
-        benchmark::Counter(static_cast<double>(scene.touched) / static_cast<double>(state.iterations()));
+    });
+    state.counters["handled"] = static_cast<double>(scene.touched) / static_cast<double>(n);
+
+    std::vector<engine::Bounds> bounds;
+    collectBounds(scene.display.stage(), bounds);
+    size_t m = 0;
+    long long inside = 0;
+    bench::addFloor(state, figure, static_cast<int>(state.iterations()), [&] {
+        const auto& p = points[m++ % points.size()];
+        for (const engine::Bounds& b : bounds) inside += b.contains(p);
+        benchmark::DoNotOptimize(inside);
+    });
 }
-BENCHMARK(BM_TouchBeganInTenThousandObjects)->Unit(benchmark::kMicrosecond)->Repetitions(10);
+BENCHMARK(BM_TouchBeganInTenThousandObjects)
+    ->Iterations(4000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

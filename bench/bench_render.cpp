@@ -1,6 +1,8 @@
-// Sprite draw: N images of 16 x 16 units at random places of a 640 x 960 pixel target, each moved
-// slightly every frame; the frame time includes the moves and the drawing with the headless software
-// renderer (the offscreen surface the headless runs and screenshots use). 600 measured frames.
+// Sprite draw: N images of 16 x 16 pixels (8 x 8 units at 2 pixels per unit) on a 640 x 960 pixel target,
+// each with its own tint, moved by its own velocity every frame and bouncing at the edges; the frame time
+// includes the moves and the drawing with the headless software renderer (the offscreen surface the
+// headless runs and screenshots use). 600 measured frames. Its floor: the same tinted pixels blended by a
+// plain loop into a surface of the same size and format.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -23,10 +26,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A small round sprite and its "-hd" twin, which is drawn at 2 pixels per unit.
+constexpr int kPixelWidth = 640, kPixelHeight = 960;
+constexpr int kSpritePixels = 16;
+
+// A white square with a 1-pixel grey border, and its "-hd" twin drawn at 2 pixels per unit; a small round
+// sprite for the particles.
+uint32_t spritePixel(int x, int y, int size) {
+    bool border = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+    return border ? 0xff808080u : 0xffffffffu;  // ARGB
+}
+
 fs::path makeImages() {
     fs::path dir = fs::temp_directory_path() / "wendlow_bench_render";
     fs::create_directories(dir);
+    for (int size : {kSpritePixels / 2, kSpritePixels}) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                *reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(s->pixels) + y * s->pitch + x * 4) =
+                    spritePixel(x, y, size);
+        IMG_SavePNG(s, (dir / (size == kSpritePixels ? "square-hd.png" : "square.png")).string().c_str());
+        SDL_FreeSurface(s);
+    }
     for (int size : {16, 32}) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
         for (int y = 0; y < size; ++y)
@@ -42,53 +63,117 @@ fs::path makeImages() {
     return dir;
 }
 
+struct Mover {
+    double vx, vy;  // content units per frame
+};
+
+// Moves by the velocity, bouncing at the content edges.
+void move(double& p, double& v, double limit) {
+    p += v;
+    if (p < 0 || p > limit) {
+        v = -v;
+        p = std::clamp(p, 0.0, limit);
+    }
+}
+
+// The floor: each sprite's 16 x 16 pixels, tinted and blended source-over by a plain loop into an ARGB
+// surface of the target's size.
+struct BlitFloor {
+    // x / 255 rounded, for x up to 255 * 255.
+    static uint32_t div255(uint32_t x) {
+        x += 128;
+        return (x + (x >> 8)) >> 8;
+    }
+    struct Sprite {
+        int x, y;
+        uint8_t r, g, b;
+    };
+    std::vector<uint32_t> target = std::vector<uint32_t>(size_t{kPixelWidth} * kPixelHeight);
+    uint32_t image[kSpritePixels * kSpritePixels];
+    std::vector<Sprite> sprites;
+
+    BlitFloor() {
+        for (int y = 0; y < kSpritePixels; ++y)
+            for (int x = 0; x < kSpritePixels; ++x)
+                image[y * kSpritePixels + x] = spritePixel(x, y, kSpritePixels);
+    }
+
+    void frame() {
+        std::fill(target.begin(), target.end(), 0xff000000u);
+        for (const Sprite& s : sprites) {
+            const int x0 = std::max(s.x, 0), x1 = std::min(s.x + kSpritePixels, kPixelWidth);
+            const int y0 = std::max(s.y, 0), y1 = std::min(s.y + kSpritePixels, kPixelHeight);
+            for (int y = y0; y < y1; ++y) {
+                uint32_t* row = target.data() + size_t(y) * kPixelWidth;
+                const uint32_t* src = image + (y - s.y) * kSpritePixels - s.x;
+                for (int x = x0; x < x1; ++x) {
+                    const uint32_t p = src[x], d = row[x];
+                    const uint32_t a = p >> 24, ia = 255 - a;
+                    auto blend = [&](int shift, uint32_t tint) {
+                        const uint32_t source = div255(((p >> shift) & 0xff) * tint);
+                        return div255(source * a + ((d >> shift) & 0xff) * ia) << shift;
+                    };
+                    row[x] = 0xff000000u | blend(16, s.r) | blend(8, s.g) | blend(0, s.b);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+};
+
 void BM_SpriteDraw(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     fs::path dir = makeImages();
     engine::Log log;
     engine::Display display(dir);
-    display.screen().setPixelSize(640, 960);
-    desktop::OffscreenCanvas canvas(640, 960);
+    display.screen().setPixelSize(kPixelWidth, kPixelHeight);
+    desktop::OffscreenCanvas canvas(kPixelWidth, kPixelHeight);
     desktop::Renderer renderer(canvas.renderer(), dir, log);
     std::mt19937 rng(7);
-    std::uniform_real_distribution<double> px(0, 320), py(0, 480), step(-1, 1);
+    const double width = kPixelWidth / 2.0, height = kPixelHeight / 2.0;  // content units
+    std::uniform_real_distribution<double> px(0, width), py(0, height), speed(-0.5, 0.5), tint(0, 1);
     std::vector<std::shared_ptr<engine::ImageRect>> sprites;
+    std::vector<Mover> movers;
+    BlitFloor floor;
     for (int i = 0; i < n; ++i) {
-        auto s = display.newImageRect("sprite.png", 16, 16);
+        auto s = display.newImageRect("square.png", kSpritePixels / 2.0, kSpritePixels / 2.0);
         s->x = px(rng), s->y = py(rng);
+        s->fill = engine::Color{tint(rng), tint(rng), tint(rng), 1};
         sprites.push_back(s);
+        movers.push_back({speed(rng), speed(rng)});
+        auto channel = [](double c) { return static_cast<uint8_t>(std::lround(c * 255)); };
+        floor.sprites.push_back({0, 0, channel(s->fill->r), channel(s->fill->g), channel(s->fill->b)});
     }
     auto frame = [&] {
-        for (auto& s : sprites) {
-            s->x = std::clamp(s->x + step(rng), 0.0, 320.0);
-            s->y = std::clamp(s->y + step(rng), 0.0, 480.0);
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            move(sprites[i]->x, movers[i].vx, width);
+            move(sprites[i]->y, movers[i].vy, height);
         }
         renderer.draw(display.stage(), display.screen());
         SDL_RenderFlush(canvas.renderer());
     };
-    for (int i = 0; i < 60; ++i) frame();  // warm-up: textures loaded, caches filled
-
-    std::vector<double> ms;
-    ms.reserve(600);
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        frame();
-        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(took);
-        ms.push_back(took * 1000);
-    }
-    std::sort(ms.begin(), ms.end());
-    double mean = 0;
-    for (double v : ms) mean += v;
-    state.counters["mean_ms"] = ms.empty() ? 0 : mean / static_cast<double>(ms.size());
-    state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+    std::vector<Mover> floorMovers = movers;
+    std::vector<engine::Point> floorPlaces;
+    for (auto& s : sprites) floorPlaces.push_back({s->x, s->y});
+    auto floorFrame = [&] {
+        for (size_t i = 0; i < floor.sprites.size(); ++i) {
+            move(floorPlaces[i].x, floorMovers[i].vx, width);
+            move(floorPlaces[i].y, floorMovers[i].vy, height);
+            floor.sprites[i].x = static_cast<int>(std::lround(floorPlaces[i].x * 2)) - kSpritePixels / 2;
+            floor.sprites[i].y = static_cast<int>(std::lround(floorPlaces[i].y * 2)) - kSpritePixels / 2;
+        }
+        floor.frame();
+    };
+    bench::measureFramesAgainstFloor(state, frame, floorFrame);
     state.counters["images"] = n;
 }
 
 BENCHMARK(BM_SpriteDraw)
+    ->Arg(0)
     ->Arg(1000)
     ->Arg(10000)
-    ->Iterations(600)
+    ->Iterations(bench::kMeasuredFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,13 @@
 // Frame cost of the timers and tweens under load: the tween storm and the timer storm of the engine's
 // benchmark workloads. One benchmark iteration is one frame's update; 60 warm-up frames run first and 600
-// frames are measured. The reported time is the mean per frame; the counters give mean and median.
+// frames are measured. The reported time is the mean per frame; the counters give mean and median, and the
+// floor: the same per-object work over plain arrays of structs, measured in the same run.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,58 @@ struct TimeServices {
     double between(double lo, double hi) { return lo + (hi - lo) * random.fraction(); }
 };
 
+// The tween storm's floor: the eased interpolation of x, y and alpha written back to plain objects.
+struct PlainObject {
+    double x, y, alpha;
+};
+struct PlainTween {
+    PlainObject* target;
+    double (*ease)(double);
+    double startAt;
+    double fromX, toX, fromY, toY, fromAlpha, toAlpha;
+};
+double linear(double t) {
+    return t;
+}
+struct TweenFloor {
+    std::vector<PlainObject> objects;
+    std::vector<PlainTween> tweens;
+    double now = 0;
+
+    void frame() {
+        now += engine::kFrameMs;
+        for (PlainTween& t : tweens) {
+            const double passes = std::max(0.0, now - t.startAt) / 1000.0;
+            const double f = t.ease(passes - std::floor(passes));
+            t.target->x = t.fromX + (t.toX - t.fromX) * f;
+            t.target->y = t.fromY + (t.toY - t.fromY) * f;
+            t.target->alpha = t.fromAlpha + (t.toAlpha - t.fromAlpha) * f;
+        }
+        benchmark::ClobberMemory();
+    }
+};
+
+// The timer storm's floor: a countdown per timer and one indirect call per firing.
+struct PlainTimer {
+    double left, period;
+    void (*fn)(long long&);
+};
+struct TimerFloor {
+    std::vector<PlainTimer> timers;
+    long long fired = 0;
+
+    void frame() {
+        for (PlainTimer& t : timers) {
+            t.left -= engine::kFrameMs;
+            if (t.left <= 0) {
+                t.left += t.period;
+                t.fn(fired);
+            }
+        }
+        benchmark::DoNotOptimize(fired);
+    }
+};
+
 // Workload 1: N objects, each with one endless linear 1000 ms tween of x, y and alpha between two random
 // values. The random phase comes from a random delay below one period, so every tween runs by the end of
 // the warm-up.
@@ -40,6 +94,8 @@ void tweenStorm(benchmark::State& state) {
     TimeServices s;
     auto root = std::make_shared<engine::Group>();
     const auto n = static_cast<size_t>(state.range(0));
+    TweenFloor floor;
+    floor.objects.resize(n);
     for (size_t i = 0; i < n; ++i) {
         auto r = std::make_shared<engine::Rect>(16, 16);
         r->x = s.between(0, 320);
@@ -55,11 +111,17 @@ void tweenStorm(benchmark::State& state) {
         options.iterations = -1;
         options.delay = s.between(0, 1000);
         s.tweens.to(r, to, options);
+        floor.objects[i] = {r->x, r->y, r->alpha};
+        floor.tweens.push_back(
+            {&floor.objects[i], linear, options.delay, r->x, *to.x, r->y, *to.y, r->alpha, *to.alpha});
     }
-    bench::measureFrames(state, [&] {
-        s.clock.beginFrame();
-        s.tweens.update();
-    });
+    bench::measureFramesAgainstFloor(
+        state,
+        [&] {
+            s.clock.beginFrame();
+            s.tweens.update();
+        },
+        [&] { floor.frame(); });
     if (s.tweens.activeCount() != n) state.SkipWithError("tweens ended early");
 }
 
@@ -68,16 +130,24 @@ void timerStorm(benchmark::State& state) {
     TimeServices s;
     long long fired = 0;
     const auto n = static_cast<size_t>(state.range(0));
-    for (size_t i = 0; i < n; ++i)
+    TimerFloor floor;
+    for (size_t i = 0; i < n; ++i) {
+        const double period = s.between(10, 1000);
         s.timers.performWithDelay(
-            s.between(10, 1000), [&fired](const engine::TimerEvent&) { ++fired; }, 0);
-    bench::measureFrames(state, [&] {
-        s.clock.beginFrame();
-        s.timers.update();
-    });
+            period, [&fired](const engine::TimerEvent&) { ++fired; }, 0);
+        floor.timers.push_back({period, period, [](long long& count) { ++count; }});
+    }
+    bench::measureFramesAgainstFloor(
+        state,
+        [&] {
+            s.clock.beginFrame();
+            s.timers.update();
+        },
+        [&] { floor.frame(); });
     benchmark::DoNotOptimize(fired);
     state.counters["fired_per_frame"] =
         static_cast<double>(fired) / (bench::kWarmUpFrames + bench::kMeasuredFrames);
+    if (floor.fired < fired / 2) state.SkipWithError("the floor fired too few timers");
 }
 
 BENCHMARK(tweenStorm)

@@ -80,11 +80,16 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
         return kind_ == Kind::Group || kind_ == Kind::Container || kind_ == Kind::Stage;
     }
 
-    // --- placement (plain data, read every frame by the renderer)
+  private:
+    // First, beside the placement: the tweens read it with x, y and alpha for every object every frame.
+    bool removed_ = false;
+
+  public:
+    // --- placement (plain data, read every frame by the renderer); what tweens drive most comes first
     double x = 0, y = 0;
+    double alpha = 1;
     double xScale = 1, yScale = 1;  // negative mirrors
     double rotation = 0;            // degrees, never wrapped
-    double alpha = 1;
     bool isVisible = true;
     bool isHitTestable = false;  // receive touches while invisible or at alpha 0
     double anchorX = 0.5, anchorY = 0.5;
@@ -126,6 +131,14 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     // --- tree
     Group* parent() const { return parent_; }
     bool isRemoved() const { return removed_; }
+    // Starts fetching what a tween reads and writes: the reference count of make_shared's control block,
+    // just before the object, and the flag and placement at its start. Only addresses are formed, so the
+    // object may already be gone.
+    static void prefetchPlacement(const DisplayObject* object) {
+        const char* at = reinterpret_cast<const char*>(object);
+        __builtin_prefetch(at - 16);
+        __builtin_prefetch(at + 48);
+    }
     // Attached under the stage and not removed.
     bool isOnDisplay() const;
     // Detaches this object and marks its subtree removed. Idempotent; safe inside its own listener.
@@ -163,7 +176,6 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   private:
     Kind kind_;
     Group* parent_ = nullptr;
-    bool removed_ = false;
     int nextListenerId_ = 1;
     std::unique_ptr<Extension> extension_;
     struct TouchEntry {

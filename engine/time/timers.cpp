@@ -22,7 +22,7 @@ struct Timers::Impl {
         double deadline = 0;  // while paused: the time that was left
         double delay = 0;
         uint64_t sequence = 0;  // creation order, the tie-break of equal deadlines
-        uint32_t epoch = 0;     // bumped whenever the deadline changes; older queue entries are stale
+        uint32_t epoch = 0;     // bumped whenever the deadline changes; older wheel entries are stale
         int iterations = 1;     // <= 0: endless
         int count = 0;
         bool paused = false;
@@ -30,58 +30,114 @@ struct Timers::Impl {
         Callback fn;  // moved out while it runs, so the timer can end inside its own callback
     };
 
-    // A queue entry; stale when its timer has ended, is paused or has been rescheduled since.
+    // A wheel entry; stale when its timer has ended, is paused or has been rescheduled since.
     struct Due {
         double deadline;
         uint64_t sequence;
         TimerHandle handle;
         uint32_t epoch;
     };
-    // std heap functions keep the greatest on top; "later" puts the earliest deadline there.
-    struct Later {
+    struct Earlier {
         bool operator()(const Due& a, const Due& b) const {
-            if (a.deadline != b.deadline) return a.deadline > b.deadline;
-            return a.sequence > b.sequence;
+            if (a.deadline != b.deadline) return a.deadline < b.deadline;
+            return a.sequence < b.sequence;
         }
     };
-    static constexpr Later later{};
+    static constexpr Earlier earlier{};
+
+    // A timing wheel of narrow slots: an update looks only at the slots the clock moved across, so its
+    // cost follows the timers that fire, not the timers that exist. Deadlines beyond one turn of the wheel
+    // wait in their slot, passed over until their turn comes. Each slot is a list through one pool of
+    // nodes, so a steady load allocates nothing once the pool has grown to it.
+    static constexpr double kSlotMs = 0.25;
+    static constexpr int64_t kSlots = 16384;  // one turn: about 4 s
+    static constexpr uint32_t kNone = UINT32_MAX;
+    struct Node {
+        Due due;
+        uint32_t next;
+    };
 
     const Clock& clock;
     Guard& guard;
     Scopes& scopes;
     SlotPool<Timer, TimerTag> pool;
-    std::vector<Due> queue;     // a heap
-    std::vector<Due> deferred;  // scheduled during update(): due no earlier than the next update
+    std::vector<uint32_t> heads = std::vector<uint32_t>(kSlots, kNone);
+    std::vector<Node> nodes;
+    uint32_t freeNodes = kNone;  // a list through `nodes`; the last freed is reused first
+    int64_t nextSlot = 0;        // the first slot the next update looks at
+    std::vector<Due> firing;     // reused by update()
     uint64_t nextSequence = 1;
     bool updating = false;
 
-    Impl(const Clock& c, Guard& g, Scopes& s) : clock(c), guard(g), scopes(s) {}
+    Impl(const Clock& c, Guard& g, Scopes& s) : clock(c), guard(g), scopes(s) {
+        nextSlot = slotOf(clock.nowMs());
+    }
+
+    static int64_t slotOf(double ms) { return static_cast<int64_t>(std::floor(ms / kSlotMs)); }
+    uint32_t& head(int64_t s) { return heads[static_cast<size_t>(s & (kSlots - 1))]; }
 
     void schedule(TimerHandle h, const Timer& t) { schedule(Due{t.deadline, t.sequence, h, t.epoch}); }
+    // Never behind the slots already looked at: a deadline in the past is due on the next update.
     void schedule(const Due& d) {
-        if (updating) {
-            deferred.push_back(d);
-            return;
+        uint32_t& first = head(std::max(slotOf(d.deadline), nextSlot));
+        uint32_t n = freeNodes;
+        if (n != kNone) {
+            freeNodes = nodes[n].next;
+            nodes[n] = Node{d, first};
+        } else {
+            n = static_cast<uint32_t>(nodes.size());
+            nodes.push_back(Node{d, first});
         }
-        queue.push_back(d);
-        std::push_heap(queue.begin(), queue.end(), later);
+        first = n;
     }
 
-    bool current(const Due& d) {
+    void prefetchNextSlot(const Due& d) {
         const Timer* t = pool.get(d.handle);
-        return t && !t->paused && t->epoch == d.epoch;
+        if (t && t->iterations != 1)
+            __builtin_prefetch(&head(std::max(slotOf(t->deadline + t->delay), nextSlot)));
     }
 
-    // Lazy deletion leaves stale entries behind; drop them once they outnumber the live ones.
-    void compactQueue() {
-        if (queue.size() <= 2 * pool.size() + 64) return;
-        std::erase_if(queue, [&](const Due& d) { return !current(d); });
-        std::make_heap(queue.begin(), queue.end(), later);
+    void clear() {
+        std::fill(heads.begin(), heads.end(), kNone);
+        nodes.clear();
+        freeNodes = kNone;
+        firing.clear();
+    }
+
+    // Moves the entries due at `now` into `firing`, earliest deadline first, equal deadlines in creation
+    // order. Stale ones go too: fire() skips them, reading each timer once.
+    void collectDue(double now) {
+        const double reach = now + kSlackMs;
+        const int64_t last = slotOf(reach);
+        // After a jump of more than one turn every slot is looked at once and the whole batch is sorted.
+        const bool wholeTurn = last - nextSlot >= kSlots;
+        const int64_t end = wholeTurn ? nextSlot + kSlots - 1 : last;
+        for (int64_t s = nextSlot; s <= end; ++s) {
+            uint32_t* link = &head(s);
+            if (*link == kNone) continue;
+            const size_t from = firing.size();
+            while (*link != kNone) {
+                const uint32_t n = *link;
+                Node& node = nodes[n];
+                if (node.due.deadline > reach) {  // a later turn, or later in the slot being reached
+                    link = &node.next;
+                    continue;
+                }
+                firing.push_back(node.due);
+                *link = node.next;
+                node.next = freeNodes;
+                freeNodes = n;
+            }
+            if (!wholeTurn)
+                std::sort(firing.begin() + static_cast<std::ptrdiff_t>(from), firing.end(), earlier);
+        }
+        if (wholeTurn) std::sort(firing.begin(), firing.end(), earlier);
+        nextSlot = std::max(nextSlot, last);  // the slot holding `now` may still hold later deadlines
     }
 
     void fire(const Due& due, double now) {
         Timer* t = pool.get(due.handle);
-        if (!t || t->paused || t->epoch != due.epoch) return;  // stale entry
+        if (!t || t->paused || t->epoch != due.epoch) return;  // ended or changed by an earlier callback
         ++t->count;
         TimerEvent event{due.handle, t->count, now};
         Callback fn = std::move(t->fn);
@@ -90,7 +146,8 @@ struct Timers::Impl {
             guard.call("timer", [&] { fn(event); });
             return;
         }
-        // The next deadline follows the previous one, but a timer fires at most once per update.
+        // The next deadline follows the previous one, but a timer fires at most once per update: the
+        // batch of this update is already taken.
         t->deadline = std::max(t->deadline + t->delay, now);
         schedule(due.handle, *t);
         guard.call("timer", [&] { fn(event); });
@@ -167,9 +224,8 @@ bool Timers::isPaused(TimerHandle h) const {
 }
 
 void Timers::cancelAll() {
-    // Queues first: a capture's destructor may start a timer, which must survive.
-    impl_->queue.clear();
-    impl_->deferred.clear();
+    // The wheel first: a capture's destructor may start a timer, which must survive.
+    impl_->clear();
     for (TimerHandle h : impl_->pool.ids()) impl_->pool.erase(h);
 }
 
@@ -182,19 +238,19 @@ void Timers::update() {
     if (m.updating) return;  // a callback cannot run the timers again
     m.updating = true;
     const double now = m.clock.nowMs();
-    m.compactQueue();
-    while (!m.queue.empty() && m.queue.front().deadline <= now + kSlackMs) {
-        std::pop_heap(m.queue.begin(), m.queue.end(), Impl::later);
-        Impl::Due due = m.queue.back();
-        m.queue.pop_back();
+    m.firing.clear();
+    m.collectDue(now);
+    // Callbacks may start timers, but never reach this batch; cancelAll() inside one clears it.
+    // Bound by memory: fetch a timer some way ahead, and where the timer a little ahead goes next.
+    constexpr size_t kFar = 16, kNear = 8;
+    for (size_t i = 0; i < m.firing.size(); ++i) {
+        if (i + kFar < m.firing.size()) m.pool.prefetch(m.firing[i + kFar].handle);
+        if (i + kNear < m.firing.size()) m.prefetchNextSlot(m.firing[i + kNear]);
+        const Impl::Due due = m.firing[i];  // a copy: a callback's cancelAll() clears the batch
         m.fire(due, now);
     }
+    m.firing.clear();
     m.updating = false;
-    for (const Impl::Due& d : m.deferred) {
-        m.queue.push_back(d);
-        std::push_heap(m.queue.begin(), m.queue.end(), Impl::later);
-    }
-    m.deferred.clear();
 }
 
 }  // namespace engine

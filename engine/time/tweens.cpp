@@ -30,6 +30,7 @@ std::vector<std::pair<Property, double>> TweenTargets::list() const {
 
 struct Tweens::Impl {
     struct Channel {
+        double DisplayObject::*field;  // the plain placement fields; null: through DisplayObject::set
         Property property;
         double from = 0;  // taken when the tween starts
         double to = 0;
@@ -43,7 +44,7 @@ struct Tweens::Impl {
     struct CallbacksTag;
     using CallbacksId = Handle<CallbacksTag>;
 
-    // Kept small: the update walks every tween every frame.
+    // What the update reads for every tween every frame, in one cache line; the rest waits in `Cold`.
     struct Tween {
         // Read and written only after target.expired() said no, with no game code in between: one thread,
         // so the object cannot go away under us, and the hot loop avoids locking every tween every frame.
@@ -56,7 +57,10 @@ struct Tweens::Impl {
         int iterations = 1;                           // <= 0: endless
         bool paused = false;
         bool started = false;
-        bool ended = false;  // cancelled or done; dropped from the vector after the walk
+        bool ended = false;  // cancelled or done; dropped from the vectors after the walk
+    };
+    // Beside each tween, at the same position in `cold`.
+    struct Cold {
         TweenHandle handle;
         ScopeHandle scope;
         double pausedAt = 0;
@@ -68,42 +72,62 @@ struct Tweens::Impl {
     Scopes& scopes;
     SlotPool<uint32_t, TweenTag> index;  // handle -> position in `tweens`
     std::vector<Tween> tweens;           // in creation order, so the newest write to a property wins
-    std::vector<Channel> channels;       // every tween's channels, in the order of `tweens`
+    std::vector<Cold> cold;
+    std::vector<Channel> channels;  // every tween's channels, in the order of `tweens`
     // Reused slots: a steady stream of tweens with callbacks allocates nothing for them.
     SlotPool<Callbacks, CallbacksTag> callbacks;
+    std::vector<TweenHandle> completed;  // reached their end in the walk; completed after it
     size_t endedCount = 0;
     bool updating = false;
 
     Impl(const Clock& c, Guard& g, Scopes& s) : clock(c), guard(g), scopes(s) {}
 
-    Tween* find(TweenHandle h) {
-        uint32_t* i = index.get(h);
-        return i ? &tweens[*i] : nullptr;
+    static double DisplayObject::*fieldOf(Property p) {
+        switch (p) {
+            case Property::X:
+                return &DisplayObject::x;
+            case Property::Y:
+                return &DisplayObject::y;
+            case Property::XScale:
+                return &DisplayObject::xScale;
+            case Property::YScale:
+                return &DisplayObject::yScale;
+            case Property::Alpha:
+                return &DisplayObject::alpha;
+            case Property::Rotation:
+                return &DisplayObject::rotation;
+            default:
+                return nullptr;
+        }
     }
+
+    uint32_t* slotOf(TweenHandle h) { return index.get(h); }
 
     // Ends the tween and hands back its callbacks, to die once the caller is done with the vectors: their
     // captures' destructors are game code that may start, end or compact tweens.
-    std::optional<Callbacks> release(Tween& t) {
+    std::optional<Callbacks> release(size_t i) {
+        Tween& t = tweens[i];
         if (t.ended) return std::nullopt;
-        index.erase(t.handle);
+        Cold& c = cold[i];
+        index.erase(c.handle);
         t.ended = true;
         ++endedCount;
-        const CallbacksId id = std::exchange(t.callbacks, {});
+        const CallbacksId id = std::exchange(c.callbacks, {});
         Callbacks* stored = callbacks.get(id);
         if (!stored) return std::nullopt;
         std::optional<Callbacks> out = std::move(*stored);
         callbacks.erase(id);
         return out;
     }
-    void end(Tween& t) { std::optional<Callbacks> dropped = release(t); }
+    void end(size_t i) { std::optional<Callbacks> dropped = release(i); }
     // Ends every tween that matches, letting their callbacks go after the walk.
     template <typename Match>
     int endWhere(Match&& match) {
         std::vector<Callbacks> dropped;
         int n = 0;
-        for (Tween& t : tweens) {
-            if (t.ended || !match(t)) continue;
-            if (auto callbacks = release(t)) dropped.push_back(std::move(*callbacks));
+        for (size_t i = 0; i < tweens.size(); ++i) {
+            if (tweens[i].ended || !match(tweens[i], cold[i])) continue;
+            if (auto released = release(i)) dropped.push_back(std::move(*released));
             ++n;
         }
         if (!updating) compact();
@@ -120,24 +144,28 @@ struct Tweens::Impl {
             std::copy_n(channels.begin() + t.firstChannel, t.channelCount, channels.begin() + channelOut);
             t.firstChannel = static_cast<uint32_t>(channelOut);
             channelOut += t.channelCount;
-            if (out != i) tweens[out] = std::move(t);
-            if (uint32_t* slot = index.get(tweens[out].handle)) *slot = static_cast<uint32_t>(out);
+            if (out != i) {
+                tweens[out] = std::move(t);
+                cold[out] = cold[i];
+            }
+            if (uint32_t* slot = index.get(cold[out].handle)) *slot = static_cast<uint32_t>(out);
             ++out;
         }
         tweens.resize(out);
+        cold.resize(out);
         channels.resize(channelOut);
         endedCount = 0;
     }
 
     bool targetGone(const Tween& t) const { return t.target.expired() || t.raw->isRemoved(); }
 
-    Callback take(Tween& t, Callback Callbacks::*which) {
-        Callbacks* stored = callbacks.get(t.callbacks);
+    Callback take(size_t i, Callback Callbacks::*which) {
+        Callbacks* stored = callbacks.get(cold[i].callbacks);
         return stored ? std::move(stored->*which) : Callback{};
     }
     // What a callback points to stays alive through the call, even when the call ends its own tween.
-    std::shared_ptr<const void> kept(const Tween& t) const {
-        const Callbacks* stored = callbacks.get(t.callbacks);
+    std::shared_ptr<const void> kept(size_t i) const {
+        const Callbacks* stored = callbacks.get(cold[i].callbacks);
         return stored ? stored->keepAlive : nullptr;
     }
 
@@ -164,39 +192,65 @@ struct Tweens::Impl {
         DisplayObject& obj = *t.raw;
         const Channel* c = channels.data() + t.firstChannel;
         const Channel* last = c + t.channelCount;
-        if (fraction == 1) {
-            for (; c != last; ++c) obj.set(c->property, c->to);
-        } else {
-            for (; c != last; ++c) obj.set(c->property, c->from + (c->to - c->from) * fraction);
+        for (; c != last; ++c) {
+            const double value = fraction == 1 ? c->to : c->from + (c->to - c->from) * fraction;
+            if (c->field)
+                obj.*(c->field) = value;
+            else
+                obj.set(c->property, value);
         }
         return done;
     }
 
-    void step(size_t i, double now) {
-        if (tweens[i].ended) return;
-        if (targetGone(tweens[i])) return end(tweens[i]);  // silently: no onComplete
-        if (tweens[i].paused) return;
-        if (!tweens[i].started) {
-            Tween& t = tweens[i];
-            if (now + kSlackMs < t.startAt) return;
-            t.started = true;
-            for (uint32_t k = 0; k < t.channelCount; ++k) {
-                Channel& c = channels[t.firstChannel + k];
-                c.from = t.raw->get(c.property);
-            }
-            std::shared_ptr<const void> keep = kept(t);
-            call(take(t, &Callbacks::onStart), t.target.lock());
-            // The callback may have created tweens (moving the vectors), or ended or paused this one.
-            if (tweens[i].ended || tweens[i].paused) return;
-            if (targetGone(tweens[i])) return end(tweens[i]);
-        }
+    // Runs onStart; false when the callback ended or paused the tween, or its target went.
+    bool start(size_t i, double now) {
         Tween& t = tweens[i];
-        if (!apply(t, now)) return;
-        Callback onComplete = take(t, &Callbacks::onComplete);
-        std::shared_ptr<const void> keep = kept(t);
-        ObjectPtr held = onComplete ? t.target.lock() : nullptr;
-        end(t);  // the handle reads as ended inside onComplete, so it can start the next tween in its slot
-        call(std::move(onComplete), std::move(held));
+        if (now + kSlackMs < t.startAt) return false;
+        t.started = true;
+        for (uint32_t k = 0; k < t.channelCount; ++k) {
+            Channel& c = channels[t.firstChannel + k];
+            c.from = t.raw->get(c.property);
+        }
+        std::shared_ptr<const void> keep = kept(i);
+        call(take(i, &Callbacks::onStart), t.target.lock());
+        // The callback may have created tweens (moving the vectors), or ended or paused this one.
+        if (tweens[i].ended || tweens[i].paused) return false;
+        if (targetGone(tweens[i])) {
+            end(i);
+            return false;
+        }
+        return true;
+    }
+
+    void step(size_t i, double now) {
+        Tween& t = tweens[i];
+        if (t.ended) return;
+        if (targetGone(t)) return end(i);  // silently: no onComplete
+        if (t.paused) return;
+        if (!t.started && !start(i, now)) return;
+        if (apply(tweens[i], now)) completed.push_back(cold[i].handle);
+    }
+
+    // The tweens the walk saw reach their end, in order. Each is still active until its turn, so an
+    // earlier onComplete may cancel, pause or remove a later one.
+    void complete() {
+        for (size_t k = 0; k < completed.size(); ++k) {
+            uint32_t* slot = index.get(completed[k]);
+            if (!slot) continue;  // cancelled by an earlier callback
+            const size_t i = *slot;
+            if (tweens[i].paused) continue;  // ends once resumed
+            if (targetGone(tweens[i])) {
+                end(i);
+                continue;
+            }
+            Callback onComplete = take(i, &Callbacks::onComplete);
+            std::shared_ptr<const void> keep = kept(i);
+            ObjectPtr held = onComplete ? tweens[i].target.lock() : nullptr;
+            end(i);  // the handle reads as ended inside onComplete, so it can start the next tween in its
+                     // slot
+            call(std::move(onComplete), std::move(held));
+        }
+        completed.clear();
     }
 };
 
@@ -213,46 +267,49 @@ TweenHandle Tweens::to(const ObjectPtr& target, const TweenTargets& targets, Twe
     if (!target || target->isRemoved() || !impl_->scopes.isOpen(options.scope)) return {};
     Impl& m = *impl_;
     Impl::Tween t;
+    Impl::Cold c;
     t.target = target;
     t.raw = target.get();
-    t.scope = options.scope;
+    c.scope = options.scope;
     t.firstChannel = static_cast<uint32_t>(m.channels.size());
-    targets.forEach([&](Property property, double value) { m.channels.push_back({property, 0, value}); });
+    targets.forEach([&](Property property, double value) {
+        m.channels.push_back({Impl::fieldOf(property), property, 0, value});
+    });
     t.channelCount = static_cast<uint32_t>(m.channels.size() - t.firstChannel);
     t.ease = easingByName(options.easing);
     t.time = nonNegative(options.time);
     t.iterations = options.iterations;
     t.startAt = m.clock.nowMs() + nonNegative(options.delay);
     if (options.onStart || options.onComplete || options.keepAlive)
-        t.callbacks = m.callbacks.insert(Impl::Callbacks{
+        c.callbacks = m.callbacks.insert(Impl::Callbacks{
             std::move(options.onStart), std::move(options.onComplete), std::move(options.keepAlive)});
-    t.handle = m.index.insert(static_cast<uint32_t>(m.tweens.size()));
-    TweenHandle h = t.handle;
+    c.handle = m.index.insert(static_cast<uint32_t>(m.tweens.size()));
     m.tweens.push_back(std::move(t));
-    return h;
+    m.cold.push_back(c);
+    return c.handle;
 }
 
 bool Tweens::cancel(TweenHandle h) {
-    Impl::Tween* t = impl_->find(h);
-    if (!t) return false;
-    impl_->end(*t);
+    uint32_t* i = impl_->slotOf(h);
+    if (!i) return false;
+    impl_->end(*i);
     return true;
 }
 
 bool Tweens::pause(TweenHandle h) {
-    Impl::Tween* t = impl_->find(h);
-    if (!t || t->paused) return false;
-    t->paused = true;
-    t->pausedAt = impl_->clock.nowMs();
+    uint32_t* i = impl_->slotOf(h);
+    if (!i || impl_->tweens[*i].paused) return false;
+    impl_->tweens[*i].paused = true;
+    impl_->cold[*i].pausedAt = impl_->clock.nowMs();
     return true;
 }
 
 bool Tweens::resume(TweenHandle h) {
-    Impl::Tween* t = impl_->find(h);
-    if (!t || !t->paused) return false;
-    t->paused = false;
+    uint32_t* i = impl_->slotOf(h);
+    if (!i || !impl_->tweens[*i].paused) return false;
+    impl_->tweens[*i].paused = false;
     // Shifting the timeline keeps both a delay's rest and a pass's progress.
-    t->startAt += impl_->clock.nowMs() - t->pausedAt;
+    impl_->tweens[*i].startAt += impl_->clock.nowMs() - impl_->cold[*i].pausedAt;
     return true;
 }
 
@@ -261,15 +318,15 @@ bool Tweens::isActive(TweenHandle h) const {
 }
 
 int Tweens::cancelAll(const DisplayObject& target) {
-    return impl_->endWhere([&](const Impl::Tween& t) { return t.raw == &target; });
+    return impl_->endWhere([&](const Impl::Tween& t, const Impl::Cold&) { return t.raw == &target; });
 }
 
 void Tweens::closeScope(ScopeHandle scope) {
-    impl_->endWhere([&](const Impl::Tween& t) { return t.scope == scope; });
+    impl_->endWhere([&](const Impl::Tween&, const Impl::Cold& c) { return c.scope == scope; });
 }
 
 void Tweens::cancelAll() {
-    impl_->endWhere([](const Impl::Tween&) { return true; });
+    impl_->endWhere([](const Impl::Tween&, const Impl::Cold&) { return true; });
 }
 
 size_t Tweens::activeCount() const {
@@ -283,7 +340,13 @@ void Tweens::update() {
     const double now = m.clock.nowMs();
     // Tweens created by callbacks land past `n` and start on the next update.
     const size_t n = m.tweens.size();
-    for (size_t i = 0; i < n; ++i) m.step(i, now);
+    // The walk is bound by memory: start fetching a target a few tweens ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) DisplayObject::prefetchPlacement(m.tweens[i + kAhead].raw);
+        m.step(i, now);
+    }
+    m.complete();
     m.updating = false;
     m.compact();
 }

@@ -42,8 +42,9 @@ TEST_F(TimersFixture, FiresOnFirstFrameAtOrPastItsDeadline) {
         double delay;
         int frame;  // 1-based frame (16.67 ms each) on which it fires
     };
-    for (Case c :
-         {Case{0, 1}, Case{-5, 1}, Case{16, 1}, Case{17, 2}, Case{50, 3}, Case{100, 6}, Case{1000, 60}}) {
+    // Long delays too: some wait longer than the timers look ahead in one go.
+    for (Case c : {Case{0, 1}, Case{-5, 1}, Case{16, 1}, Case{17, 2}, Case{50, 3}, Case{100, 6},
+                   Case{1000, 60}, Case{4100, 246}, Case{9000, 540}, Case{20000, 1200}}) {
         Log caseLog;
         Guard caseGuard{caseLog};
         VirtualClock caseClock;
@@ -53,7 +54,7 @@ TEST_F(TimersFixture, FiresOnFirstFrameAtOrPastItsDeadline) {
         double firedAt = -1;
         t.performWithDelay(c.delay, [&](const TimerEvent& e) { firedAt = e.time; });
         EXPECT_EQ(firedAt, -1) << "never inside the call";
-        for (int f = 1; f <= 70 && firedOn == 0; ++f) {
+        for (int f = 1; f <= 1300 && firedOn == 0; ++f) {
             caseClock.beginFrame();
             t.update();
             if (firedAt >= 0) firedOn = f;
@@ -71,6 +72,43 @@ TEST_F(TimersFixture, DueTimersFireEarliestDeadlineFirstThenInCreationOrder) {
     timers.performWithDelay(10, record("d"));
     frame();
     EXPECT_EQ(fired, (std::vector<std::string>{"z1", "a1", "b1", "c1", "d1"}));
+}
+
+// A clock that jumps, as the real clock does after the machine slept.
+class JumpingClock final : public Clock {
+  public:
+    double nowMs() const override { return now; }
+    double beginFrame() override { return 0; }
+    double wallSeconds() const override { return now / 1000; }
+    double now = 0;
+};
+
+TEST(TimersJump, AJumpFiresEverythingDueOnceInDeadlineOrder) {
+    Log log;
+    log.setSink(nullptr);
+    Guard guard{log};
+    JumpingClock clock;
+    Scopes scopes;
+    Timers timers{clock, guard, scopes};
+    std::vector<std::string> fired;
+    auto record = [&](std::string name) {
+        return [&fired, name](const TimerEvent& e) { fired.push_back(name + std::to_string(e.count)); };
+    };
+    timers.performWithDelay(30000, record("e"));
+    timers.performWithDelay(5000, record("c"));
+    timers.performWithDelay(100, record("a"));
+    timers.performWithDelay(30000, record("f"));
+    timers.performWithDelay(2000, record("b"), Timers::kForever);
+    timers.performWithDelay(61000, record("late"));
+    for (double to : {50.0, 60000.0, 60001.0, 61000.0}) {
+        clock.now = to;
+        timers.update();
+        fired.push_back("|");
+    }
+    // The repeating timer fires once per update: behind after the jump, it is due again on the next one,
+    // then keeps its period from there.
+    EXPECT_EQ(fired,
+              (std::vector<std::string>{"|", "a1", "b1", "c1", "e1", "f1", "|", "b2", "|", "late1", "|"}));
 }
 
 TEST_F(TimersFixture, TimerMadeInsideACallbackWaitsForTheNextFrame) {

@@ -315,6 +315,33 @@ TEST_F(TweensFixture, CallbacksMayCancelOrRemoveAnyTween) {
     EXPECT_EQ(calls, std::vector<std::string>{"a"});
 }
 
+TEST_F(TweensFixture, TweenPausedByAnEarlierOnCompleteOfTheSameFrameCompletesOnceResumed) {
+    auto a = rect(0);
+    auto b = rect(0);
+    TweenHandle hb;
+    TweenOptions first;
+    first.time = 50;
+    first.onComplete = [&](const ObjectPtr&) {
+        calls.push_back("a");
+        tweens.pause(hb);
+    };
+    tweens.to(a, xTo(10), first);
+    TweenOptions second;
+    second.time = 50;
+    second.onComplete = note("b");
+    hb = tweens.to(b, xTo(20), second);
+    frame(3);
+    EXPECT_EQ(calls, std::vector<std::string>{"a"});
+    EXPECT_TRUE(tweens.isActive(hb));
+    EXPECT_EQ(b->x, 20);
+    frame(5);
+    EXPECT_EQ(calls, std::vector<std::string>{"a"});
+    tweens.resume(hb);
+    frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(tweens.isActive(hb));
+}
+
 TEST_F(TweensFixture, TimerCallbackRemovesATweenedObject) {
     auto r = rect(0);
     std::weak_ptr<Rect> weak = r;
