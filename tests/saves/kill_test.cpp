@@ -51,6 +51,7 @@ const std::vector<SavedFile> kSavedFiles = {
     {"adid.json", Format::JsonObject, {"adid", "uuid"}},
     {"lib_ads_data.json", Format::JsonObject, {}},
     {"lib_ads_settings.json", Format::JsonObject, {"a", "s"}},
+    {"crosspromo_v3_version_local.json", Format::JsonObject, {"last_update"}},
 };
 
 // Whole content as the game writes it: a JSON object, or key/value entries each closed by "~".
@@ -216,8 +217,9 @@ TEST(KillWhileSaving, TheNextStartClearsTheTemporariesAKillLeft) {
     fs::create_directories(data);
     // Files the game keeps in its documents folder, each with a half-written temporary, and a download cut
     // short in a sub-folder.
-    for (const char* name : {"session.dat", "options.data", "lib_ads_settings.json", "lib_ads_data.json",
-                             "adid.json", "crosspromo_v3.json", "crosspromo_v3_version_local.json"})
+    for (const char* name :
+         {"session.dat", "options.data", "lib_ads_settings.json", "lib_ads_data.json", "adid.json",
+          "crosspromo_v3.json", "crosspromo_v3_version_local.json", "gdpr_notice.json"})
         std::ofstream(data / (std::string(name) + ".tmp-12345")) << "{\"mus";
     fs::create_directories(data / "icons");
     std::ofstream(data / "icons" / "app.png.part-999") << "\x89PNG";
