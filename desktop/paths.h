@@ -7,11 +7,16 @@
 //   --data-dir touches nothing else.
 
 #include <filesystem>
+#include <string>
 
 namespace desktop {
 
 // xdgDataHome and home as the environment gives them (null when unset).
 std::filesystem::path defaultDataDir(const char* xdgDataHome, const char* home);
 std::filesystem::path resourceDirBesideExecutable();
+
+// Makes the documents folder and its "Caches" and "tmp" where they are missing. None of them is needed to
+// play: the returned line says what cannot be kept (empty when everything can).
+std::string makeDataFolders(const std::filesystem::path& documents);
 
 }  // namespace desktop

@@ -66,17 +66,6 @@ std::unique_ptr<SdlWindow> openWindow(PixelSize size) {
     return win;
 }
 
-bool makeFolder(const std::filesystem::path& dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir)) {
-        std::cerr << "wendlow: cannot make the folder " << dir.string() << (ec ? ": " + ec.message() : "")
-                  << "\n";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool displayAvailable() {
@@ -114,8 +103,8 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
                   << " (build the project to generate it); images will show as placeholders\n";
     setup.documents = options.dataDir ? *options.dataDir
                                       : defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    for (const auto& dir : {setup.documents, setup.documents / "Caches", setup.documents / "tmp"})
-        if (!makeFolder(dir)) return 1;
+    if (const std::string unkept = makeDataFolders(setup.documents); !unkept.empty())
+        std::cerr << "wendlow: " << unkept << "\n";
 
     std::optional<Screenshots> shots;
     if (options.screenshotDir) {

@@ -119,6 +119,40 @@ std::optional<CrosspromoGame> readGame(const engine::Value& entry, std::string_v
     return game;
 }
 
+namespace {
+
+std::vector<CrosspromoGame> readGames(const engine::Value& list, std::string_view suffix) {
+    std::vector<CrosspromoGame> games;
+    for (const engine::Value& entry : list)
+        if (auto game = readGame(entry, suffix)) games.push_back(std::move(*game));
+    return games;
+}
+
+}  // namespace
+
+std::optional<CrosspromoAnswer> readListAnswer(std::string_view body, std::string_view suffix) {
+    auto answer = engine::decodeJson(body);
+    if (!answer || !answer->is_object()) return std::nullopt;
+    CrosspromoAnswer read;
+    read.version = engine::getField(*answer, "version");
+    // Entries whose icon could not be stored safely are left out.
+    const engine::Value& games = engine::getField(*answer, "games");
+    if (!games.is_array()) return read;
+    for (const engine::Value& entry : games) {
+        if (auto game = readGame(entry, suffix)) {
+            read.kept.push_back(entry);
+            read.games.push_back(std::move(*game));
+        }
+    }
+    return read;
+}
+
+std::optional<std::vector<CrosspromoGame>> readListFile(std::string_view text, std::string_view suffix) {
+    auto list = engine::decodeJson(text);
+    if (!list || !list->is_array()) return std::nullopt;
+    return readGames(*list, suffix);
+}
+
 CrosspromoGrid CrosspromoGrid::compute(double visibleWidth, double visibleHeight, double safeWidth) {
     CrosspromoGrid g;
     g.columns = visibleHeight > visibleWidth ? 4 : 6;
@@ -653,27 +687,17 @@ void LibCrosspromo::writeVersion(const engine::Value& version) {
 void LibCrosspromo::on_list_response(const std::string& url, const engine::HttpResponse& response) {
     if (response.isError) return;
     debug("Success: " + url);
-    auto answer = engine::decodeJson(response.body);
-    if (!answer || !answer->is_object()) return;
-    writeVersion(engine::getField(*answer, "version"));
-    const engine::Value& games = engine::getField(*answer, "games");
-    if (games.is_array() && !games.empty()) save_games_list(games);
+    auto answer = readListAnswer(response.body, suffix_);
+    if (!answer) return;
+    writeVersion(answer->version);
+    // A list left empty changes nothing.
+    if (!answer->games.empty()) save_games_list(*answer);
 }
 
-void LibCrosspromo::save_games_list(const engine::Value& games) {
-    // Entries whose icon could not be stored safely are left out; a list left empty changes nothing.
-    engine::Value kept = engine::Value::array();
-    std::vector<CrosspromoGame> list;
-    for (const engine::Value& entry : games) {
-        if (auto game = readGame(entry, suffix_)) {
-            kept.push_back(entry);
-            list.push_back(std::move(*game));
-        }
-    }
-    if (list.empty()) return;
+void LibCrosspromo::save_games_list(const CrosspromoAnswer& answer) {
     engine::Files& files = app_.rt.files();
-    files.write(kListFile, engine::encodeJson(kept));
-    for (const CrosspromoGame& game : list)
+    files.write(kListFile, engine::encodeJson(answer.kept));
+    for (const CrosspromoGame& game : answer.games)
         if (!files.exists(game.icon)) download_icon(game);
 }
 
@@ -710,20 +734,10 @@ void LibCrosspromo::on_icon_response(const std::string& url, const std::string& 
     debug("Success: " + url);
 }
 
-std::vector<CrosspromoGame> LibCrosspromo::readList(const engine::Value& list) const {
-    std::vector<CrosspromoGame> games;
-    if (!list.is_array()) return games;
-    for (const engine::Value& entry : list)
-        if (auto game = readGame(entry, suffix_)) games.push_back(std::move(*game));
-    return games;
-}
-
 std::optional<std::vector<CrosspromoGame>> LibCrosspromo::stored_games() const {
     auto text = app_.rt.files().read(kListFile);
     if (!text) return std::nullopt;
-    auto list = engine::decodeJson(*text);
-    if (!list || !list->is_array()) return std::nullopt;
-    return readList(*list);
+    return readListFile(*text, suffix_);
 }
 
 bool LibCrosspromo::icons_downloaded() const {
@@ -753,8 +767,7 @@ void LibCrosspromo::check_download() {
     }
     auto text = app_.rt.files().read(fallbackListName(), engine::BaseDir::Resource);
     if (!text) return;
-    auto list = engine::decodeJson(*text);
-    current_games_ = list ? readList(*list) : std::vector<CrosspromoGame>{};
+    current_games_ = readListFile(*text, suffix_).value_or(std::vector<CrosspromoGame>{});
     if (screen) screen->create_cross_slider(engine::BaseDir::Resource);
 }
 

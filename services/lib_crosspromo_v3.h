@@ -63,6 +63,18 @@ bool isIconFileName(std::string_view name);
 // image file name. suffix "-hd" prefers url_icon_hd.
 std::optional<CrosspromoGame> readGame(const engine::Value& entry, std::string_view suffix);
 
+// The list service's answer: the version it names (null when none) and the entries kept for the stored
+// list, with the games they are. Nothing when the answer is not a JSON object.
+struct CrosspromoAnswer {
+    engine::Value version;
+    engine::Value kept = engine::Value::array();
+    std::vector<CrosspromoGame> games;
+};
+std::optional<CrosspromoAnswer> readListAnswer(std::string_view body, std::string_view suffix);
+
+// The games of a stored or shipped list file; nothing when it is not a JSON array.
+std::optional<std::vector<CrosspromoGame>> readListFile(std::string_view text, std::string_view suffix);
+
 // The grid's metrics from the visible size and the safe area's width.
 struct CrosspromoGrid {
     int columns = 4;
@@ -172,13 +184,12 @@ class LibCrosspromo {
     engine::Value load_local_version();
     void writeVersion(const engine::Value& version);
     void on_list_response(const std::string& url, const engine::HttpResponse& response);
-    void save_games_list(const engine::Value& games);
+    void save_games_list(const CrosspromoAnswer& answer);
     void download_icon(const CrosspromoGame& game);
     void on_icon_response(const std::string& url, const std::string& icon,
                           const engine::HttpResponse& response);
     // The stored list, or nothing when it cannot be read.
     std::optional<std::vector<CrosspromoGame>> stored_games() const;
-    std::vector<CrosspromoGame> readList(const engine::Value& list) const;
     bool icons_downloaded() const;
     void check_download();
     void stopCheck();

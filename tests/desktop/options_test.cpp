@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "desktop/options.h"
 #include "desktop/paths.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -78,6 +82,23 @@ TEST(Paths, DataFolderFollowsXdg) {
     EXPECT_EQ(desktop::defaultDataDir("relative", "/home/u"),
               std::filesystem::path("/home/u/.local/share/wendlow"));
     EXPECT_EQ(desktop::defaultDataDir("", "/home/u"), std::filesystem::path("/home/u/.local/share/wendlow"));
+}
+
+// The documents folder gets its "Caches" and "tmp"; a file in the place of one is named in the one line
+// that says what is not kept, and the game plays on.
+TEST(Paths, DataFoldersAreMadeAndWhatCannotBeIsNamed) {
+    wendlow::testing::TempDir dir;
+    const std::filesystem::path data = dir.path() / "new" / "data";
+    EXPECT_EQ(desktop::makeDataFolders(data), "");
+    EXPECT_TRUE(std::filesystem::is_directory(data / "Caches"));
+    EXPECT_TRUE(std::filesystem::is_directory(data / "tmp"));
+
+    std::filesystem::remove(data / "tmp");
+    std::ofstream(data / "tmp") << "not a folder";
+    const std::string line = desktop::makeDataFolders(data);
+    EXPECT_NE(line.find((data / "tmp").string()), std::string::npos) << line;
+    EXPECT_EQ(line.find("Caches"), std::string::npos) << line;
+    EXPECT_EQ(desktop::makeDataFolders(data / "tmp").rfind("cannot make the documents folder", 0), 0u);
 }
 
 }  // namespace

@@ -169,6 +169,30 @@ class ReadOnlyFolder {
     bool ok_ = true;
 };
 
+// The output of a play-through on data while parent may not be written; the play-through plays an
+// activity to its end. Skips when the folder cannot be made read-only.
+void playWhileReadOnly(const fs::path& parent, const fs::path& data, std::string& output) {
+    int code = 0;
+    {
+        ReadOnlyFolder readOnly(parent);
+        if (!readOnly.ok()) GTEST_SKIP() << "run by root on a file system without the immutable attribute";
+        Program program(data, {"--autoplay", "--frames", "900"}, parent.parent_path() / "output.txt");
+        code = program.wait();
+        output = program.output();
+    }
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("finished"), std::string::npos) << output;  // an activity played to its end
+}
+
+// The line at start that says nothing is saved, once: `says`, then the folder's path.
+void expectSaysOnceNothingIsSaved(const std::string& output, const std::string& says, const fs::path& data) {
+    const std::string line = "wendlow: " + says + " " + data.string();
+    const size_t at = output.find(line);
+    ASSERT_NE(at, std::string::npos) << output;
+    EXPECT_EQ(output.find(line, at + 1), std::string::npos) << output;
+    EXPECT_NE(output.find("nothing is saved", at), std::string::npos) << output;
+}
+
 // A documents folder the program may not write: it starts, plays an activity, and says its saves fail.
 TEST(ReadOnlyDocuments, TheProgramPlaysAndSaysNothingIsSaved) {
     TempDir dir;
@@ -179,32 +203,35 @@ TEST(ReadOnlyDocuments, TheProgramPlaysAndSaysNothingIsSaved) {
     }
     // The next start has the session to write again (no first-run time), and cannot.
     writeBytes(data / "session.dat", R"({"music":true,"sound":true})");
-    int code = 0;
     std::string output;
-    {
-        ReadOnlyFolder readOnly(data);
-        if (!readOnly.ok()) GTEST_SKIP() << "run by root on a file system without the immutable attribute";
-        Program program(data, {"--autoplay", "--frames", "900"}, dir.path() / "output.txt");
-        code = program.wait();
-        output = program.output();
-    }
-    ASSERT_EQ(code, 0) << output;
-    EXPECT_NE(output.find("finished"), std::string::npos) << output;  // an activity played to its end
+    playWhileReadOnly(data, data, output);
+    if (IsSkipped() || HasFatalFailure()) return;
+    expectSaysOnceNothingIsSaved(output, "cannot write the documents folder", data);
     EXPECT_NE(output.find("cannot save session.dat"), std::string::npos) << output;
     EXPECT_EQ(readWhole(data / "session.dat"), R"({"music":true,"sound":true})");
 }
 
-// Disabled until the front end treats its Caches and tmp folders as optional: in a brand-new documents
-// folder that cannot be written, the program stops at once ("cannot make the folder .../Caches", exit 1)
-// instead of playing without saves.
-TEST(ReadOnlyDocuments, DISABLED_AFolderNeverUsedBeforeStillPlays) {
+// A brand-new documents folder, or one that cannot even be made, in a place the program may not write.
+TEST(ReadOnlyDocuments, AFolderNeverUsedBeforeStillPlays) {
     TempDir dir;
     const fs::path data = dir.path() / "data";
     fs::create_directories(data);
-    ReadOnlyFolder readOnly(data);
-    if (!readOnly.ok()) GTEST_SKIP() << "run by root on a file system without the immutable attribute";
-    Program program(data, {"--autoplay", "--frames", "900"}, dir.path() / "output.txt");
-    EXPECT_EQ(program.wait(), 0) << program.output();
+    std::string output;
+    playWhileReadOnly(data, data, output);
+    if (IsSkipped() || HasFatalFailure()) return;
+    expectSaysOnceNothingIsSaved(output, "cannot write the documents folder", data);
+    EXPECT_TRUE(fs::is_empty(data));
+}
+
+TEST(ReadOnlyDocuments, AFolderThatCannotBeMadeStillPlays) {
+    TempDir dir;
+    const fs::path home = dir.path() / "home";
+    fs::create_directories(home);
+    std::string output;
+    playWhileReadOnly(home, home / "data", output);
+    if (IsSkipped() || HasFatalFailure()) return;
+    expectSaysOnceNothingIsSaved(output, "cannot make the documents folder", home / "data");
+    EXPECT_FALSE(fs::exists(home / "data"));
 }
 
 }  // namespace

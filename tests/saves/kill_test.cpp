@@ -48,6 +48,10 @@ struct SavedFile {
 const std::vector<SavedFile> kSavedFiles = {
     {"session.dat", Format::JsonObject, {"music", "sound"}},
     {"options.data", Format::KeyValue, {"rate_dialog_choice", "rate_dialog_first_show_date"}},
+    {"adid.json", Format::JsonObject, {"adid", "uuid"}},
+    {"lib_ads_data.json", Format::JsonObject, {}},
+    {"lib_ads_settings.json", Format::JsonObject, {"a", "s"}},
+    {"crosspromo_v3_version_local.json", Format::JsonObject, {"last_update"}},
 };
 
 // Whole content as the game writes it: a JSON object, or key/value entries each closed by "~".
@@ -156,14 +160,16 @@ TEST(KillWhileSaving, EverySavedFileIsTheOldOrANewCompleteContent) {
             std::ofstream(data / "session.dat", std::ios::trunc)
                 << engine::encodeJson({{"music", chance(0.5)}, {"sound", true}, {"round", round}});
         const bool playThrough = chance(0.4);
-        if (playThrough && chance(0.7)) fs::remove(data / "options.data", ec);
+        if (playThrough && chance(0.7))
+            for (const char* made : {"options.data", "adid.json", "lib_ads_data.json"})
+                fs::remove(data / made, ec);
 
         std::map<std::string, std::optional<std::string>> before;
         for (const SavedFile& f : kSavedFiles) before[f.name] = readWhole(data / f.name);
 
         const size_t temporariesBefore = temporariesIn(data).size();
         watch.drain();
-        const int killAt = std::uniform_int_distribution<int>(1, playThrough ? 10 : 6)(random);
+        const int killAt = std::uniform_int_distribution<int>(1, playThrough ? 16 : 6)(random);
         const int yields = std::uniform_int_distribution<int>(0, 2000)(random);
         Program program(data,
                         playThrough ? std::vector<std::string>{"--autoplay", "--frames", "900"}
@@ -211,8 +217,9 @@ TEST(KillWhileSaving, TheNextStartClearsTheTemporariesAKillLeft) {
     fs::create_directories(data);
     // Files the game keeps in its documents folder, each with a half-written temporary, and a download cut
     // short in a sub-folder.
-    for (const char* name : {"session.dat", "options.data", "lib_ads_settings.json", "lib_ads_data.json",
-                             "adid.json", "crosspromo_v3.json", "crosspromo_v3_version_local.json"})
+    for (const char* name :
+         {"session.dat", "options.data", "lib_ads_settings.json", "lib_ads_data.json", "adid.json",
+          "crosspromo_v3.json", "crosspromo_v3_version_local.json", "gdpr_notice.json"})
         std::ofstream(data / (std::string(name) + ".tmp-12345")) << "{\"mus";
     fs::create_directories(data / "icons");
     std::ofstream(data / "icons" / "app.png.part-999") << "\x89PNG";
