@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "app/utils.h"
 #include "engine/plugins/plugin_host.h"
-#include "lib_ads/adapters/network_spec.h"
+#include "lib_ads/adapters/network_entry.h"
 #include "lib_ads/adapters/table_adapter.h"
 #include "lib_ads/adapters/test_panel.h"
 #include "lib_ads/lib_ads_utils.h"

@@ -14,14 +14,14 @@ std::shared_ptr<AdProvider> makeAdapter(App& app, LibAdsUtils& utils, const std:
     using namespace adapters;
     if (provider == "tamiro") return makeHouseAdapter(app, utils);
     if (provider == "appodeal") return std::make_shared<AppodealAdapter>(app, utils, config.testSettings);
-    const NetworkSpec* spec = findNetworkSpec(provider);
-    if (!spec) return nullptr;
-    if (provider == "admob") return std::make_shared<AdmobAdapter>(app, utils, config, *spec);
-    if (provider == "chartboost") return std::make_shared<ChartboostAdapter>(app, utils, config, *spec);
-    if (provider == "ironsource") return std::make_shared<IronsourceAdapter>(app, utils, config, *spec);
-    if (provider == "kidoz") return std::make_shared<KidozAdapter>(app, utils, config, *spec);
-    if (provider == "vungle") return std::make_shared<VungleAdapter>(app, utils, config, *spec);
-    return std::make_shared<TableAdapter>(app, utils, config, *spec);
+    const NetworkEntry* entry = findNetworkEntry(provider);
+    if (!entry) return nullptr;
+    if (provider == "admob") return std::make_shared<AdmobAdapter>(app, utils, config, *entry);
+    if (provider == "chartboost") return std::make_shared<ChartboostAdapter>(app, utils, config, *entry);
+    if (provider == "ironsource") return std::make_shared<IronsourceAdapter>(app, utils, config, *entry);
+    if (provider == "kidoz") return std::make_shared<KidozAdapter>(app, utils, config, *entry);
+    if (provider == "vungle") return std::make_shared<VungleAdapter>(app, utils, config, *entry);
+    return std::make_shared<TableAdapter>(app, utils, config, *entry);
 }
 
 }  // namespace wendlow

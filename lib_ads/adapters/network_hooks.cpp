@@ -49,8 +49,8 @@ void ChartboostAdapter::load_rewarded_video(const engine::Value& hook) {
     debug("load_rewarded_video");
     log("rewarded_load");
     // Told as the network would tell it, so the listener (once init has added it) reports the failure.
-    app_.rt.events().dispatch(spec_.eventName,
-                              {{"provider", spec_.provider}, {"type", "rewardedVideo"}, {"status", "noads"}});
+    app_.rt.events().dispatch(
+        entry_.eventName, {{"provider", entry_.provider}, {"type", "rewardedVideo"}, {"status", "noads"}});
 }
 
 void ChartboostAdapter::bridgeCommand(const std::string& command) {
@@ -83,7 +83,7 @@ void IronsourceAdapter::load_rewarded_video(const engine::Value&) {
     log(ready ? "rewarded_loaded" : "rewarded_noads");
     AdapterEvent e;
     e.name = "video_event";
-    e.provider = spec_.provider;
+    e.provider = entry_.provider;
     e.action = "preload";
     e.success = ready;
     dispatch(e);
@@ -165,7 +165,7 @@ void VungleAdapter::fire(const std::string& kind, const std::string& sid) {
     c.args = {Arg::Sid};
     AdapterEvent e;
     e.name = rewarded ? "video_event" : "interstitial_event";
-    e.provider = spec_.provider;
+    e.provider = entry_.provider;
     e.action = "preload";
     e.success = answers(c, {{"sid", sid}});
     dispatch(e);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "lib_ads/adapters/network_spec.h"
+#include "lib_ads/adapters/network_entry.h"
 
 namespace wendlow::adapters {
 
@@ -219,8 +219,8 @@ Group testDeviceGroup() {
             pluginButton("Clear Test Devices", call("set_test_devices", {A::EmptyList}))};
 }
 
-NetworkSpec network(std::string provider, std::string eventName, std::string dumpTitle) {
-    NetworkSpec s;
+NetworkEntry network(std::string provider, std::string eventName, std::string dumpTitle) {
+    NetworkEntry s;
     s.provider = std::move(provider);
     s.eventName = std::move(eventName);
     s.dumpTitle = std::move(dumpTitle);
@@ -229,8 +229,8 @@ NetworkSpec network(std::string provider, std::string eventName, std::string dum
 }
 
 // The reference adapter, with a Windows bridge path whose commands carry words for the flags.
-NetworkSpec admob() {
-    NetworkSpec s = network("admob", "AdmobEvent", "ADMOB ADS EVENT:");
+NetworkEntry admob() {
+    NetworkEntry s = network("admob", "AdmobEvent", "ADMOB ADS EVENT:");
     s.bridge = Bridge::Windows;
     s.bridgeOp = "Admob";
     s.init.needs = kSid;
@@ -271,8 +271,8 @@ NetworkSpec admob() {
     return s;
 }
 
-NetworkSpec adcolony() {
-    NetworkSpec s = network("adcolony", "AdColonyEvent", "ADCOLONY ADS EVENT:");
+NetworkEntry adcolony() {
+    NetworkEntry s = network("adcolony", "AdColonyEvent", "ADCOLONY ADS EVENT:");
     s.init.needs = kPid | kSid;
     s.init.start = call("init", {A::Pid, A::SidList, A::GdprConsent, A::GdprRequest});
     s.init.extras = {{call("set_test_mode", {A::TestModeOrFalse}), true, Cond::NotItunes}};
@@ -296,8 +296,8 @@ NetworkSpec adcolony() {
     return s;
 }
 
-NetworkSpec applovin() {
-    NetworkSpec s = network("applovin", "ApplovinEvent", "APPLOVIN ADS EVENT:");
+NetworkEntry applovin() {
+    NetworkEntry s = network("applovin", "ApplovinEvent", "APPLOVIN ADS EVENT:");
     s.systemEvents = false;
     s.init.start = call("init", {A::GdprConsent, A::GdprRequest});
     s.init.extras = {{call("set_test_mode", {A::TestModeOrFalse}), true, Cond::None}};
@@ -321,8 +321,8 @@ NetworkSpec applovin() {
     return s;
 }
 
-NetworkSpec avocarrot() {
-    NetworkSpec s = network("avocarrot", "AvocarrotEvent", "AVOCARROT ADS EVENT:");
+NetworkEntry avocarrot() {
+    NetworkEntry s = network("avocarrot", "AvocarrotEvent", "AVOCARROT ADS EVENT:");
     s.ios = false;
     s.init.start = call("init", {A::TestModeOrFalse});
     s.op(Slot::LoadInterstitial) = load("load_interstitial", {A::Pid}, kPid, "interstitial_load");
@@ -346,8 +346,8 @@ NetworkSpec avocarrot() {
 }
 
 // Its rewarded load and system events are hooks (ChartboostAdapter).
-NetworkSpec chartboost() {
-    NetworkSpec s = network("chartboost", "ChartboostEvent", "CHARTBOOST ADS EVENT:");
+NetworkEntry chartboost() {
+    NetworkEntry s = network("chartboost", "ChartboostEvent", "CHARTBOOST ADS EVENT:");
     s.bridge = Bridge::Windows;
     s.bridgeOp = "Chartboost";
     s.init.log = InitLog::WithIds;
@@ -372,8 +372,8 @@ NetworkSpec chartboost() {
     return s;
 }
 
-NetworkSpec fyber() {
-    NetworkSpec s = network("fyber", "FyberEvent", "FYBER NATIVE ADS EVENT:");
+NetworkEntry fyber() {
+    NetworkEntry s = network("fyber", "FyberEvent", "FYBER NATIVE ADS EVENT:");
     s.ios = false;
     s.bridge = Bridge::IosAndWindows;
     s.bridgeOp = "Fyber";
@@ -410,8 +410,8 @@ NetworkSpec fyber() {
     return s;
 }
 
-NetworkSpec inmobi() {
-    NetworkSpec s = network("inmobi", "InMobiEvent", "INMOBI ADS EVENT:");
+NetworkEntry inmobi() {
+    NetworkEntry s = network("inmobi", "InMobiEvent", "INMOBI ADS EVENT:");
     s.init.start = call("init", {A::ConfigKey, A::GdprConsent, A::GdprRequestNumber});
     s.init.start.configKey = "inmobi_account_id";
     s.init.debugGdpr = "gdpr: ";
@@ -432,8 +432,8 @@ NetworkSpec inmobi() {
 }
 
 // Its rewarded load is a hook (IronsourceAdapter): the network caches rewarded videos itself.
-NetworkSpec ironsource() {
-    NetworkSpec s = network("ironsource", "IronsourceEvent", "IRONSOURCE ADS EVENT:");
+NetworkEntry ironsource() {
+    NetworkEntry s = network("ironsource", "IronsourceEvent", "IRONSOURCE ADS EVENT:");
     s.init.gate = InitGate::NeedsPluginAndIds;
     s.init.log = InitLog::EveryTry;
     s.init.needs = kPid;
@@ -460,8 +460,8 @@ NetworkSpec ironsource() {
 }
 
 // Its unsolicited banner is a hook (KidozAdapter).
-NetworkSpec kidoz() {
-    NetworkSpec s = network("kidoz", "KidozEvent", "KIDOZ ADS EVENT:");
+NetworkEntry kidoz() {
+    NetworkEntry s = network("kidoz", "KidozEvent", "KIDOZ ADS EVENT:");
     s.systemEvents = false;
     s.filter = false;
     s.init.log = InitLog::WithIds;
@@ -489,8 +489,8 @@ NetworkSpec kidoz() {
     return s;
 }
 
-NetworkSpec mobvista() {
-    NetworkSpec s = network("mobvista", "MobvistaEvent", "MOBVISTA NATIVE ADS EVENT:");
+NetworkEntry mobvista() {
+    NetworkEntry s = network("mobvista", "MobvistaEvent", "MOBVISTA NATIVE ADS EVENT:");
     s.init.needs = kPid;
     s.init.start = call("init", {A::Pid, A::ConfigKey, A::GdprConsent, A::GdprRequest});
     s.init.start.configKey = "mobvista_app_key";
@@ -515,8 +515,8 @@ NetworkSpec mobvista() {
     return s;
 }
 
-NetworkSpec mytarget() {
-    NetworkSpec s = network("mytarget", "MyTargetEvent", "MYTARGET ADS EVENT:");
+NetworkEntry mytarget() {
+    NetworkEntry s = network("mytarget", "MyTargetEvent", "MYTARGET ADS EVENT:");
     s.init.start = call("init", {A::GdprConsent, A::GdprRequest});
     s.op(Slot::LoadInterstitial) = load("load_interstitial", {A::Sid}, kSid, "interstitial_load");
     s.op(Slot::ShowInterstitial) = always("show_interstitial", {}, "interstitial_show");
@@ -532,8 +532,8 @@ NetworkSpec mytarget() {
 }
 
 // OneMobile and Smaato start only with their app id, and keep trying until an init brings it.
-InitSpec startsWithPid() {
-    InitSpec init;
+InitRule startsWithPid() {
+    InitRule init;
     init.gate = InitGate::NeedsIds;
     init.log = InitLog::EveryTry;
     init.needs = kPid;
@@ -541,8 +541,8 @@ InitSpec startsWithPid() {
     return init;
 }
 
-NetworkSpec onemobile() {
-    NetworkSpec s = network("onemobile", "OnemobileEvent", "ONEMOBILE ADS EVENT:");
+NetworkEntry onemobile() {
+    NetworkEntry s = network("onemobile", "OnemobileEvent", "ONEMOBILE ADS EVENT:");
     s.ios = false;
     s.init = startsWithPid();
     s.op(Slot::LoadInterstitial) =
@@ -558,8 +558,8 @@ NetworkSpec onemobile() {
     return s;
 }
 
-NetworkSpec smaato() {
-    NetworkSpec s = onemobile();
+NetworkEntry smaato() {
+    NetworkEntry s = onemobile();
     s.provider = "smaato";
     s.eventName = "SmaatoEvent";
     s.dumpTitle = "SMAATO ADS EVENT:";
@@ -577,8 +577,8 @@ NetworkSpec smaato() {
     return s;
 }
 
-NetworkSpec startapp() {
-    NetworkSpec s = network("startapp", "StartAppEvent", "STARTAPP ADS EVENT:");
+NetworkEntry startapp() {
+    NetworkEntry s = network("startapp", "StartAppEvent", "STARTAPP ADS EVENT:");
     s.ios = false;
     s.init.needs = kPid;
     s.init.start = call("init", {A::Pid});
@@ -601,8 +601,8 @@ NetworkSpec startapp() {
     return s;
 }
 
-NetworkSpec superawesome() {
-    NetworkSpec s = network("superawesome", "SuperawesomeEvent", "SUPERAWESOME ADS EVENT:");
+NetworkEntry superawesome() {
+    NetworkEntry s = network("superawesome", "SuperawesomeEvent", "SUPERAWESOME ADS EVENT:");
     s.systemEvents = false;
     s.init.start = call("init");
     s.init.extras = {{call("set_test_mode", {A::TestModeOrFalse}), true, Cond::None},
@@ -637,8 +637,8 @@ NetworkSpec superawesome() {
     return s;
 }
 
-NetworkSpec unityads() {
-    NetworkSpec s = network("unityads", "UnityAdsEvent", "UNITY ADS EVENT:");
+NetworkEntry unityads() {
+    NetworkEntry s = network("unityads", "UnityAdsEvent", "UNITY ADS EVENT:");
     s.systemEvents = false;
     s.init.gate = InitGate::NeedsIds;
     s.init.log = InitLog::WithIds;
@@ -673,8 +673,8 @@ NetworkSpec unityads() {
 }
 
 // Its load checks are hooks (VungleAdapter).
-NetworkSpec vungle() {
-    NetworkSpec s = network("vungle", "VungleEvent", "VUNGLE ADS EVENT:");
+NetworkEntry vungle() {
+    NetworkEntry s = network("vungle", "VungleEvent", "VUNGLE ADS EVENT:");
     s.init.needs = kPid | kSid;
     s.init.start = call("init", {A::Pid, A::SidList, A::GdprConsent, A::GdprRequest});
     s.init.sidDumpTitle = "vungle placements";
@@ -714,18 +714,18 @@ EventRow eventRow(std::string type, std::string status, std::string event, std::
     return r;
 }
 
-const std::vector<NetworkSpec>& networkSpecs() {
-    static const std::vector<NetworkSpec> table = {
+const std::vector<NetworkEntry>& networkEntries() {
+    static const std::vector<NetworkEntry> table = {
         adcolony(), admob(),      applovin(),     avocarrot(), chartboost(), fyber(),
         inmobi(),   ironsource(), kidoz(),        mobvista(),  mytarget(),   onemobile(),
         smaato(),   startapp(),   superawesome(), unityads(),  vungle()};
     return table;
 }
 
-const NetworkSpec* findNetworkSpec(const std::string& provider) {
-    const auto& table = networkSpecs();
+const NetworkEntry* findNetworkEntry(const std::string& provider) {
+    const auto& table = networkEntries();
     auto it = std::find_if(table.begin(), table.end(),
-                           [&](const NetworkSpec& s) { return s.provider == provider; });
+                           [&](const NetworkEntry& s) { return s.provider == provider; });
     return it == table.end() ? nullptr : &*it;
 }
 

@@ -102,31 +102,31 @@ const char* slotName(Slot slot) {
     return "";
 }
 
-TableAdapter::TableAdapter(App& app, LibAdsUtils& utils, const AdsConfig& config, const NetworkSpec& spec)
+TableAdapter::TableAdapter(App& app, LibAdsUtils& utils, const AdsConfig& config, const NetworkEntry& entry)
     : app_(app),
       utils_(utils),
-      spec_(spec),
+      entry_(entry),
       store_(engine::getString(app.tamiro_settings, "targetPlatform")),
       scope_(app.rt.scopes()),
       config_(config),
-      tag_("LIB_ADS_" + upper(spec.provider)) {
+      tag_("LIB_ADS_" + upper(entry.provider)) {
     const bool native = engine::isTrue(app.tamiro_settings, "nativeBuild");
     const bool ios = native && store_ == "itunes";
     const bool android = native && utils.use_android_plugins;
-    const std::string module = "plugin.tamiro.lib_ads." + spec.provider;
+    const std::string module = "plugin.tamiro.lib_ads." + entry.provider;
     auto& host = app.rt.plugins();
-    switch (spec.bridge) {
+    switch (entry.bridge) {
         case Bridge::None:
-            if ((ios && spec.ios) || (android && spec.android)) plugin_ = host.load(module);
+            if ((ios && entry.ios) || (android && entry.android)) plugin_ = host.load(module);
             break;
         case Bridge::Windows:
             // The bridge serves the "windows" target alone: on "itunes" the same global may hold the
             // maker's iOS library, which takes none of these commands.
-            if (ios && spec.ios)
+            if (ios && entry.ios)
                 plugin_ = host.load(module);
             else if (store_ == "windows")
                 bridge_ = windowsAdBridge(app);
-            else if (android && spec.android)
+            else if (android && entry.android)
                 plugin_ = host.load(module);
             break;
         case Bridge::IosAndWindows:
@@ -134,7 +134,7 @@ TableAdapter::TableAdapter(App& app, LibAdsUtils& utils, const AdsConfig& config
                 bridge_ = host.load(kIosBridgeModule);
             else if (store_ == "windows")
                 bridge_ = windowsAdBridge(app);
-            else if (android && spec.android)
+            else if (android && entry.android)
                 plugin_ = host.load(module);
             break;
     }
@@ -155,7 +155,7 @@ void TableAdapter::dump(const engine::Value& value, const std::string& title) co
 
 void TableAdapter::log(const std::string& action) {
     if (action.empty()) return;
-    utils_.log({{"category", "ads_" + spec_.provider}, {"action", action}});
+    utils_.log({{"category", "ads_" + entry_.provider}, {"action", action}});
 }
 
 void TableAdapter::dispatch(const AdapterEvent& event) {
@@ -171,7 +171,7 @@ engine::PluginCallback TableAdapter::guarded(std::function<void(const engine::Va
 }
 
 bool TableAdapter::has(AdapterOp op) const {
-    auto offered = [&](Slot s) { return spec_.op(s).offered; };
+    auto offered = [&](Slot s) { return entry_.op(s).offered; };
     switch (op) {
         case AdapterOp::Init:
             return true;
@@ -190,13 +190,13 @@ bool TableAdapter::has(AdapterOp op) const {
         case AdapterOp::ShowRewardedVideo:
             return offered(Slot::ShowRewardedVideo);
         case AdapterOp::IsRewardedVideoReady:
-            return spec_.ready.offered;
+            return entry_.ready.offered;
         case AdapterOp::HideBanner:
             return offered(Slot::HideBanner);
         case AdapterOp::DestroyBanner:
             return offered(Slot::DestroyBanner);
         case AdapterOp::OnSystemEvent:
-            return spec_.systemEvents;
+            return entry_.systemEvents;
         case AdapterOp::LoadPanel:
         case AdapterOp::ShowPanel:
         case AdapterOp::HidePanel:
@@ -313,15 +313,15 @@ engine::PluginResult TableAdapter::call(const Call& c, const engine::Value& sour
         return plugin_->call(c.op, resolve(c.args, source, c.configKey, cb));
     }
     if (bridge_ && !c.noBridge) {
-        if (!bridge_->has(spec_.bridgeOp)) {
-            debug(spec_.bridgeOp +
+        if (!bridge_->has(entry_.bridgeOp)) {
+            debug(entry_.bridgeOp +
                   " bridge not available: " + (c.bridgeCommand.empty() ? c.op : c.bridgeCommand));
             return engine::kUnset;
         }
         engine::PluginArgs args{c.bridgeCommand.empty() ? c.op : c.bridgeCommand};
         for (auto& a : resolve(c.bridgeArgs ? *c.bridgeArgs : c.args, source, c.configKey, cb))
             args.push_back(std::move(a));
-        return bridge_->call(spec_.bridgeOp, std::move(args));
+        return bridge_->call(entry_.bridgeOp, std::move(args));
     }
     return engine::kUnset;
 }
@@ -333,7 +333,7 @@ bool TableAdapter::answers(const Call& c, const engine::Value& source) {
 void TableAdapter::init(const engine::Value& init_params) {
     debug("init");
     if (initialized) return;
-    const InitSpec& s = spec_.init;
+    const InitRule& s = entry_.init;
     const bool ids = needsMet(s.needs, init_params);
     const bool initialises = s.gate == InitGate::FirstCall || (s.gate == InitGate::NeedsIds && ids) ||
                              (s.gate == InitGate::NeedsPluginAndIds && ids && plugin_);
@@ -349,7 +349,7 @@ void TableAdapter::init(const engine::Value& init_params) {
 }
 
 void TableAdapter::startNetwork(const engine::Value& init_params) {
-    const InitSpec& s = spec_.init;
+    const InitRule& s = entry_.init;
     if (!s.sidDumpTitle.empty()) dump(idList(engine::getField(init_params, "sid")), s.sidDumpTitle);
     if (!s.debugGdpr.empty()) debug(s.debugGdpr + (utils_.gdpr_request ? "1" : "0"));
     call(s.start, init_params);
@@ -369,11 +369,11 @@ void TableAdapter::addListener() {
     auto& events = app_.rt.events();
     events.removeEventListener(listener_);
     listener_ = events.addEventListener(
-        spec_.eventName, [this](const engine::Value& e) { return on_adsRequest(e); }, scope_);
+        entry_.eventName, [this](const engine::Value& e) { return on_adsRequest(e); }, scope_);
 }
 
 void TableAdapter::run(Slot slot, const engine::Value& hook) {
-    const Operation& o = spec_.op(slot);
+    const Operation& o = entry_.op(slot);
     debug(slotName(slot));
     if (!o.offered) return;
     const bool met = needsMet(o.needs, hook);
@@ -405,7 +405,7 @@ void TableAdapter::run(Slot slot, const engine::Value& hook) {
             const engine::Value kept = hook;
             call(o.check, hook, guarded([this, slot, kept](const engine::Value& loaded) {
                      if (!engine::truthy(loaded)) return;
-                     const Operation& op = spec_.op(slot);
+                     const Operation& op = entry_.op(slot);
                      if (op.clearFlag) rewarded_video_preloaded = false;
                      call(op.plugin, kept);
                  }));
@@ -417,7 +417,7 @@ void TableAdapter::run(Slot slot, const engine::Value& hook) {
 }
 
 bool TableAdapter::is_rewarded_video_ready(const engine::Value& hook) {
-    const Readiness& r = spec_.ready;
+    const Readiness& r = entry_.ready;
     if (r.printName) debug("is_rewarded_video_ready");
     bool ready = false;
     if (r.fromFlag)
@@ -431,26 +431,26 @@ bool TableAdapter::is_rewarded_video_ready(const engine::Value& hook) {
 void TableAdapter::onSystemEvent(const engine::Value& event) {
     const std::string type = engine::getString(event, "type");
     debug(type);
-    if (spec_.destroyBannerOnExit && type == "applicationExit") destroy_banner(engine::Value());
+    if (entry_.destroyBannerOnExit && type == "applicationExit") destroy_banner(engine::Value());
 }
 
 bool TableAdapter::on_adsRequest(const engine::Value& event) {
-    dump(event, spec_.dumpTitle);
-    if (spec_.filter && (engine::getString(event, "name") != spec_.eventName ||
-                         engine::getString(event, "provider") != spec_.provider))
+    dump(event, entry_.dumpTitle);
+    if (entry_.filter && (engine::getString(event, "name") != entry_.eventName ||
+                          engine::getString(event, "provider") != entry_.provider))
         return false;
     const std::string type = engine::getString(event, "type");
     const std::string status = engine::getString(event, "status");
     beforeTranslate(type, status);
     bool typeKnown = false;
-    for (const EventRow& row : spec_.events) {
+    for (const EventRow& row : entry_.events) {
         if (row.type != type) continue;
         typeKnown = true;
         if (row.status != status) continue;
         apply(row, event);
         return false;
     }
-    if (!typeKnown && !spec_.unknownTypeLine.empty()) debug(spec_.unknownTypeLine);
+    if (!typeKnown && !entry_.unknownTypeLine.empty()) debug(entry_.unknownTypeLine);
     return false;
 }
 
@@ -474,20 +474,20 @@ void TableAdapter::apply(const EventRow& row, const engine::Value& event) {
     if (row.flag) rewarded_video_preloaded = *row.flag;
     if (!row.call.op.empty() && pluginHas(row.call.op)) call(row.call, event);
     log(row.analytics);
-    if (auto out = rowEvent(row, spec_.provider, event)) dispatch(*out);
+    if (auto out = rowEvent(row, entry_.provider, event)) dispatch(*out);
     afterRow(row);
 }
 
 std::shared_ptr<engine::Group> TableAdapter::test(double x, double y) {
     debug("Generate test buttons");
-    return buildTestPanel(app_, spec_.panel, x, y, scope_.handle(),
+    return buildTestPanel(app_, entry_.panel, x, y, scope_.handle(),
                           [this](const PanelButton& b, engine::Button* pressed) { press(b, pressed); });
 }
 
 void TableAdapter::press(const PanelButton& b, engine::Button* pressed) {
     // The developer's test records, by store target and then by provider; an empty record without one.
     const engine::Value& mine =
-        engine::getField(engine::getField(config_.testSettings, store_), spec_.provider);
+        engine::getField(engine::getField(config_.testSettings, store_), entry_.provider);
     const engine::Value hook = b.params.empty() ? engine::Value() : engine::getField(mine, b.params);
     auto say = [&](const std::string& line, const std::string& answer) {
         if (!line.empty()) debug(line + answer);

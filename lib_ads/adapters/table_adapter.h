@@ -1,5 +1,5 @@
 #pragma once
-// The adapter engine: one ad network's adapter run from its NetworkSpec. It chooses the network's plugin
+// The adapter engine: one ad network's adapter run from its NetworkEntry. It chooses the network's plugin
 // (or bridge) once, when it is made; turns the manager's operations into the plugin calls of the table;
 // and turns the plugin's events into adapter events on the runtime's bus. Without plugin and bridge every
 // operation only prints and logs. Networks that differ beyond the table subclass it and override the
@@ -17,7 +17,7 @@
 #include "engine/display/display_object.h"
 #include "engine/plugins/native_plugin.h"
 #include "lib_ads/ad_provider.h"
-#include "lib_ads/adapters/network_spec.h"
+#include "lib_ads/adapters/network_entry.h"
 
 namespace engine {
 class Button;
@@ -33,12 +33,12 @@ namespace adapters {
 
 class TableAdapter : public AdProvider {
   public:
-    TableAdapter(App& app, LibAdsUtils& utils, const AdsConfig& config, const NetworkSpec& spec);
+    TableAdapter(App& app, LibAdsUtils& utils, const AdsConfig& config, const NetworkEntry& entry);
     ~TableAdapter() override;
     TableAdapter(const TableAdapter&) = delete;
     TableAdapter& operator=(const TableAdapter&) = delete;
 
-    const std::string& provider() const override { return spec_.provider; }
+    const std::string& provider() const override { return entry_.provider; }
     bool has(AdapterOp op) const override;
 
     void init(const engine::Value& init_params) override;
@@ -65,7 +65,7 @@ class TableAdapter : public AdProvider {
 
     bool hasPlugin() const { return plugin_ != nullptr; }
     bool hasBridge() const { return bridge_ != nullptr; }
-    const NetworkSpec& spec() const { return spec_; }
+    const NetworkEntry& entry() const { return entry_; }
 
   protected:
     // Called for an event that passed the filter, before its translation.
@@ -89,7 +89,7 @@ class TableAdapter : public AdProvider {
 
     App& app_;
     LibAdsUtils& utils_;
-    const NetworkSpec& spec_;
+    const NetworkEntry& entry_;
     std::string store_;
     std::shared_ptr<engine::NativePlugin> plugin_;
     std::shared_ptr<engine::NativePlugin> bridge_;

@@ -9,7 +9,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/value.h"
 #include "engine/display/display_object.h"
-#include "lib_ads/adapters/network_spec.h"
+#include "lib_ads/adapters/network_entry.h"
 
 namespace engine {
 class Button;

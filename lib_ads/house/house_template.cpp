@@ -52,14 +52,14 @@ std::optional<engine::Color> readColor(const Value& v) {
 }
 
 // The fill effects a template may ask for, with the parameters each has. A nested record lists its keys.
-struct EffectSpec {
+struct EffectRule {
     const char* name;
     std::vector<std::pair<const char*, std::vector<const char*>>>
         params;  // key, nested keys (empty: a number)
 };
 
-const std::vector<EffectSpec>& effectSpecs() {
-    static const std::vector<EffectSpec> specs = {
+const std::vector<EffectRule>& effectRules() {
+    static const std::vector<EffectRule> rules = {
         {"filter.blurGaussian", {{"horizontal", {"blurSize", "sigma"}}, {"vertical", {"blurSize", "sigma"}}}},
         {"filter.blur", {}},
         {"filter.brightness", {{"intensity", {}}}},
@@ -69,7 +69,7 @@ const std::vector<EffectSpec>& effectSpecs() {
         {"filter.saturate", {{"intensity", {}}}},
         {"filter.vignette", {{"radius", {}}}},
     };
-    return specs;
+    return rules;
 }
 
 double effectParam(const Value& v) {
@@ -179,13 +179,14 @@ LayoutItem readItem(const Value& item) {
 
 std::optional<FillEffect> readFillEffect(const Value& effect) {
     const std::string name = engine::getString(effect, "name");
-    const auto& specs = effectSpecs();
-    auto spec = std::find_if(specs.begin(), specs.end(), [&](const EffectSpec& s) { return name == s.name; });
-    if (spec == specs.end()) return std::nullopt;
+    const auto& rules = effectRules();
+    auto entry =
+        std::find_if(rules.begin(), rules.end(), [&](const EffectRule& s) { return name == s.name; });
+    if (entry == rules.end()) return std::nullopt;
     FillEffect out;
     out.name = name;
     const Value& params = engine::getField(effect, "params");
-    for (const auto& [key, nested] : spec->params) {
+    for (const auto& [key, nested] : entry->params) {
         const Value& v = engine::getField(params, key);
         if (v.is_null()) continue;
         if (nested.empty()) {

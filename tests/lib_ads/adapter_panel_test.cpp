@@ -5,7 +5,7 @@
 
 #include "engine/widgets/button.h"
 #include "lib_ads/adapters/appodeal_adapter.h"
-#include "lib_ads/adapters/network_spec.h"
+#include "lib_ads/adapters/network_entry.h"
 #include "lib_ads/adapters/table_adapter.h"
 #include "tests/lib_ads/adapter_fixture.h"
 #include "tests/support/game_driver.h"
@@ -85,11 +85,11 @@ TEST_F(AdapterPanelTest, AppodealsPanelStartsItWithTheTestKey) {
 }
 
 TEST_F(AdapterPanelTest, EveryNetworkHasAPanel) {
-    for (const auto& spec : adapters::networkSpecs()) {
-        SCOPED_TRACE(spec.provider);
+    for (const auto& entry : adapters::networkEntries()) {
+        SCOPED_TRACE(entry.provider);
         std::vector<std::string> labels;
         std::vector<double> ys;
-        build(spec.provider, labels, ys);
+        build(entry.provider, labels, ys);
         ASSERT_FALSE(labels.empty());
         EXPECT_NE(labels.front().find("Init"), std::string::npos);
     }

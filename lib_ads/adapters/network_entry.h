@@ -117,7 +117,7 @@ struct InitExtra {
     Cond cond = Cond::None;
 };
 
-struct InitSpec {
+struct InitRule {
     InitGate gate = InitGate::FirstCall;
     InitLog log = InitLog::FirstCall;
     unsigned needs = kNone;  // of init_params, to start the network
@@ -181,7 +181,7 @@ enum class Bridge {
     IosAndWindows,  // native "itunes": the maker's iOS bridge library; "windows": the Windows ad bridge
 };
 
-struct NetworkSpec {
+struct NetworkEntry {
     std::string provider;
     std::string eventName;
     std::string dumpTitle;
@@ -190,7 +190,7 @@ struct NetworkSpec {
     Bridge bridge = Bridge::None;
     std::string bridgeOp;  // the bridge operation that takes this network's commands
     bool filter = true;    // events must carry the adapter's name and provider
-    InitSpec init;
+    InitRule init;
     std::array<Operation, kSlotCount> ops{};
     Readiness ready;
     bool systemEvents = false;
@@ -207,7 +207,7 @@ EventRow eventRow(std::string type, std::string status, std::string event, std::
                   std::optional<bool> success, std::string analytics);
 
 // The seventeen networks that the table engine serves, in provider order.
-const std::vector<NetworkSpec>& networkSpecs();
-const NetworkSpec* findNetworkSpec(const std::string& provider);
+const std::vector<NetworkEntry>& networkEntries();
+const NetworkEntry* findNetworkEntry(const std::string& provider);
 
 }  // namespace wendlow::adapters
