@@ -1,5 +1,8 @@
 #include "tools/object_art.h"
 
+#include "tools/outside_art.h"
+#include "tools/pen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -12,110 +15,7 @@ namespace wendlow::tools {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-Rgba hex(const char* text) {
-    return parseColour(text).value_or(Rgba{1, 0, 1, 1});
-}
-
-Rgba alpha(Rgba c, double a) {
-    c.a = a;
-    return c;
-}
-
-struct Box {
-    double x0, y0, x1, y1;
-};
-
-// Shapes and paints in content units on a canvas of `scale` pixels per unit.
-class Pen {
-  public:
-    Pen(Canvas& canvas, double scale) : c_(canvas), s_(scale) {}
-    double w() const { return c_.width() / s_; }
-    double h() const { return c_.height() / s_; }
-
-    void fill(const Sdf& shape, Box b, const Paint& paint) {
-        const double s = s_;
-        Sdf px = [shape, s](Vec p) { return shape({p.x / s, p.y / s}) * s; };
-        Paint pp = [paint, s](Vec p) { return paint({p.x / s, p.y / s}); };
-        c_.fill(px, pp, static_cast<int>(std::floor(b.x0 * s)) - 2,
-                static_cast<int>(std::floor(b.y0 * s)) - 2, static_cast<int>(std::ceil(b.x1 * s)) + 2,
-                static_cast<int>(std::ceil(b.y1 * s)) + 2);
-    }
-    void fill(const Sdf& shape, Box b, Rgba colour) {
-        fill(shape, b, [colour](Vec) { return colour; });
-    }
-    void all(Rgba colour) {
-        fill([](Vec) { return -1.0; }, {0, 0, w(), h()}, colour);
-    }
-    void ellipse(Vec c, double rx, double ry, Rgba colour) {
-        fill(tools::ellipse(c, rx, ry), around(c, rx, ry), colour);
-    }
-    // A vertical gradient from top to bottom across the ellipse.
-    void ellipse(Vec c, double rx, double ry, Rgba top, Rgba bottom) {
-        fill(tools::ellipse(c, rx, ry), around(c, rx, ry),
-             [=](Vec p) { return mix(top, bottom, std::clamp((p.y - (c.y - ry)) / (2 * ry), 0.0, 1.0)); });
-    }
-    void ring(Vec c, double rx, double ry, double t, Rgba colour) {
-        fill(ringOf(tools::ellipse(c, rx, ry), t), around(c, rx + t, ry + t), colour);
-    }
-    void box(Vec c, double hw, double hh, double r, Rgba colour) {
-        fill(roundedBox(c, hw, hh, r), around(c, hw, hh), colour);
-    }
-    void box(Vec c, double hw, double hh, double r, Rgba top, Rgba bottom) {
-        fill(roundedBox(c, hw, hh, r), around(c, hw, hh),
-             [=](Vec p) { return mix(top, bottom, std::clamp((p.y - (c.y - hh)) / (2 * hh), 0.0, 1.0)); });
-    }
-    void line(Vec a, Vec b, double width, Rgba colour) {
-        fill(capsule(a, b, width / 2),
-             {std::min(a.x, b.x) - width, std::min(a.y, b.y) - width, std::max(a.x, b.x) + width,
-              std::max(a.y, b.y) + width},
-             colour);
-    }
-    void poly(const std::vector<Vec>& pts, Rgba colour) { fill(polygon(pts), bounds(pts), colour); }
-    void poly(const std::vector<Vec>& pts, const Paint& paint) { fill(polygon(pts), bounds(pts), paint); }
-
-    static Box around(Vec c, double rx, double ry) { return {c.x - rx, c.y - ry, c.x + rx, c.y + ry}; }
-    static Box bounds(const std::vector<Vec>& pts) {
-        Box b{1e9, 1e9, -1e9, -1e9};
-        for (const Vec& p : pts)
-            b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
-        return b;
-    }
-
-  private:
-    Canvas& c_;
-    double s_;
-};
-
-// A point turned by deg degrees (clockwise on screen) around centre.
-Vec turn(Vec p, Vec centre, double deg) {
-    const double r = deg * kPi / 180, cs = std::cos(r), sn = std::sin(r);
-    const double dx = p.x - centre.x, dy = p.y - centre.y;
-    return {centre.x + dx * cs - dy * sn, centre.y + dx * sn + dy * cs};
-}
-
-std::vector<Vec> turned(std::vector<Vec> pts, Vec centre, double deg) {
-    for (Vec& p : pts) p = turn(p, centre, deg);
-    return pts;
-}
-
-// A small repeatable pseudo-random sequence, so that the art is the same on every build.
-struct Jitter {
-    unsigned state;
-    double next() {
-        state = state * 1103515245u + 12345u;
-        return ((state >> 8) & 0xffff) / 65535.0;
-    }
-};
-
-std::vector<double> numbers(const std::string& text) {
-    std::vector<double> out;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) out.push_back(std::atof(item.c_str()));
-    return out;
-}
+using namespace art;
 
 // --- the room
 
@@ -891,11 +791,6 @@ void dollop(Pen& p, const AssetEntry& e) {
     p.ellipse({W * 0.45, H * 0.35}, W * 0.08, H * 0.1, alpha(hex("#ffffff"), 0.9));
 }
 
-void eye(Pen& p, Vec c, double r) {
-    p.ellipse(c, r, r, hex("#ffffff"));
-    p.ellipse({c.x + r * 0.2, c.y}, r * 0.55, r * 0.55, hex("#212121"));
-}
-
 // The bath toys, whole in the tub or smaller on their strip icon (part=icon).
 void bathToy(Pen& p, const AssetEntry& e) {
     const double W0 = p.w(), H0 = p.h();
@@ -1115,8 +1010,6 @@ void toothbrush(Pen& p, const AssetEntry& e) {
     p.box({W * 0.38, H * 0.62}, W * 0.05, H * 0.18, 2, alpha(hex("#ffffff"), 0.5));
 }
 
-using Painter = std::function<void(Pen&, const AssetEntry&)>;
-
 const std::map<std::string, Painter>& painters() {
     static const std::map<std::string, Painter> byName{
         {"kitchen", kitchen},
@@ -1175,13 +1068,15 @@ const std::map<std::string, Painter>& painters() {
 
 bool paintObjectArt(const AssetEntry& e, int scale, Canvas& canvas, std::string& why) {
     const std::string name = e.option("art");
-    auto it = painters().find(name);
-    if (it == painters().end()) {
+    const Painter* painter = nullptr;
+    for (const auto* table : {&painters(), &outsidePainters()})
+        if (auto it = table->find(name); it != table->end()) painter = &it->second;
+    if (!painter) {
         why = "unknown art '" + name + "'";
         return false;
     }
     Pen pen(canvas, scale);
-    it->second(pen, e);
+    (*painter)(pen, e);
     return true;
 }
 
