@@ -36,57 +36,31 @@ engine::ObjectPtr BathMenu::make_copy(int index, engine::Point at) {
     if (!bath::toy_kind(index)) return nullptr;
     auto toy = app().rt.display().newImageRect(bath::toy_icon(index), kIconWidth, kIconHeight,
                                                layers["front"].get());
-    toy->x = at.x;
-    toy->y = at.y;
-    toy->name = kCopyKey;
-    items[kCopyKey] = toy;
     toy_id_ = index;
-    toy_ = std::make_unique<DraggedTool>(*this, toy, baby());
-    std::weak_ptr<BathMenu> weak = std::static_pointer_cast<BathMenu>(shared_from_this());
-    toy_->listen([weak](const engine::TouchEvent& e) {
-        auto menu = weak.lock();
-        return menu && !menu->isDestroyed() ? menu->on_move_toy(e) : true;
-    });
-    return toy;
+    return drag_copy(toy, at, false,
+                     [this](DraggedTool& tool, const engine::TouchEvent& e) { drop_toy(tool, e); });
 }
 
-bool BathMenu::on_move_toy(const engine::TouchEvent& e) {
-    DraggedTool& tool = *toy_;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            tool.grab(e, false);
-            app().sounds->play_sound("toy_move");
-            break;
-        case engine::TouchPhase::Moved:
-            tool.follow(e);
-            break;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled: {
-            tool.release(e);
-            tool.stop_listening();
-            if (over_strip(e.y, kIconHeight)) {
-                discard_copy();
-                app().sounds->play_sound("trash");
-                break;
-            }
-            auto room = room_.lock();
-            if (!room || room->isDestroyed()) break;
-            const engine::Point spot = room->calculate_toy_position();
-            engine::TweenTargets to;
-            to.x = spot.x;
-            to.y = spot.y;
-            const int kind = toy_id_;
-            ObjectClock(*this).tween(tool.slot(), tool.tool(), to, {.time = kLandMs, .easing = "outCubic"},
-                                     [this, kind] {
-                                         auto c = copy();
-                                         auto r = room_.lock();
-                                         if (c && r && !r->isDestroyed()) r->add_new_toy(kind, c->x, c->y);
-                                         destroy_item(kCopyKey);
-                                     });
-            break;
-        }
+void BathMenu::drop_toy(DraggedTool& tool, const engine::TouchEvent& e) {
+    if (over_strip(e.y, kIconHeight)) {
+        discard_copy();
+        app().sounds->play_sound("trash");
+        return;
     }
-    return true;
+    auto room = room_.lock();
+    if (!room || room->isDestroyed()) return;
+    const engine::Point spot = room->calculate_toy_position();
+    engine::TweenTargets to;
+    to.x = spot.x;
+    to.y = spot.y;
+    const int kind = toy_id_;
+    ObjectClock(*this).tween(tool.slot(), tool.tool(), to, {.time = kLandMs, .easing = "outCubic"},
+                             [this, kind] {
+                                 auto c = copy();
+                                 auto r = room_.lock();
+                                 if (c && r && !r->isDestroyed()) r->add_new_toy(kind, c->x, c->y);
+                                 destroy_item(kCopyKey);
+                             });
 }
 
 void BathMenu::solve(ScenePlayer& player, int kind) {

@@ -27,10 +27,10 @@ class BathMenu : public ActivityMenu {
     engine::ObjectPtr make_copy(int index, engine::Point at) override;
 
   private:
-    bool on_move_toy(const engine::TouchEvent& e);
+    // A toy let go over the strip is thrown away; anywhere else it lands at a free place in the tub.
+    void drop_toy(DraggedTool& tool, const engine::TouchEvent& e);
 
     std::weak_ptr<BathRoom> room_;
-    std::unique_ptr<DraggedTool> toy_;
     int toy_id_ = 0;
 };
 

@@ -44,53 +44,26 @@ engine::ObjectPtr CareMenu::make_copy(int index, engine::Point at) {
     record_ = care::nappy_record(index);
     auto nappy = app().rt.display().newImageRect(engine::getString(record_, "out_image"), 73, 51,
                                                  layers["front"].get());
-    nappy->x = at.x;
-    nappy->y = at.y;
-    nappy->name = kCopyKey;
-    items[kCopyKey] = nappy;
-    nappy_ = std::make_unique<DraggedTool>(*this, nappy, baby());
-    std::weak_ptr<CareMenu> weak = std::static_pointer_cast<CareMenu>(shared_from_this());
-    nappy_->listen([weak](const engine::TouchEvent& e) {
-        auto menu = weak.lock();
-        return menu && !menu->isDestroyed() ? menu->on_nappy_touch(e) : true;
-    });
-    return nappy;
+    return drag_copy(nappy, at, false,
+                     [this](DraggedTool& tool, const engine::TouchEvent& e) { drop_nappy(tool, e); });
 }
 
-bool CareMenu::on_nappy_touch(const engine::TouchEvent& e) {
-    DraggedTool& tool = *nappy_;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            tool.grab(e, false);
-            app().sounds->play_sound("toy_move");
-            break;
-        case engine::TouchPhase::Moved:
-            tool.follow(e);
-            break;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled: {
-            tool.release(e);
-            tool.stop_listening();
-            if (over_strip(e.y, 51)) {
-                app().sounds->play_sound("trash");
-                std::weak_ptr<CareRoom> room = room_;
-                discard_copy([room] {
-                    if (auto r = room.lock(); r && !r->isDestroyed() && r->on_need_changed)
-                        r->on_need_changed();
-                });
-                break;
-            }
-            auto b = baby();
-            if (!b) break;
-            engine::TweenTargets to;
-            to.x = b->view()->x + 0.25;
-            to.y = b->view()->y + 18;
-            ObjectClock(*this).tween(tool.slot(), tool.tool(), to, {.time = kDressMs, .easing = "outSine"},
-                                     [this] { put_on(); });
-            break;
-        }
+void CareMenu::drop_nappy(DraggedTool& tool, const engine::TouchEvent& e) {
+    if (over_strip(e.y, 51)) {
+        app().sounds->play_sound("trash");
+        std::weak_ptr<CareRoom> room = room_;
+        discard_copy([room] {
+            if (auto r = room.lock(); r && !r->isDestroyed() && r->on_need_changed) r->on_need_changed();
+        });
+        return;
     }
-    return true;
+    auto b = baby();
+    if (!b) return;
+    engine::TweenTargets to;
+    to.x = b->view()->x + 0.25;
+    to.y = b->view()->y + 18;
+    ObjectClock(*this).tween(tool.slot(), tool.tool(), to, {.time = kDressMs, .easing = "outSine"},
+                             [this] { put_on(); });
 }
 
 void CareMenu::put_on() {

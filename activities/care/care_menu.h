@@ -31,11 +31,11 @@ class CareMenu : public ActivityMenu {
     engine::ObjectPtr make_copy(int index, engine::Point at) override;
 
   private:
-    bool on_nappy_touch(const engine::TouchEvent& e);
+    // A nappy let go over the strip is thrown away; anywhere else it glides onto the baby.
+    void drop_nappy(DraggedTool& tool, const engine::TouchEvent& e);
     void put_on();
 
     std::weak_ptr<CareRoom> room_;
-    std::unique_ptr<DraggedTool> nappy_;
     engine::Value record_;
 };
 

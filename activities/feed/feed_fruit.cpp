@@ -57,56 +57,30 @@ engine::ObjectPtr FruitMenu::make_copy(int index, engine::Point at) {
     if (!record) return nullptr;
     auto fruit = app().rt.display().newImageRect(feed::fruit_image(index, "1"), record->out_width,
                                                  record->out_height, layers["front"].get());
-    fruit->x = at.x;
-    fruit->y = at.y;
     fruit->xScale = fruit->yScale = board_up() ? 1 : record->scale;
-    fruit->name = kCopyKey;
-    items[kCopyKey] = fruit;
     fruit_id_ = index;
-    fruit_ = std::make_unique<DraggedTool>(*this, fruit, baby());
-    std::weak_ptr<FruitMenu> weak = std::static_pointer_cast<FruitMenu>(shared_from_this());
-    fruit_->listen([weak](const engine::TouchEvent& e) {
-        auto menu = weak.lock();
-        return menu && !menu->isDestroyed() ? menu->on_move_fruit(e) : true;
-    });
-    return fruit;
+    return drag_copy(fruit, at, true,
+                     [this](DraggedTool& tool, const engine::TouchEvent& e) { drop_fruit(tool, e); });
 }
 
-bool FruitMenu::on_move_fruit(const engine::TouchEvent& e) {
-    DraggedTool& tool = *fruit_;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            tool.grab(e);
-            app().sounds->play_sound("toy_move");
-            break;
-        case engine::TouchPhase::Moved:
-            tool.follow(e);
-            break;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled: {
-            if (!tool.release(e)) break;
-            tool.stop_listening();
-            const feed::FruitRecord* record = feed::fruit_record(fruit_id_);
-            const bool board = board_up();
-            if (!board && record && over_strip(e.y, record->out_height)) {
-                discard_copy();
-                break;
-            }
-            engine::TweenTargets to;
-            to.x = area().cx;
-            to.y = area().cy + (board ? 10 : 180);
-            ObjectClock(*this).tween(tool.slot(), tool.tool(), to, {.time = kLandMs, .easing = "outCubic"},
-                                     [this, board] {
-                                         if (board)
-                                             init_fruit_cut_line(copy(), fruit_id_ == feed::kSlicedFruit);
-                                         else
-                                             init_fruit_cut_scene();
-                                         app().sounds->play_sound("food_on_table");
-                                     });
-            break;
-        }
+void FruitMenu::drop_fruit(DraggedTool& tool, const engine::TouchEvent& e) {
+    const feed::FruitRecord* record = feed::fruit_record(fruit_id_);
+    const bool board = board_up();
+    if (!board && record && over_strip(e.y, record->out_height)) {
+        discard_copy();
+        return;
     }
-    return true;
+    engine::TweenTargets to;
+    to.x = area().cx;
+    to.y = area().cy + (board ? 10 : 180);
+    ObjectClock(*this).tween(tool.slot(), tool.tool(), to, {.time = kLandMs, .easing = "outCubic"},
+                             [this, board] {
+                                 if (board)
+                                     init_fruit_cut_line(copy(), fruit_id_ == feed::kSlicedFruit);
+                                 else
+                                     init_fruit_cut_scene();
+                                 app().sounds->play_sound("food_on_table");
+                             });
 }
 
 void FruitMenu::init_fruit_cut_scene() {

@@ -53,7 +53,9 @@ class FruitMenu : public ActivityMenu {
     void before_copy_removed() override { remove_cut_objects(); }
 
   private:
-    bool on_move_fruit(const engine::TouchEvent& e);
+    // A fruit let go over the strip (the board down) is thrown away; otherwise it lands on the table or
+    // the board.
+    void drop_fruit(DraggedTool& tool, const engine::TouchEvent& e);
     void init_fruit_cut_scene();
     void init_fruit_cut_line(const engine::ObjectPtr& object, bool sliced);
     bool on_cut_touch(const engine::TouchEvent& e);
@@ -71,7 +73,6 @@ class FruitMenu : public ActivityMenu {
 
     std::function<void(int)> serve_;
     std::function<void()> served_;
-    std::unique_ptr<DraggedTool> fruit_;
     int fruit_id_ = 0;
     int cut_count_ = 0;
     int cut_listener_ = 0;

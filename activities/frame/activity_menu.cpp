@@ -146,6 +146,43 @@ bool ActivityMenu::over_strip(double y, double height) const {
     return y - height / 2 < bg->y + bg->height() / 2;
 }
 
+engine::ObjectPtr ActivityMenu::drag_copy(engine::ObjectPtr copy, engine::Point at, bool grab_to_front,
+                                          CopyDrop on_drop) {
+    copy->x = at.x;
+    copy->y = at.y;
+    copy->name = options_.copy_key;
+    items[options_.copy_key] = copy;
+    copy_to_front_ = grab_to_front;
+    on_copy_drop_ = std::move(on_drop);
+    copy_tool_ = std::make_unique<DraggedTool>(*this, copy, baby());
+    std::weak_ptr<ActivityMenu> weak = std::static_pointer_cast<ActivityMenu>(shared_from_this());
+    copy_tool_->listen([weak](const engine::TouchEvent& e) {
+        auto menu = weak.lock();
+        return menu && !menu->isDestroyed() ? menu->on_copy_touch(e) : true;
+    });
+    return copy;
+}
+
+bool ActivityMenu::on_copy_touch(const engine::TouchEvent& e) {
+    DraggedTool& tool = *copy_tool_;
+    switch (e.phase) {
+        case engine::TouchPhase::Began:
+            tool.grab(e, copy_to_front_);
+            app().sounds->play_sound("toy_move");
+            break;
+        case engine::TouchPhase::Moved:
+            tool.follow(e);
+            break;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled:
+            if (!tool.release(e)) break;
+            tool.stop_listening();
+            if (on_copy_drop_) on_copy_drop_(tool, e);
+            break;
+    }
+    return true;
+}
+
 void ActivityMenu::discard_copy(std::function<void()> done) {
     engine::ObjectPtr c = copy();
     if (!c) return;

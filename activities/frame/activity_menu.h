@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/frame/dragged_tool.h"
 #include "activities/frame/screen_area.h"
 #include "engine/display/display_object.h"
 #include "engine/display/geometry.h"
@@ -101,14 +102,27 @@ class ActivityMenu : public Object {
     // Before a copy is removed to make room for a new one.
     virtual void before_copy_removed() {}
 
+    // What a scene does with its copy when the finger that drags it lets go (the tool released and no
+    // longer listening).
+    using CopyDrop = std::function<void(DraggedTool& tool, const engine::TouchEvent& event)>;
+    // Puts the copy make_copy() built at the touch point under copy_key and drags it: a grab plays
+    // "toy_move" (raising the copy in its layer when grab_to_front), the copy follows its finger, and a
+    // release by that finger calls on_drop. Returns the copy.
+    engine::ObjectPtr drag_copy(engine::ObjectPtr copy, engine::Point at, bool grab_to_front,
+                                CopyDrop on_drop);
+
   private:
     bool on_menu_item_touch(engine::TouchEvent& event, int index);
+    bool on_copy_touch(const engine::TouchEvent& event);
 
     Options options_;
     std::weak_ptr<Character> baby_;
     ScreenArea area_;
     std::shared_ptr<engine::ScrollView> strip_;
     std::vector<engine::ObjectPtr> icons_;
+    std::unique_ptr<DraggedTool> copy_tool_;
+    bool copy_to_front_ = true;
+    CopyDrop on_copy_drop_;
 };
 
 }  // namespace wendlow
