@@ -118,6 +118,10 @@ struct Http::Transfer {
         set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L));
         set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L));
         set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
+        // Cancelling a request whose host name is still being looked up would otherwise wait for the
+        // lookup (seconds with a slow name server), freezing the frame or the exit; the lookup thread is
+        // left to finish on its own and frees itself.
+        set(curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L));
         long timeout = options.timeoutMs > 0 ? options.timeoutMs : kHttpDefaultTimeoutMs;
         set(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout));
         // Refuses an announced length over the cap before any byte; onBody enforces it for the rest.

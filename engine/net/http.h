@@ -9,6 +9,7 @@
 // the options say otherwise) and a size limit on its body (1 MiB for requests, 32 MiB for downloads, unless
 // the options say otherwise); running out of either is a network error (isError). A request may belong
 // to an owner scope: closing the scope cancels it, and its listener never runs.
+// Cancelling never waits, not even for a host name lookup in progress.
 
 #include <cstddef>
 #include <functional>
