@@ -9,6 +9,14 @@ namespace {
 
 constexpr int kPrefetchedRows = 64;
 
+// The loops also come built for AVX2 (eight pixels a step, whole 32-bit multiplies), picked at load time
+// where the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define WENDLOW_BLEND_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define WENDLOW_BLEND_LOOP
+#endif
+
 // x / 255 rounded down, as SDL's blitter divides, for x up to 65534 (every product of two channels).
 inline uint32_t div255(uint32_t x) {
     return (x + 1 + (x >> 8)) >> 8;
@@ -19,7 +27,8 @@ inline uint32_t channelOf(uint32_t pixel, int shift) {
 }
 
 // Source over: the modulated colour weighted by the modulated alpha, the target by what the alpha leaves.
-void normalRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, Modulation m) {
+WENDLOW_BLEND_LOOP void normalRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                                  Modulation m) {
     const uint32_t mr = m.r, mg = m.g, mb = m.b, ma = m.a;
     for (int i = 0; i < n; ++i) {
         const uint32_t p = src[i], q = dst[i];
@@ -34,7 +43,8 @@ void normalRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, 
 
 // Source over without modulation, as SDL blits pixel alpha between surfaces of the same channel order:
 // each channel weighted over 256, a transparent pixel left out and an opaque one copied.
-void plainRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, Modulation) {
+WENDLOW_BLEND_LOOP void plainRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                                 Modulation) {
     for (int i = 0; i < n; ++i) {
         const uint32_t p = src[i], q = dst[i];
         const uint32_t a = p >> 24, keep = 255 - a;
@@ -48,7 +58,8 @@ void plainRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, M
 }
 
 // The same between surfaces of other channel orders: the target moved toward the source by alpha over 256.
-void plainReorderedRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, Modulation) {
+WENDLOW_BLEND_LOOP void plainReorderedRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                                          Modulation) {
     for (int i = 0; i < n; ++i) {
         const uint32_t p = src[i], q = dst[i];
         const int32_t a = static_cast<int32_t>(p >> 24);
@@ -64,7 +75,8 @@ void plainReorderedRow(const uint32_t* __restrict src, uint32_t* __restrict dst,
 }
 
 // The weighted colour added to the target, each channel saturating; the target's alpha stays.
-void addRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, Modulation m) {
+WENDLOW_BLEND_LOOP void addRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                               Modulation m) {
     const uint32_t mr = m.r, mg = m.g, mb = m.b, ma = m.a;
     for (int i = 0; i < n; ++i) {
         const uint32_t p = src[i], q = dst[i];
@@ -78,7 +90,8 @@ void addRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, Mod
 
 // The target times the modulated colour where the source covers it, the target itself where it does not;
 // the target's alpha stays.
-void multiplyRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, Modulation m) {
+WENDLOW_BLEND_LOOP void multiplyRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                                    Modulation m) {
     const uint32_t mr = m.r, mg = m.g, mb = m.b, ma = m.a;
     for (int i = 0; i < n; ++i) {
         const uint32_t p = src[i], q = dst[i];
