@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app/gate.h"
 #include "desktop/offscreen.h"
 #include "desktop/renderer.h"
+#include "desktop/software_blend.h"
 #include "engine/display/display.h"
 #include "engine/scene/scene_manager.h"
 #include "game/rotation.h"
@@ -52,6 +54,51 @@ Difference compare(const std::vector<unsigned char>& a, const std::vector<unsign
 }
 
 using desktop::testing::writePng;
+
+// The loops alone against SDL's blitter on random pixels, the target's alpha included (the renderer's
+// target is opaque, a surface need not be): exactly SDL's values.
+TEST(OwnBlendLoops, GiveSdlsBlitForEveryModeModulationAndChannelOrder) {
+    std::mt19937 random(3);
+    struct Mode {
+        SDL_BlendMode sdl;
+        desktop::SoftwareBlend ours;
+    };
+    const Mode modes[] = {{SDL_BLENDMODE_BLEND, desktop::SoftwareBlend::Normal},
+                          {SDL_BLENDMODE_ADD, desktop::SoftwareBlend::Add},
+                          {SDL_BLENDMODE_MUL, desktop::SoftwareBlend::Multiply}};
+    const desktop::Modulation modulations[] = {
+        {255, 255, 255, 255}, {255, 255, 255, 128}, {200, 90, 30, 255}, {200, 90, 30, 37}};
+    for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888})
+        for (const Mode& mode : modes)
+            for (const desktop::Modulation& m : modulations) {
+                SCOPED_TRACE(::testing::Message() << SDL_GetPixelFormatName(format) << ", mode " << mode.sdl
+                                                  << ", modulation " << int(m.r) << " " << int(m.a));
+                SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, format);
+                SDL_Surface* kept = nullptr;
+                SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+                std::vector<uint32_t> ours(40 * 40);
+                for (int i = 0; i < 16 * 16; ++i) static_cast<uint32_t*>(image->pixels)[i] = random();
+                for (uint32_t& p : ours) p = random();
+                std::copy(ours.begin(), ours.end(), static_cast<uint32_t*>(theirs->pixels));
+                kept = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_SetSurfaceColorMod(image, m.r, m.g, m.b);
+                SDL_SetSurfaceAlphaMod(image, m.a);
+                SDL_SetSurfaceBlendMode(image, mode.sdl);
+                SDL_Rect at{-3, 30, 16, 16};  // cut at the left and the bottom
+                SDL_BlitSurface(image, nullptr, theirs, &at);
+                desktop::blendCopy({static_cast<uint32_t*>(kept->pixels), 16, 16, kept->pitch / 4},
+                                   {{0, 0, 16, 16}, {-3, 30}, m}, mode.ours,
+                                   *desktop::plainBlendRuleFor(format), {ours.data(), 40, 40, 40},
+                                   {0, 0, 40, 40});
+                int mismatched = 0;
+                for (int i = 0; i < 40 * 40; ++i)
+                    mismatched += ours[i] != static_cast<uint32_t*>(theirs->pixels)[i];
+                EXPECT_EQ(mismatched, 0);
+                SDL_FreeSurface(image);
+                SDL_FreeSurface(kept);
+                SDL_FreeSurface(theirs);
+            }
+}
 
 // One display drawn twice at 1 pixel per unit: into a target with our blend and into one with SDL's.
 class OwnBlend : public ::testing::Test {
