@@ -197,7 +197,7 @@ TEST_F(OwnBlend, MatchesSdlForEveryModeAlphaTintAndEdge) {
         }
 }
 
-TEST_F(OwnBlend, LeavesScaledTurnedAndMirroredCopiesToSdl) {
+TEST_F(OwnBlend, MatchesSdlForScaledTurnedMirroredAndHalfPixelCopies) {
     struct Case {
         const char* what;
         double xScale, yScale, rotation, x;
@@ -233,10 +233,11 @@ class OwnBlendScenes : public ::testing::Test {
         step(own);
         step(sdl);
     }
-    void expectSame(const std::string& what) {
+    void expectSame(const std::string& what, const std::string& scene) {
         SCOPED_TRACE(what);
         const int w = own.canvas().width(), h = own.canvas().height();
-        ASSERT_EQ(own.rt().scenes().currentName(), sdl.rt().scenes().currentName());
+        ASSERT_EQ(own.rt().scenes().currentName(), scene);
+        ASSERT_EQ(sdl.rt().scenes().currentName(), scene);
         Difference d =
             compare(pixelsOf(own.canvas().renderer(), w, h), pixelsOf(sdl.canvas().renderer(), w, h), w);
         EXPECT_LE(d.most, 1) << "at " << d.x << ", " << d.y << ": " << d.ours << " against " << d.theirs;
@@ -244,15 +245,16 @@ class OwnBlendScenes : public ::testing::Test {
     }
 };
 
+// The water of the bath and the silhouettes outside are drawn multiplied.
 TEST_F(OwnBlendScenes, EverySceneLooksAsWithSdl) {
     frames(240);  // the title, after the splash
-    expectSame("title");
+    expectSame("title", "menu");
     std::vector<std::string> scenes{"playroom"};
     for (std::string_view name : wendlow::minigame_list) scenes.emplace_back(name);
     for (const std::string& scene : scenes) {
         both([&](desktop::testing::HeadlessGame& g) { g.rt().scenes().gotoScene(scene); });
         frames(120);
-        expectSame(scene);
+        expectSame(scene, scene);
     }
     both([](desktop::testing::HeadlessGame& g) {
         g.rt().scenes().gotoScene("menu");
@@ -260,7 +262,7 @@ TEST_F(OwnBlendScenes, EverySceneLooksAsWithSdl) {
         g.session->app().parental_gate->show_dialog();
     });
     frames(30);
-    expectSame("the gate");
+    expectSame("the gate", "menu");
 }
 
 }  // namespace
