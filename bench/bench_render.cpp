@@ -129,7 +129,7 @@ void BM_SpriteDraw(benchmark::State& state) {
     engine::Display display(dir);
     display.screen().setPixelSize(kPixelWidth, kPixelHeight);
     desktop::OffscreenCanvas canvas(kPixelWidth, kPixelHeight);
-    desktop::Renderer renderer(canvas.renderer(), dir, log);
+    desktop::Renderer renderer(canvas.renderer(), dir, log, {canvas.surface()});
     std::mt19937 rng(7);
     const double width = kPixelWidth / 2.0, height = kPixelHeight / 2.0;  // content units
     std::uniform_real_distribution<double> px(0, width), py(0, height), speed(-0.5, 0.5), tint(0, 1);
@@ -167,6 +167,8 @@ void BM_SpriteDraw(benchmark::State& state) {
     };
     bench::measureFramesAgainstFloor(state, frame, floorFrame);
     state.counters["images"] = n;
+    state.counters["own_blends"] =
+        static_cast<double>(renderer.ownBlends()) / (bench::kWarmUpFrames + bench::kMeasuredFrames);
 }
 
 BENCHMARK(BM_SpriteDraw)
@@ -184,7 +186,7 @@ void BM_ParticleStormDrawn(benchmark::State& state) {
     bench::ParticleStorm storm(n, dir, "sprite.png");
     storm.display.screen().setPixelSize(640, 960);
     desktop::OffscreenCanvas canvas(640, 960);
-    desktop::Renderer renderer(canvas.renderer(), dir, storm.log);
+    desktop::Renderer renderer(canvas.renderer(), dir, storm.log, {canvas.surface()});
     bench::measureFrames(state, [&] {
         storm.particles.update(engine::kFrameMs);
         renderer.draw(storm.display.stage(), storm.display.screen());

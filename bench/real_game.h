@@ -65,7 +65,8 @@ struct RealGame {
 struct Drawing {
     desktop::OffscreenCanvas canvas{kPixelWidth, kPixelHeight};
     desktop::Renderer renderer;
-    explicit Drawing(engine::Runtime& rt) : renderer(canvas.renderer(), WENDLOW_RESOURCE_DIR, rt.log()) {}
+    explicit Drawing(engine::Runtime& rt)
+        : renderer(canvas.renderer(), WENDLOW_RESOURCE_DIR, rt.log(), {canvas.surface()}) {}
     void draw(engine::Runtime& rt) {
         renderer.draw(rt.display().stage(), rt.display().screen());
         SDL_RenderFlush(canvas.renderer());

@@ -55,6 +55,7 @@ void DrawBatch::fillRect(SDL_BlendMode blend, const SDL_Vertex (&v)[4]) {
     SDL_SetRenderDrawBlendMode(renderer_, blend);
     SDL_SetRenderDrawColor(renderer_, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
     SDL_RenderFillRectF(renderer_, &r);
+    sdlPending_ = true;
     ++drawCalls_;
 }
 
@@ -91,9 +92,17 @@ void DrawBatch::flush() {
         SDL_SetRenderDrawBlendMode(renderer_, blend_);
     SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
+    sdlPending_ = true;
     ++drawCalls_;
     vertices_.clear();
     indices_.clear();
+}
+
+void DrawBatch::finishSdlDrawing() {
+    flush();
+    if (!sdlPending_) return;
+    SDL_RenderFlush(renderer_);
+    sdlPending_ = false;
 }
 
 }  // namespace desktop

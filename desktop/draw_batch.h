@@ -27,6 +27,11 @@ class DrawBatch {
     void invalidateClip() { clipApplied_ = false; }
 
     void flush();
+    // Flushes and has SDL carry out everything it was given, so that pixels written into its target
+    // directly land after them.
+    void finishSdlDrawing();
+    // Something else drew with the renderer (a clear, another drawer): finishSdlDrawing must wait for it.
+    void noteSdlDrawing() { sdlPending_ = true; }
     long long drawCalls() const { return drawCalls_; }
 
   private:
@@ -41,6 +46,7 @@ class DrawBatch {
     std::vector<int> indices_;
     std::optional<SDL_Rect> clip_;
     bool clipApplied_ = false;
+    bool sdlPending_ = false;
     long long drawCalls_ = 0;
 };
 

@@ -33,7 +33,7 @@ GameSession::GameSession(const SessionSetup& setup) : setup_(setup) {
     engine::ScreenMetrics& screen = rt_->display().screen();
     input_ = std::make_unique<InputTranslator>(screen);
     fitToTarget();
-    renderer_ = std::make_unique<Renderer>(setup_.target, setup_.resources, rt_->log());
+    renderer_ = std::make_unique<Renderer>(setup_.target, setup_.resources, rt_->log(), setup_.rendering);
     // Only iOS alerts lack a way out without a button: elsewhere the back key dismisses them.
     dialogs_ =
         std::make_unique<ModalDialogs>(rt_->alerts(), rt_->permissions(), screen, rt_->display().fonts(),

@@ -32,6 +32,7 @@ struct SessionSetup {
     engine::DeviceProfile profile;
     std::filesystem::path resources, documents;
     SDL_Renderer* target = nullptr;
+    RendererOptions rendering;     // on a headless target: its surface
     SDL_Window* window = nullptr;  // the window of the target; nullptr when headless
     std::ostream* out = nullptr;   // where the play-through reports (stdout when null)
 };

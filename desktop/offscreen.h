@@ -22,6 +22,8 @@ class OffscreenCanvas {
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
 
     SDL_Renderer* renderer() const { return renderer_; }
+    // The ARGB8888 pixels the renderer draws into.
+    SDL_Surface* surface() const { return surface_; }
     int width() const { return width_; }
     int height() const { return height_; }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desktop/draw_batch.h"
+#include "desktop/software_blend.h"
 #include "desktop/text_cache.h"
 #include "engine/display/sprite.h"
 #include "engine/display/text.h"
@@ -59,6 +60,17 @@ SDL_Rect pixelRect(const Bounds& b) {
     return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// A box's corners through a transform: top-left, top-right, bottom-right, bottom-left in texture order.
+struct QuadCorners {
+    SDL_Vertex v[4];
+};
+
+QuadCorners cornersOf(const Affine& m, const Bounds& b, SDL_Color c, double u0, double v0, double u1,
+                      double v1) {
+    return QuadCorners{{vertex(m, b.xMin, b.yMin, c, u0, v0), vertex(m, b.xMax, b.yMin, c, u1, v0),
+                        vertex(m, b.xMax, b.yMax, c, u1, v1), vertex(m, b.xMin, b.yMax, c, u0, v1)}};
+}
+
 struct SizedTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
@@ -67,8 +79,15 @@ struct SizedTexture {
 }  // namespace
 
 struct Renderer::Impl {
-    Impl(SDL_Renderer* r, std::filesystem::path resourceDir, engine::Log& l)
-        : sdl(r), log(l), textures(r, resourceDir, l), texts(r), batch(r) {
+    Impl(SDL_Renderer* r, std::filesystem::path resourceDir, engine::Log& l, const RendererOptions& options)
+        : sdl(r),
+          log(l),
+          ownBlend(options.softwareTarget && !options.sdlBlendOnly &&
+                   options.softwareTarget->format->format == SDL_PIXELFORMAT_ARGB8888),
+          software(ownBlend ? options.softwareTarget : nullptr),
+          textures(r, resourceDir, l, ownBlend),
+          texts(r),
+          batch(r) {
         screenMode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ONE,
                                                 SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
                                                 SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
@@ -88,6 +107,9 @@ struct Renderer::Impl {
 
     SDL_Renderer* sdl;
     engine::Log& log;
+    bool ownBlend;          // image copies onto the software target blended by our own loops
+    SDL_Surface* software;  // that target
+    long long ownBlends = 0;
     TextureCache textures;
     TextCache texts;
     DrawBatch batch;
@@ -121,10 +143,33 @@ struct Renderer::Impl {
 
     void quad(SDL_Texture* texture, SDL_BlendMode blend, const Affine& m, const Bounds& b, SDL_Color c,
               double u0 = 0, double v0 = 0, double u1 = 1, double v1 = 1) {
-        const SDL_Vertex corners[4] = {
-            vertex(m, b.xMin, b.yMin, c, u0, v0), vertex(m, b.xMax, b.yMin, c, u1, v0),
-            vertex(m, b.xMax, b.yMax, c, u1, v1), vertex(m, b.xMin, b.yMax, c, u0, v1)};
-        batch.addQuad(texture, blend, corners);
+        batch.addQuad(texture, blend, cornersOf(m, b, c, u0, v0, u1, v1).v);
+    }
+
+    // An image's quad: blended here when SDL would make it an unscaled copy onto the software target.
+    void imageQuad(const ImageTexture& image, SDL_BlendMode blend, const Affine& m, const Bounds& b,
+                   SDL_Color c, double u0 = 0, double v0 = 0, double u1 = 1, double v1 = 1) {
+        const QuadCorners q = cornersOf(m, b, c, u0, v0, u1, v1);
+        const SDL_Vertex(&corners)[4] = q.v;
+        if (ownBlend && image.pixels && maskDepth == 0) {
+            std::optional<SoftwareBlend> mode = softwareBlendFor(blend);
+            std::optional<PlainBlendRule> rule = plainBlendRuleFor(image.format);
+            std::optional<UprightCopy> copy =
+                mode && rule ? uprightCopyOf(corners, image.width, image.height) : std::nullopt;
+            if (copy) {
+                batch.finishSdlDrawing();  // what came before lies under this copy
+                SDL_Rect whole{0, 0, software->w, software->h};
+                SDL_Rect clip = batch.clip() ? intersect(*batch.clip(), whole).value_or(SDL_Rect{}) : whole;
+                blendCopy(view(image.pixels), *copy, *mode, *rule, view(software), clip);
+                ++ownBlends;
+                return;
+            }
+        }
+        batch.addQuad(image.texture, blend, corners);
+    }
+
+    static ArgbView view(SDL_Surface* s) {
+        return ArgbView{static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
     }
 
     // A frame of width w centred on the edges of box b.
@@ -202,8 +247,8 @@ struct Renderer::Impl {
             drawPlaceholder(m, b, alpha, img.file.empty() ? img.source : img.file);
             return;
         }
-        quad(t->texture, blendFor(img.blendMode), m, b,
-             colour(img.fill.value_or(engine::Color{}), alpha, img.blendMode));
+        imageQuad(*t, blendFor(img.blendMode), m, b,
+                  colour(img.fill.value_or(engine::Color{}), alpha, img.blendMode));
     }
 
     void drawPlaceholder(const Affine& m, const Bounds& b, double alpha, const std::string& name) {
@@ -259,8 +304,8 @@ struct Renderer::Impl {
             for (double tx = x0; tx < b.xMax - 1e-9; tx += tw) {
                 double qx0 = std::max(tx, b.xMin), qx1 = std::min(tx + tw, b.xMax);
                 if (qx1 <= qx0) continue;
-                quad(t->texture, blend, m, Bounds::box(qx0, qy0, qx1, qy1), c, (qx0 - tx) / tw,
-                     (qy0 - ty) / th, (qx1 - tx) / tw, (qy1 - ty) / th);
+                imageQuad(*t, blend, m, Bounds::box(qx0, qy0, qx1, qy1), c, (qx0 - tx) / tw, (qy0 - ty) / th,
+                          (qx1 - tx) / tw, (qy1 - ty) / th);
             }
         }
     }
@@ -365,9 +410,9 @@ struct Renderer::Impl {
         // Frames are given in pixels of the plain sheet; its "-hd" twin has twice as many.
         double k = sheet.source != sheet.file ? 2.0 : 1.0;
         const engine::SheetFrame& f = sheet.frames[static_cast<size_t>(sp.sheetFrameIndex() - 1)];
-        quad(t->texture, blendFor(sp.blendMode), m, b,
-             colour(sp.fill.value_or(engine::Color{}), alpha, sp.blendMode), f.x * k / t->width,
-             f.y * k / t->height, (f.x + f.width) * k / t->width, (f.y + f.height) * k / t->height);
+        imageQuad(*t, blendFor(sp.blendMode), m, b,
+                  colour(sp.fill.value_or(engine::Color{}), alpha, sp.blendMode), f.x * k / t->width,
+                  f.y * k / t->height, (f.x + f.width) * k / t->width, (f.y + f.height) * k / t->height);
     }
 
     // Particles live in the emitter's placement space, which is its parent's child space: `parent`.
@@ -385,7 +430,7 @@ struct Renderer::Impl {
                 continue;
             }
             engine::Color tint{p.color.r, p.color.g, p.color.b, 1};
-            quad(t->texture, blendFor(p.blendMode), pm, b, colour(tint, alpha * p.alpha, p.blendMode));
+            imageQuad(*t, blendFor(p.blendMode), pm, b, colour(tint, alpha * p.alpha, p.blendMode));
         }
         if (e.drawsItself()) {
             // A small cross at the emitter's place.
@@ -505,8 +550,9 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log)
-    : impl_(std::make_unique<Impl>(renderer, std::move(resourceDir), log)) {}
+Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log,
+                   RendererOptions options)
+    : impl_(std::make_unique<Impl>(renderer, std::move(resourceDir), log, options)) {}
 
 Renderer::~Renderer() = default;
 
@@ -515,6 +561,9 @@ TextureCache& Renderer::textures() {
 }
 long long Renderer::drawCalls() const {
     return impl_->batch.drawCalls();
+}
+long long Renderer::ownBlends() const {
+    return impl_->ownBlends;
 }
 
 void Renderer::draw(const engine::Stage& stage, const engine::ScreenMetrics& screen) {
@@ -531,6 +580,7 @@ void Renderer::drawOver(const engine::DisplayObject& root, const engine::ScreenM
                         static_cast<int>(std::lround(screen.pixelHeight()))};
     d.batch.setClip(std::nullopt);
     d.batch.invalidateClip();
+    d.batch.noteSdlDrawing();  // a clear, or whatever else drew since
     SDL_RenderSetClipRect(d.sdl, nullptr);
     double s = screen.pixelsPerUnit();
     Affine placement{s, 0, 0, s, -screen.actualOriginX() * s, -screen.actualOriginY() * s};

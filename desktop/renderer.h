@@ -16,6 +16,10 @@
 //   - particle emitters draw their live particles as images (and a small cross when "drawn itself").
 // Nothing is drawn outside the tree: the target is cleared black, so what the content does not cover
 // (the letterbox room beyond the content area) stays black.
+//
+// On the headless target (SDL's software renderer on a surface we hold) the upright unscaled image copies,
+// by far the most of a frame, are blended into the surface by our own loops (desktop/software_blend.h) with
+// SDL's result; everything else, and every copy into a mask's target, is drawn by SDL, in the same order.
 
 #include <SDL.h>
 
@@ -29,10 +33,19 @@
 
 namespace desktop {
 
+struct RendererOptions {
+    // The surface `renderer` draws into when it is SDL's software renderer (an offscreen canvas); nullptr
+    // for a window.
+    SDL_Surface* softwareTarget = nullptr;
+    // Leaves every image copy to SDL even on a software target (the reference our own blend is held to).
+    bool sdlBlendOnly = false;
+};
+
 class Renderer {
   public:
     // The placeholder labels use the system font of the resource folder.
-    Renderer(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log);
+    Renderer(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log,
+             RendererOptions options = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -45,7 +58,9 @@ class Renderer {
     void drawOver(const engine::DisplayObject& root, const engine::ScreenMetrics& screen);
 
     TextureCache& textures();
+    // Batches handed to SDL, and image copies blended by our own loops.
     long long drawCalls() const;
+    long long ownBlends() const;
 
   private:
     struct Impl;

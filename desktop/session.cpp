@@ -119,6 +119,7 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
     std::unique_ptr<OffscreenCanvas> canvas;
     if (headless) canvas = std::make_unique<OffscreenCanvas>(size.width, size.height);
     setup.target = headless ? canvas->renderer() : window->renderer;
+    if (headless) setup.rendering.softwareTarget = canvas->surface();
     setup.window = headless ? nullptr : window->window;
 
     GameSession session(setup);

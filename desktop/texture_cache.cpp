@@ -4,11 +4,15 @@
 
 namespace desktop {
 
-TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log)
-    : renderer_(renderer), resourceDir_(std::move(resourceDir)), log_(log) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log,
+                           bool keepPixels)
+    : renderer_(renderer), resourceDir_(std::move(resourceDir)), log_(log), keepPixels_(keepPixels) {}
 
 TextureCache::~TextureCache() {
-    for (auto& [source, image] : images_) SDL_DestroyTexture(image.texture);
+    for (auto& [source, image] : images_) {
+        SDL_DestroyTexture(image.texture);
+        SDL_FreeSurface(image.pixels);
+    }
 }
 
 std::filesystem::path TextureCache::pathOf(const std::string& source) const {
@@ -30,10 +34,17 @@ const ImageTexture* TextureCache::image(const std::string& source) {
     if (auto it = images_.find(source); it != images_.end()) return &it->second;
     SDL_Surface* surface = load(source);
     if (!surface) return nullptr;
+    SDL_Surface* kept = nullptr;
+    if (keepPixels_) {
+        kept = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (kept && SDL_MUSTLOCK(kept)) SDL_SetSurfaceRLE(kept, 0);
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    ImageTexture entry{texture, surface->w, surface->h};
+    ImageTexture entry{texture, surface->w, surface->h, kept};
+    if (texture) SDL_QueryTexture(texture, &entry.format, nullptr, nullptr, nullptr);
     SDL_FreeSurface(surface);
     if (!texture) {
+        SDL_FreeSurface(kept);
         missing_[source] = true;
         log_.print("desktop: cannot make a texture of \"" + source + "\": " + SDL_GetError());
         return nullptr;

@@ -16,7 +16,9 @@ namespace desktop {
 
 struct ImageTexture {
     SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;  // pixels
+    int width = 0, height = 0;                // pixels
+    SDL_Surface* pixels = nullptr;            // the texture's pixels in ARGB8888, when the cache keeps them
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;  // the texture's own
 };
 
 // A mask image kept in memory as RGBA bytes, for the software mask composite.
@@ -27,7 +29,9 @@ struct MaskImage {
 
 class TextureCache {
   public:
-    TextureCache(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log);
+    // keepPixels: each image keeps a copy of its pixels beside its texture (for blending without SDL).
+    TextureCache(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log,
+                 bool keepPixels = false);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -46,6 +50,7 @@ class TextureCache {
     SDL_Renderer* renderer_;
     std::filesystem::path resourceDir_;
     engine::Log& log_;
+    bool keepPixels_;
     std::map<std::string, ImageTexture> images_;
     std::map<std::string, std::unique_ptr<MaskImage>> masks_;
     std::map<std::string, bool> missing_;

@@ -22,6 +22,7 @@ struct HeadlessGameOptions {
     std::string profile = std::string(engine::kDefaultDeviceProfile);
     std::optional<PixelSize> size;  // default: the profile's target size
     bool autoplay = false;
+    bool sdlBlendOnly = false;  // every image copy drawn by SDL (the reference of our own blend)
 };
 
 class HeadlessGame {
@@ -39,6 +40,7 @@ class HeadlessGame {
         setup.resources = WENDLOW_RESOURCE_DIR;
         setup.documents = dir_.path();
         setup.target = canvas_.renderer();
+        setup.rendering = {canvas_.surface(), options.sdlBlendOnly};
         setup.out = &out;
         session = std::make_unique<GameSession>(setup);
         session->runtime().log().setSink(nullptr);
