@@ -97,6 +97,43 @@ TEST_F(TweensFixture, EveryPropertyEndsExactlyOnItsTarget) {
     }
 }
 
+TEST_F(TweensFixture, OneTweenDrivesEveryPropertyTogether) {
+    auto r = rect();
+    r->mask = Mask{"mask.png", 20, 20};
+    TweenTargets all;
+    all.x = 10, all.y = 20, all.xScale = 3, all.yScale = -1, all.alpha = 0, all.rotation = 90;
+    all.width = 30, all.height = 40, all.maskX = 5, all.maskY = -5, all.maskScaleX = 2, all.maskScaleY = 0;
+    // A tween ending first moves the long one down its vector while it runs.
+    auto other = rect();
+    TweenOptions brief;
+    brief.time = 50;
+    tweens.to(other, xTo(1), brief);
+    TweenOptions options;
+    options.delay = 100;
+    options.time = 200;
+    options.onComplete = note("complete");
+    tweens.to(r, all, options);
+    frame(3);
+    // The start values are the ones at the end of the delay.
+    for (Property p : {Property::X, Property::Width, Property::MaskY, Property::MaskScaleY}) r->set(p, 2);
+    frame(9);  // half way through the pass
+    const std::vector<std::pair<Property, double>> starts = {
+        {Property::X, 2},     {Property::Y, 0},        {Property::XScale, 1},     {Property::YScale, 1},
+        {Property::Alpha, 1}, {Property::Rotation, 0}, {Property::Width, 2},      {Property::Height, 10},
+        {Property::MaskX, 0}, {Property::MaskY, 2},    {Property::MaskScaleX, 1}, {Property::MaskScaleY, 2}};
+    const auto targets = all.list();
+    ASSERT_EQ(targets.size(), starts.size());
+    for (size_t k = 0; k < targets.size(); ++k) {
+        ASSERT_EQ(targets[k].first, starts[k].first);
+        EXPECT_NEAR(r->get(targets[k].first), (starts[k].second + targets[k].second) / 2, 1e-6)
+            << "property " << static_cast<int>(targets[k].first);
+    }
+    frame(7);
+    EXPECT_EQ(calls, std::vector<std::string>{"complete"});
+    for (const auto& [property, target] : targets)
+        EXPECT_EQ(r->get(property), target) << "property " << static_cast<int>(property);
+}
+
 TEST_F(TweensFixture, ValuesFollowTheClockFromCreation) {
     auto r = rect(0);
     TweenOptions options;
