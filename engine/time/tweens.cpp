@@ -93,14 +93,20 @@ struct Tweens::Impl {
         int32_t iterations = 1;    // <= 0: endless
         uint8_t channelCount = 0;  // the first kInlineChannels here, the rest in Cold::extra
         bool linear = true;        // no easing call
-        bool paused = false;
-        bool started = false;
-        bool ended = false;  // cancelled or done; dropped from the vectors after the walk
-        std::array<Property, kInlineChannels> properties{};
+        uint8_t state = 0;         // kStarted, kPaused, kEnded
+        std::array<uint8_t, kInlineChannels> properties{};  // Property values, a byte each
         std::array<Channel, kInlineChannels> channels{};
 
+        static constexpr uint8_t kStarted = 1, kPaused = 2;
+        // Cancelled or done; dropped from the vectors after the walk.
+        static constexpr uint8_t kEnded = 4;
+        bool started() const { return state & kStarted; }
+        bool paused() const { return state & kPaused; }
+        bool ended() const { return state & kEnded; }
+        void mark(uint8_t flag, bool on) { state = static_cast<uint8_t>(on ? state | flag : state & ~flag); }
+        bool running() const { return state == kStarted; }
+        Property property(size_t k) const { return static_cast<Property>(properties[k]); }
         size_t inlineCount() const { return std::min<size_t>(channelCount, kInlineChannels); }
-        bool running() const { return started && !paused && !ended; }
     };
     // Beside each tween, at the same position in `cold`.
     struct Cold {
@@ -133,10 +139,10 @@ struct Tweens::Impl {
     // captures' destructors are game code that may start, end or compact tweens.
     std::optional<Callbacks> release(size_t i) {
         Tween& t = tweens[i];
-        if (t.ended) return std::nullopt;
+        if (t.ended()) return std::nullopt;
         Cold& c = cold[i];
         index.erase(c.handle);
-        t.ended = true;
+        t.mark(Tween::kEnded, true);
         ++endedCount;
         const CallbacksId id = std::exchange(c.callbacks, {});
         Callbacks* stored = callbacks.get(id);
@@ -152,7 +158,7 @@ struct Tweens::Impl {
         std::vector<Callbacks> dropped;
         int n = 0;
         for (size_t i = 0; i < tweens.size(); ++i) {
-            if (tweens[i].ended || !match(tweens[i], cold[i])) continue;
+            if (tweens[i].ended() || !match(tweens[i], cold[i])) continue;
             if (auto released = release(i)) dropped.push_back(std::move(*released));
             ++n;
         }
@@ -165,7 +171,7 @@ struct Tweens::Impl {
         if (endedCount == 0) return;
         size_t out = 0;
         for (size_t i = 0; i < tweens.size(); ++i) {
-            if (tweens[i].ended) continue;
+            if (tweens[i].ended()) continue;
             if (out != i) {
                 tweens[out] = std::move(tweens[i]);
                 cold[out] = std::move(cold[i]);
@@ -219,9 +225,9 @@ struct Tweens::Impl {
         DisplayObject& obj = *t.raw;
         const size_t n = t.inlineCount();
         if (fraction == 1) {  // exactly the targets, not a rounding of them
-            for (size_t k = 0; k < n; ++k) writePlacement(obj, t.properties[k], t.channels[k].to);
+            for (size_t k = 0; k < n; ++k) writePlacement(obj, t.property(k), t.channels[k].to);
         } else {
-            for (size_t k = 0; k < n; ++k) writePlacement(obj, t.properties[k], t.channels[k].at(fraction));
+            for (size_t k = 0; k < n; ++k) writePlacement(obj, t.property(k), t.channels[k].at(fraction));
         }
         if (t.channelCount > kInlineChannels)
             for (const ExtraChannel& c : cold[i].extra)
@@ -233,13 +239,13 @@ struct Tweens::Impl {
     bool start(size_t i, double now) {
         Tween& t = tweens[i];
         if (now + kSlackMs < t.startAt) return false;
-        t.started = true;
-        for (size_t k = 0, n = t.inlineCount(); k < n; ++k) t.channels[k].from = t.raw->get(t.properties[k]);
+        t.mark(Tween::kStarted, true);
+        for (size_t k = 0, n = t.inlineCount(); k < n; ++k) t.channels[k].from = t.raw->get(t.property(k));
         for (ExtraChannel& c : cold[i].extra) c.channel.from = t.raw->get(c.property);
         std::shared_ptr<const void> keep = kept(i);
         call(take(i, &Callbacks::onStart), t.target.lock());
         // The callback may have created tweens (moving the vectors), or ended or paused this one.
-        if (tweens[i].ended || tweens[i].paused) return false;
+        if (tweens[i].ended() || tweens[i].paused()) return false;
         if (targetGone(tweens[i])) {
             end(i);
             return false;
@@ -250,10 +256,10 @@ struct Tweens::Impl {
     // A running tween of a live target takes the inlined path of update(); the rest come here.
     [[gnu::noinline]] void step(size_t i, double now) {
         Tween& t = tweens[i];
-        if (t.ended) return;
+        if (t.ended()) return;
         if (targetGone(t)) return end(i);  // silently: no onComplete
-        if (t.paused) return;
-        if (!t.started && !start(i, now)) return;
+        if (t.paused()) return;
+        if (!t.started() && !start(i, now)) return;
         if (apply(i, now)) completed.push_back(cold[i].handle);
     }
 
@@ -264,7 +270,7 @@ struct Tweens::Impl {
             uint32_t* slot = index.get(completed[k]);
             if (!slot) continue;  // cancelled by an earlier callback
             const size_t i = *slot;
-            if (tweens[i].paused) continue;  // ends once resumed
+            if (tweens[i].paused()) continue;  // ends once resumed
             if (targetGone(tweens[i])) {
                 end(i);
                 continue;
@@ -299,7 +305,7 @@ TweenHandle Tweens::to(const ObjectPtr& target, const TweenTargets& targets, Twe
     c.scope = options.scope;
     targets.forEach([&](Property property, double value) {
         if (t.channelCount < Impl::kInlineChannels) {
-            t.properties[t.channelCount] = property;
+            t.properties[t.channelCount] = static_cast<uint8_t>(property);
             t.channels[t.channelCount].to = value;
         } else {
             c.extra.push_back({property, {0, value}});
@@ -329,16 +335,16 @@ bool Tweens::cancel(TweenHandle h) {
 
 bool Tweens::pause(TweenHandle h) {
     uint32_t* i = impl_->slotOf(h);
-    if (!i || impl_->tweens[*i].paused) return false;
-    impl_->tweens[*i].paused = true;
+    if (!i || impl_->tweens[*i].paused()) return false;
+    impl_->tweens[*i].mark(Impl::Tween::kPaused, true);
     impl_->cold[*i].pausedAt = impl_->clock.nowMs();
     return true;
 }
 
 bool Tweens::resume(TweenHandle h) {
     uint32_t* i = impl_->slotOf(h);
-    if (!i || !impl_->tweens[*i].paused) return false;
-    impl_->tweens[*i].paused = false;
+    if (!i || !impl_->tweens[*i].paused()) return false;
+    impl_->tweens[*i].mark(Impl::Tween::kPaused, false);
     // Shifting the timeline keeps both a delay's rest and a pass's progress.
     impl_->tweens[*i].startAt += impl_->clock.nowMs() - impl_->cold[*i].pausedAt;
     return true;
