@@ -1,6 +1,7 @@
 #include "engine/display/display_object.h"
 
 #include <algorithm>
+#include "engine/display/lifetimes.h"
 
 namespace engine {
 
@@ -49,7 +50,9 @@ Point anchorOf(ReferencePoint point) {
     return {0.5, 0.5};
 }
 
-DisplayObject::~DisplayObject() = default;
+DisplayObject::~DisplayObject() {
+    if (lifetimeSlot_ != 0) Lifetimes::destroyed(lifetimeSlot_);
+}
 
 Bounds DisplayObject::localBounds() const {
     double w = width(), h = height();

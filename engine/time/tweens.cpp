@@ -9,6 +9,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
+#include "engine/display/lifetimes.h"
 #include "engine/time/easing.h"
 
 namespace engine {
@@ -84,13 +85,14 @@ struct Tweens::Impl {
 
     // Everything the update reads for a running tween every frame, in one record; the rest waits in `Cold`.
     struct Tween {
-        // Read and written only after target.expired() said no, with no game code in between: one thread,
-        // so the object cannot go away under us, and the hot loop avoids locking every tween every frame.
+        // Read and written only after the lifetime table said the object exists, with no game code in
+        // between: one thread, so the object cannot go away under us, and the hot loop neither locks a
+        // weak reference nor reads its count for every tween every frame.
         DisplayObject* raw = nullptr;
-        std::weak_ptr<DisplayObject> target;
         double startAt = 0;  // clock time of the first pass's start; moved on by pauses
         double time = 0;
         int32_t iterations = 1;    // <= 0: endless
+        uint32_t lifetime = 0;     // the target's slot in Lifetimes while the tween lives; 0 after
         uint8_t channelCount = 0;  // the first kInlineChannels here, the rest in Cold::extra
         bool linear = true;        // no easing call
         uint8_t state = 0;         // kStarted, kPaused, kEnded
@@ -110,6 +112,7 @@ struct Tweens::Impl {
     };
     // Beside each tween, at the same position in `cold`.
     struct Cold {
+        std::weak_ptr<DisplayObject> target;  // to hold it alive through the callbacks
         TweenHandle handle;
         ScopeHandle scope;
         double pausedAt = 0;
@@ -132,6 +135,11 @@ struct Tweens::Impl {
     const EasingFunction linearEase = easingByName("linear");
 
     Impl(const Clock& c, Guard& g, Scopes& s) : clock(c), guard(g), scopes(s) {}
+    ~Impl() {
+        for (const Tween& t : tweens) Lifetimes::unwatch(t.lifetime);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     uint32_t* slotOf(TweenHandle h) { return index.get(h); }
 
@@ -143,6 +151,7 @@ struct Tweens::Impl {
         Cold& c = cold[i];
         index.erase(c.handle);
         t.mark(Tween::kEnded, true);
+        Lifetimes::unwatch(std::exchange(t.lifetime, 0));
         ++endedCount;
         const CallbacksId id = std::exchange(c.callbacks, {});
         Callbacks* stored = callbacks.get(id);
@@ -184,7 +193,7 @@ struct Tweens::Impl {
         endedCount = 0;
     }
 
-    bool targetGone(const Tween& t) const { return t.target.expired() || t.raw->isRemoved(); }
+    bool targetGone(const Tween& t) const { return !Lifetimes::alive(t.lifetime) || t.raw->isRemoved(); }
 
     Callback take(size_t i, Callback Callbacks::*which) {
         Callbacks* stored = callbacks.get(cold[i].callbacks);
@@ -243,7 +252,7 @@ struct Tweens::Impl {
         for (size_t k = 0, n = t.inlineCount(); k < n; ++k) t.channels[k].from = t.raw->get(t.property(k));
         for (ExtraChannel& c : cold[i].extra) c.channel.from = t.raw->get(c.property);
         std::shared_ptr<const void> keep = kept(i);
-        call(take(i, &Callbacks::onStart), t.target.lock());
+        call(take(i, &Callbacks::onStart), cold[i].target.lock());
         // The callback may have created tweens (moving the vectors), or ended or paused this one.
         if (tweens[i].ended() || tweens[i].paused()) return false;
         if (targetGone(tweens[i])) {
@@ -277,7 +286,7 @@ struct Tweens::Impl {
             }
             Callback onComplete = take(i, &Callbacks::onComplete);
             std::shared_ptr<const void> keep = kept(i);
-            ObjectPtr held = onComplete ? tweens[i].target.lock() : nullptr;
+            ObjectPtr held = onComplete ? cold[i].target.lock() : nullptr;
             end(i);  // the handle reads as ended inside onComplete, so it can start the next tween in its
                      // slot
             call(std::move(onComplete), std::move(held));
@@ -300,8 +309,9 @@ TweenHandle Tweens::to(const ObjectPtr& target, const TweenTargets& targets, Twe
     Impl& m = *impl_;
     Impl::Tween t;
     Impl::Cold c;
-    t.target = target;
+    c.target = target;
     t.raw = target.get();
+    t.lifetime = Lifetimes::watch(*target);
     c.scope = options.scope;
     targets.forEach([&](Property property, double value) {
         if (t.channelCount < Impl::kInlineChannels) {

@@ -285,6 +285,45 @@ TEST_F(TweensFixture, RemovedOrFreedTargetEndsSilently) {
     EXPECT_FALSE(tweens.to(nullptr, xTo(1), options).valid());
 }
 
+TEST_F(TweensFixture, TargetFreedOutsideTheTreeEndsSilently) {
+    // In no group, so never removed: only freed.
+    auto loose = std::make_shared<Rect>(10, 10);
+    auto droppedByACallback = std::make_shared<Rect>(10, 10);
+    auto kept = rect(0);
+    TweenOptions options;
+    options.time = 100;
+    options.onComplete = note("kept");
+    TweenOptions silent = options;
+    silent.onComplete = note("freed");
+    TweenHandle freed = tweens.to(loose, xTo(100), silent);
+    TweenOptions dropping = options;
+    dropping.onComplete = [&](const ObjectPtr&) {
+        calls.push_back("dropping");
+        droppedByACallback.reset();
+    };
+    tweens.to(kept, xTo(100), dropping);
+    TweenHandle later = tweens.to(droppedByACallback, xTo(100), silent);  // completes in the same frame
+    TweenHandle running = tweens.to(kept, TweenTargets{.alpha = 0}, options);
+    frame(3);
+    loose.reset();
+    frame(1);
+    EXPECT_FALSE(tweens.isActive(freed));
+    EXPECT_TRUE(tweens.isActive(running));
+    frame(3);
+    EXPECT_FALSE(tweens.isActive(later));
+    EXPECT_EQ(calls, (std::vector<std::string>{"dropping", "kept"}));
+
+    // Objects made after those went are driven as any other, and the ended tweens stay ended.
+    calls.clear();
+    auto next = std::make_shared<Rect>(10, 10);
+    TweenHandle h = tweens.to(next, xTo(50), options);
+    frame(7);
+    EXPECT_EQ(next->x, 50);
+    EXPECT_FALSE(tweens.isActive(h));
+    EXPECT_EQ(calls, std::vector<std::string>{"kept"});
+    EXPECT_EQ(tweens.activeCount(), 0u);
+}
+
 TEST_F(TweensFixture, ObjectRemovedInsideItsOwnOnComplete) {
     auto r = rect(0);
     std::weak_ptr<Rect> weak = r;
