@@ -388,7 +388,7 @@ void Tweens::update() {
     // Tweens created by callbacks land past `n` and start on the next update.
     const size_t n = m.tweens.size();
     // The walk is bound by memory: start fetching a target a few tweens ahead.
-    constexpr size_t kAhead = 8;
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) DisplayObject::prefetchPlacement(m.tweens[i + kAhead].raw);
         const Impl::Tween& t = m.tweens[i];
