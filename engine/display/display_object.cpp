@@ -1,6 +1,7 @@
 #include "engine/display/display_object.h"
 
 #include <algorithm>
+
 #include "engine/display/lifetimes.h"
 
 namespace engine {
