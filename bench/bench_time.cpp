@@ -39,8 +39,9 @@ struct TimeServices {
 struct PlainObject {
     double x, y, alpha;
 };
+template <typename Object>
 struct PlainTween {
-    PlainObject* target;
+    Object* target;
     double (*ease)(double);
     double startAt;
     double fromX, toX, fromY, toY, fromAlpha, toAlpha;
@@ -48,14 +49,14 @@ struct PlainTween {
 double linear(double t) {
     return t;
 }
+template <typename Object>
 struct TweenFloor {
-    std::vector<PlainObject> objects;
-    std::vector<PlainTween> tweens;
+    std::vector<PlainTween<Object>> tweens;
     double now = 0;
 
     void frame() {
         now += engine::kFrameMs;
-        for (PlainTween& t : tweens) {
+        for (PlainTween<Object>& t : tweens) {
             const double passes = std::max(0.0, now - t.startAt) / 1000.0;
             const double f = t.ease(passes - std::floor(passes));
             t.target->x = t.fromX + (t.toX - t.fromX) * f;
@@ -65,6 +66,15 @@ struct TweenFloor {
         benchmark::ClobberMemory();
     }
 };
+
+// The median frame of `frame`, measured as the workloads are.
+template <typename Frame>
+double medianFrameUs(Frame frame) {
+    for (int i = 0; i < bench::kWarmUpFrames; ++i) frame();
+    std::vector<double> frameUs;
+    for (int i = 0; i < bench::kMeasuredFrames; ++i) frameUs.push_back(bench::timeUs(frame));
+    return bench::figuresOf(std::move(frameUs)).medianUs;
+}
 
 // The timer storm's floor: a countdown per timer and one indirect call per firing.
 struct PlainTimer {
@@ -94,8 +104,11 @@ void tweenStorm(benchmark::State& state) {
     TimeServices s;
     auto root = std::make_shared<engine::Group>();
     const auto n = static_cast<size_t>(state.range(0));
-    TweenFloor floor;
-    floor.objects.resize(n);
+    std::vector<PlainObject> plainObjects(n);
+    TweenFloor<PlainObject> floor;
+    // The floor's loop over the engine's own objects, each in its own allocation: how much of the figure
+    // comes from where the objects live rather than from the tweens.
+    TweenFloor<engine::DisplayObject> onObjects;
     for (size_t i = 0; i < n; ++i) {
         auto r = std::make_shared<engine::Rect>(16, 16);
         r->x = s.between(0, 320);
@@ -111,9 +124,11 @@ void tweenStorm(benchmark::State& state) {
         options.iterations = -1;
         options.delay = s.between(0, 1000);
         s.tweens.to(r, to, options);
-        floor.objects[i] = {r->x, r->y, r->alpha};
+        plainObjects[i] = {r->x, r->y, r->alpha};
         floor.tweens.push_back(
-            {&floor.objects[i], linear, options.delay, r->x, *to.x, r->y, *to.y, r->alpha, *to.alpha});
+            {&plainObjects[i], linear, options.delay, r->x, *to.x, r->y, *to.y, r->alpha, *to.alpha});
+        onObjects.tweens.push_back(
+            {r.get(), linear, options.delay, r->x, *to.x, r->y, *to.y, r->alpha, *to.alpha});
     }
     bench::measureFramesAgainstFloor(
         state,
@@ -123,6 +138,7 @@ void tweenStorm(benchmark::State& state) {
         },
         [&] { floor.frame(); });
     if (s.tweens.activeCount() != n) state.SkipWithError("tweens ended early");
+    state.counters["objects_floor_us"] = medianFrameUs([&] { onObjects.frame(); });
 }
 
 // Workload 2: N endless timers with periods uniform in 10..1000 ms, each callback counting.

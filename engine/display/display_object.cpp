@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/display/lifetimes.h"
+
 namespace engine {
 
 const char* touchPhaseName(TouchPhase phase) {
@@ -49,7 +51,9 @@ Point anchorOf(ReferencePoint point) {
     return {0.5, 0.5};
 }
 
-DisplayObject::~DisplayObject() = default;
+DisplayObject::~DisplayObject() {
+    if (lifetimeSlot_ != 0) Lifetimes::destroyed(lifetimeSlot_);
+}
 
 Bounds DisplayObject::localBounds() const {
     double w = width(), h = height();

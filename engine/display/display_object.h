@@ -5,6 +5,7 @@
 // An object carries only what the engine reads; the game hangs its own data on one extension it makes on
 // first use.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,6 +84,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   private:
     // First, beside the placement: the tweens read it with x, y and alpha for every object every frame.
     bool removed_ = false;
+    uint32_t lifetimeSlot_ = 0;  // in Lifetimes, once watched; fits before x
+    friend class Lifetimes;
 
   public:
     // --- placement (plain data, read every frame by the renderer); what tweens drive most comes first
@@ -131,13 +134,12 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     // --- tree
     Group* parent() const { return parent_; }
     bool isRemoved() const { return removed_; }
-    // Starts fetching what a tween reads and writes: the reference count of make_shared's control block,
-    // just before the object, and the flag and placement at its start. Only addresses are formed, so the
-    // object may already be gone.
+    // Starts fetching what a tween reads and writes: the flag and the placement after it, on one or two
+    // lines. Only addresses are formed, so the object may already be gone.
     static void prefetchPlacement(const DisplayObject* object) {
         const char* at = reinterpret_cast<const char*>(object);
-        __builtin_prefetch(at - 16);
-        __builtin_prefetch(at + 48);
+        __builtin_prefetch(at + 24);
+        __builtin_prefetch(at + 55);
     }
     // Attached under the stage and not removed.
     bool isOnDisplay() const;

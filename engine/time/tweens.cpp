@@ -1,12 +1,15 @@
 #include "engine/time/tweens.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
+#include "engine/display/lifetimes.h"
 #include "engine/time/easing.h"
 
 namespace engine {
@@ -28,13 +31,49 @@ std::vector<std::pair<Property, double>> TweenTargets::list() const {
     return out;
 }
 
+namespace {
+
+// The one place a tween writes a property: the placement fields directly, the rest through set().
+// Inlined into the walk, where it is a jump on the property.
+[[gnu::always_inline]] inline void writePlacement(DisplayObject& obj, Property property, double value) {
+    switch (property) {
+        case Property::X:
+            obj.x = value;
+            return;
+        case Property::Y:
+            obj.y = value;
+            return;
+        case Property::Alpha:
+            obj.alpha = value;
+            return;
+        case Property::XScale:
+            obj.xScale = value;
+            return;
+        case Property::YScale:
+            obj.yScale = value;
+            return;
+        case Property::Rotation:
+            obj.rotation = value;
+            return;
+        default:
+            obj.set(property, value);
+    }
+}
+
+}  // namespace
+
 struct Tweens::Impl {
     struct Channel {
-        double DisplayObject::*field;  // the plain placement fields; null: through DisplayObject::set
-        Property property;
         double from = 0;  // taken when the tween starts
         double to = 0;
+        double at(double fraction) const { return fraction == 1 ? to : from + (to - from) * fraction; }
     };
+    struct ExtraChannel {
+        Property property;
+        Channel channel;
+    };
+    // Most tweens drive a few properties: those channels sit in the tween itself.
+    static constexpr size_t kInlineChannels = 3;
 
     using Callback = std::function<void(const ObjectPtr&)>;
     struct Callbacks {
@@ -44,27 +83,42 @@ struct Tweens::Impl {
     struct CallbacksTag;
     using CallbacksId = Handle<CallbacksTag>;
 
-    // What the update reads for every tween every frame, in one cache line; the rest waits in `Cold`.
+    // Everything the update reads for a running tween every frame, in one record; the rest waits in `Cold`.
     struct Tween {
-        // Read and written only after target.expired() said no, with no game code in between: one thread,
-        // so the object cannot go away under us, and the hot loop avoids locking every tween every frame.
+        // Read and written only after the lifetime table said the object exists, with no game code in
+        // between: one thread, so the object cannot go away under us, and the hot loop neither locks a
+        // weak reference nor reads its count for every tween every frame.
         DisplayObject* raw = nullptr;
-        std::weak_ptr<DisplayObject> target;
         double startAt = 0;  // clock time of the first pass's start; moved on by pauses
         double time = 0;
-        EasingFunction ease = nullptr;
-        uint32_t firstChannel = 0, channelCount = 0;  // in Impl::channels
-        int iterations = 1;                           // <= 0: endless
-        bool paused = false;
-        bool started = false;
-        bool ended = false;  // cancelled or done; dropped from the vectors after the walk
+        int32_t iterations = 1;    // <= 0: endless
+        uint32_t lifetime = 0;     // the target's slot in Lifetimes while the tween lives; 0 after
+        uint8_t channelCount = 0;  // the first kInlineChannels here, the rest in Cold::extra
+        bool linear = true;        // no easing call
+        uint8_t state = 0;         // kStarted, kPaused, kEnded
+        std::array<uint8_t, kInlineChannels> properties{};  // Property values, a byte each
+        std::array<Channel, kInlineChannels> channels{};
+
+        static constexpr uint8_t kStarted = 1, kPaused = 2;
+        // Cancelled or done; dropped from the vectors after the walk.
+        static constexpr uint8_t kEnded = 4;
+        bool started() const { return state & kStarted; }
+        bool paused() const { return state & kPaused; }
+        bool ended() const { return state & kEnded; }
+        void mark(uint8_t flag, bool on) { state = static_cast<uint8_t>(on ? state | flag : state & ~flag); }
+        bool running() const { return state == kStarted; }
+        Property property(size_t k) const { return static_cast<Property>(properties[k]); }
+        size_t inlineCount() const { return std::min<size_t>(channelCount, kInlineChannels); }
     };
     // Beside each tween, at the same position in `cold`.
     struct Cold {
+        std::weak_ptr<DisplayObject> target;  // to hold it alive through the callbacks
         TweenHandle handle;
         ScopeHandle scope;
         double pausedAt = 0;
         CallbacksId callbacks;  // in Impl::callbacks, only when the game gave some
+        EasingFunction ease = nullptr;
+        std::vector<ExtraChannel> extra;  // channels past the inline ones
     };
 
     const Clock& clock;
@@ -73,33 +127,19 @@ struct Tweens::Impl {
     SlotPool<uint32_t, TweenTag> index;  // handle -> position in `tweens`
     std::vector<Tween> tweens;           // in creation order, so the newest write to a property wins
     std::vector<Cold> cold;
-    std::vector<Channel> channels;  // every tween's channels, in the order of `tweens`
     // Reused slots: a steady stream of tweens with callbacks allocates nothing for them.
     SlotPool<Callbacks, CallbacksTag> callbacks;
     std::vector<TweenHandle> completed;  // reached their end in the walk; completed after it
     size_t endedCount = 0;
     bool updating = false;
+    const EasingFunction linearEase = easingByName("linear");
 
     Impl(const Clock& c, Guard& g, Scopes& s) : clock(c), guard(g), scopes(s) {}
-
-    static double DisplayObject::*fieldOf(Property p) {
-        switch (p) {
-            case Property::X:
-                return &DisplayObject::x;
-            case Property::Y:
-                return &DisplayObject::y;
-            case Property::XScale:
-                return &DisplayObject::xScale;
-            case Property::YScale:
-                return &DisplayObject::yScale;
-            case Property::Alpha:
-                return &DisplayObject::alpha;
-            case Property::Rotation:
-                return &DisplayObject::rotation;
-            default:
-                return nullptr;
-        }
+    ~Impl() {
+        for (const Tween& t : tweens) Lifetimes::unwatch(t.lifetime);
     }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     uint32_t* slotOf(TweenHandle h) { return index.get(h); }
 
@@ -107,10 +147,11 @@ struct Tweens::Impl {
     // captures' destructors are game code that may start, end or compact tweens.
     std::optional<Callbacks> release(size_t i) {
         Tween& t = tweens[i];
-        if (t.ended) return std::nullopt;
+        if (t.ended()) return std::nullopt;
         Cold& c = cold[i];
         index.erase(c.handle);
-        t.ended = true;
+        t.mark(Tween::kEnded, true);
+        Lifetimes::unwatch(std::exchange(t.lifetime, 0));
         ++endedCount;
         const CallbacksId id = std::exchange(c.callbacks, {});
         Callbacks* stored = callbacks.get(id);
@@ -126,7 +167,7 @@ struct Tweens::Impl {
         std::vector<Callbacks> dropped;
         int n = 0;
         for (size_t i = 0; i < tweens.size(); ++i) {
-            if (tweens[i].ended || !match(tweens[i], cold[i])) continue;
+            if (tweens[i].ended() || !match(tweens[i], cold[i])) continue;
             if (auto released = release(i)) dropped.push_back(std::move(*released));
             ++n;
         }
@@ -134,30 +175,25 @@ struct Tweens::Impl {
         return n;
     }
 
-    // Drops ended tweens and their channels, keeping the order of the rest.
+    // Drops ended tweens, keeping the order of the rest.
     void compact() {
         if (endedCount == 0) return;
-        size_t out = 0, channelOut = 0;
+        size_t out = 0;
         for (size_t i = 0; i < tweens.size(); ++i) {
-            Tween& t = tweens[i];
-            if (t.ended) continue;
-            std::copy_n(channels.begin() + t.firstChannel, t.channelCount, channels.begin() + channelOut);
-            t.firstChannel = static_cast<uint32_t>(channelOut);
-            channelOut += t.channelCount;
+            if (tweens[i].ended()) continue;
             if (out != i) {
-                tweens[out] = std::move(t);
-                cold[out] = cold[i];
+                tweens[out] = std::move(tweens[i]);
+                cold[out] = std::move(cold[i]);
             }
             if (uint32_t* slot = index.get(cold[out].handle)) *slot = static_cast<uint32_t>(out);
             ++out;
         }
         tweens.resize(out);
         cold.resize(out);
-        channels.resize(channelOut);
         endedCount = 0;
     }
 
-    bool targetGone(const Tween& t) const { return t.target.expired() || t.raw->isRemoved(); }
+    bool targetGone(const Tween& t) const { return !Lifetimes::alive(t.lifetime) || t.raw->isRemoved(); }
 
     Callback take(size_t i, Callback Callbacks::*which) {
         Callbacks* stored = callbacks.get(cold[i].callbacks);
@@ -174,31 +210,37 @@ struct Tweens::Impl {
         if (fn) guard.call("transition", [&] { fn(held); });
     }
 
-    // Writes the tween's values for `now`; true when its last pass is done.
-    bool apply(const Tween& t, double now) {
-        double elapsed = std::max(0.0, now - t.startAt);
-        bool done = false;
-        double fraction;
+    // The eased fraction of the pass at `now` (1 once the last pass is done); true in `done` then.
+    double fractionAt(const Tween& t, size_t i, double now, bool& done) const {
+        const double elapsed = std::max(0.0, now - t.startAt);
         if (t.time <= 0) {
-            fraction = 1;
             done = t.iterations > 0;
-        } else if (t.iterations > 0 && elapsed + kSlackMs >= t.time * t.iterations) {
-            fraction = 1;
+            return 1;
+        }
+        if (t.iterations > 0 && elapsed + kSlackMs >= t.time * t.iterations) {
             done = true;
-        } else {
-            double passes = elapsed / t.time;
-            fraction = t.ease(passes - std::floor(passes));
+            return 1;
         }
+        const double passes = elapsed / t.time;
+        const double progress = passes - std::floor(passes);
+        return t.linear ? progress : cold[i].ease(progress);
+    }
+
+    // Writes the tween's values for `now`; true when its last pass is done.
+    [[gnu::always_inline]] bool apply(size_t i, double now) {
+        const Tween& t = tweens[i];
+        bool done = false;
+        const double fraction = fractionAt(t, i, now, done);
         DisplayObject& obj = *t.raw;
-        const Channel* c = channels.data() + t.firstChannel;
-        const Channel* last = c + t.channelCount;
-        for (; c != last; ++c) {
-            const double value = fraction == 1 ? c->to : c->from + (c->to - c->from) * fraction;
-            if (c->field)
-                obj.*(c->field) = value;
-            else
-                obj.set(c->property, value);
+        const size_t n = t.inlineCount();
+        if (fraction == 1) {  // exactly the targets, not a rounding of them
+            for (size_t k = 0; k < n; ++k) writePlacement(obj, t.property(k), t.channels[k].to);
+        } else {
+            for (size_t k = 0; k < n; ++k) writePlacement(obj, t.property(k), t.channels[k].at(fraction));
         }
+        if (t.channelCount > kInlineChannels)
+            for (const ExtraChannel& c : cold[i].extra)
+                writePlacement(obj, c.property, c.channel.at(fraction));
         return done;
     }
 
@@ -206,15 +248,13 @@ struct Tweens::Impl {
     bool start(size_t i, double now) {
         Tween& t = tweens[i];
         if (now + kSlackMs < t.startAt) return false;
-        t.started = true;
-        for (uint32_t k = 0; k < t.channelCount; ++k) {
-            Channel& c = channels[t.firstChannel + k];
-            c.from = t.raw->get(c.property);
-        }
+        t.mark(Tween::kStarted, true);
+        for (size_t k = 0, n = t.inlineCount(); k < n; ++k) t.channels[k].from = t.raw->get(t.property(k));
+        for (ExtraChannel& c : cold[i].extra) c.channel.from = t.raw->get(c.property);
         std::shared_ptr<const void> keep = kept(i);
-        call(take(i, &Callbacks::onStart), t.target.lock());
+        call(take(i, &Callbacks::onStart), cold[i].target.lock());
         // The callback may have created tweens (moving the vectors), or ended or paused this one.
-        if (tweens[i].ended || tweens[i].paused) return false;
+        if (tweens[i].ended() || tweens[i].paused()) return false;
         if (targetGone(tweens[i])) {
             end(i);
             return false;
@@ -222,13 +262,14 @@ struct Tweens::Impl {
         return true;
     }
 
-    void step(size_t i, double now) {
+    // A running tween of a live target takes the inlined path of update(); the rest come here.
+    [[gnu::noinline]] void step(size_t i, double now) {
         Tween& t = tweens[i];
-        if (t.ended) return;
+        if (t.ended()) return;
         if (targetGone(t)) return end(i);  // silently: no onComplete
-        if (t.paused) return;
-        if (!t.started && !start(i, now)) return;
-        if (apply(tweens[i], now)) completed.push_back(cold[i].handle);
+        if (t.paused()) return;
+        if (!t.started() && !start(i, now)) return;
+        if (apply(i, now)) completed.push_back(cold[i].handle);
     }
 
     // The tweens the walk saw reach their end, in order. Each is still active until its turn, so an
@@ -238,14 +279,14 @@ struct Tweens::Impl {
             uint32_t* slot = index.get(completed[k]);
             if (!slot) continue;  // cancelled by an earlier callback
             const size_t i = *slot;
-            if (tweens[i].paused) continue;  // ends once resumed
+            if (tweens[i].paused()) continue;  // ends once resumed
             if (targetGone(tweens[i])) {
                 end(i);
                 continue;
             }
             Callback onComplete = take(i, &Callbacks::onComplete);
             std::shared_ptr<const void> keep = kept(i);
-            ObjectPtr held = onComplete ? tweens[i].target.lock() : nullptr;
+            ObjectPtr held = onComplete ? cold[i].target.lock() : nullptr;
             end(i);  // the handle reads as ended inside onComplete, so it can start the next tween in its
                      // slot
             call(std::move(onComplete), std::move(held));
@@ -268,15 +309,21 @@ TweenHandle Tweens::to(const ObjectPtr& target, const TweenTargets& targets, Twe
     Impl& m = *impl_;
     Impl::Tween t;
     Impl::Cold c;
-    t.target = target;
+    c.target = target;
     t.raw = target.get();
+    t.lifetime = Lifetimes::watch(*target);
     c.scope = options.scope;
-    t.firstChannel = static_cast<uint32_t>(m.channels.size());
     targets.forEach([&](Property property, double value) {
-        m.channels.push_back({Impl::fieldOf(property), property, 0, value});
+        if (t.channelCount < Impl::kInlineChannels) {
+            t.properties[t.channelCount] = static_cast<uint8_t>(property);
+            t.channels[t.channelCount].to = value;
+        } else {
+            c.extra.push_back({property, {0, value}});
+        }
+        ++t.channelCount;
     });
-    t.channelCount = static_cast<uint32_t>(m.channels.size() - t.firstChannel);
-    t.ease = easingByName(options.easing);
+    c.ease = easingByName(options.easing);
+    t.linear = c.ease == m.linearEase;
     t.time = nonNegative(options.time);
     t.iterations = options.iterations;
     t.startAt = m.clock.nowMs() + nonNegative(options.delay);
@@ -285,7 +332,7 @@ TweenHandle Tweens::to(const ObjectPtr& target, const TweenTargets& targets, Twe
             std::move(options.onStart), std::move(options.onComplete), std::move(options.keepAlive)});
     c.handle = m.index.insert(static_cast<uint32_t>(m.tweens.size()));
     m.tweens.push_back(std::move(t));
-    m.cold.push_back(c);
+    m.cold.push_back(std::move(c));
     return c.handle;
 }
 
@@ -298,16 +345,16 @@ bool Tweens::cancel(TweenHandle h) {
 
 bool Tweens::pause(TweenHandle h) {
     uint32_t* i = impl_->slotOf(h);
-    if (!i || impl_->tweens[*i].paused) return false;
-    impl_->tweens[*i].paused = true;
+    if (!i || impl_->tweens[*i].paused()) return false;
+    impl_->tweens[*i].mark(Impl::Tween::kPaused, true);
     impl_->cold[*i].pausedAt = impl_->clock.nowMs();
     return true;
 }
 
 bool Tweens::resume(TweenHandle h) {
     uint32_t* i = impl_->slotOf(h);
-    if (!i || !impl_->tweens[*i].paused) return false;
-    impl_->tweens[*i].paused = false;
+    if (!i || !impl_->tweens[*i].paused()) return false;
+    impl_->tweens[*i].mark(Impl::Tween::kPaused, false);
     // Shifting the timeline keeps both a delay's rest and a pass's progress.
     impl_->tweens[*i].startAt += impl_->clock.nowMs() - impl_->cold[*i].pausedAt;
     return true;
@@ -341,10 +388,15 @@ void Tweens::update() {
     // Tweens created by callbacks land past `n` and start on the next update.
     const size_t n = m.tweens.size();
     // The walk is bound by memory: start fetching a target a few tweens ahead.
-    constexpr size_t kAhead = 8;
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) DisplayObject::prefetchPlacement(m.tweens[i + kAhead].raw);
-        m.step(i, now);
+        const Impl::Tween& t = m.tweens[i];
+        if (t.running() && !m.targetGone(t)) [[likely]] {
+            if (m.apply(i, now)) m.completed.push_back(m.cold[i].handle);
+        } else {
+            m.step(i, now);
+        }
     }
     m.complete();
     m.updating = false;

@@ -97,6 +97,43 @@ TEST_F(TweensFixture, EveryPropertyEndsExactlyOnItsTarget) {
     }
 }
 
+TEST_F(TweensFixture, OneTweenDrivesEveryPropertyTogether) {
+    auto r = rect();
+    r->mask = Mask{"mask.png", 20, 20};
+    TweenTargets all;
+    all.x = 10, all.y = 20, all.xScale = 3, all.yScale = -1, all.alpha = 0, all.rotation = 90;
+    all.width = 30, all.height = 40, all.maskX = 5, all.maskY = -5, all.maskScaleX = 2, all.maskScaleY = 0;
+    // A tween ending first moves the long one down its vector while it runs.
+    auto other = rect();
+    TweenOptions brief;
+    brief.time = 50;
+    tweens.to(other, xTo(1), brief);
+    TweenOptions options;
+    options.delay = 100;
+    options.time = 200;
+    options.onComplete = note("complete");
+    tweens.to(r, all, options);
+    frame(3);
+    // The start values are the ones at the end of the delay.
+    for (Property p : {Property::X, Property::Width, Property::MaskY, Property::MaskScaleY}) r->set(p, 2);
+    frame(9);  // half way through the pass
+    const std::vector<std::pair<Property, double>> starts = {
+        {Property::X, 2},     {Property::Y, 0},        {Property::XScale, 1},     {Property::YScale, 1},
+        {Property::Alpha, 1}, {Property::Rotation, 0}, {Property::Width, 2},      {Property::Height, 10},
+        {Property::MaskX, 0}, {Property::MaskY, 2},    {Property::MaskScaleX, 1}, {Property::MaskScaleY, 2}};
+    const auto targets = all.list();
+    ASSERT_EQ(targets.size(), starts.size());
+    for (size_t k = 0; k < targets.size(); ++k) {
+        ASSERT_EQ(targets[k].first, starts[k].first);
+        EXPECT_NEAR(r->get(targets[k].first), (starts[k].second + targets[k].second) / 2, 1e-6)
+            << "property " << static_cast<int>(targets[k].first);
+    }
+    frame(7);
+    EXPECT_EQ(calls, std::vector<std::string>{"complete"});
+    for (const auto& [property, target] : targets)
+        EXPECT_EQ(r->get(property), target) << "property " << static_cast<int>(property);
+}
+
 TEST_F(TweensFixture, ValuesFollowTheClockFromCreation) {
     auto r = rect(0);
     TweenOptions options;
@@ -246,6 +283,45 @@ TEST_F(TweensFixture, RemovedOrFreedTargetEndsSilently) {
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(tweens.to(removed, xTo(1), options).valid());
     EXPECT_FALSE(tweens.to(nullptr, xTo(1), options).valid());
+}
+
+TEST_F(TweensFixture, TargetFreedOutsideTheTreeEndsSilently) {
+    // In no group, so never removed: only freed.
+    auto loose = std::make_shared<Rect>(10, 10);
+    auto droppedByACallback = std::make_shared<Rect>(10, 10);
+    auto kept = rect(0);
+    TweenOptions options;
+    options.time = 100;
+    options.onComplete = note("kept");
+    TweenOptions silent = options;
+    silent.onComplete = note("freed");
+    TweenHandle freed = tweens.to(loose, xTo(100), silent);
+    TweenOptions dropping = options;
+    dropping.onComplete = [&](const ObjectPtr&) {
+        calls.push_back("dropping");
+        droppedByACallback.reset();
+    };
+    tweens.to(kept, xTo(100), dropping);
+    TweenHandle later = tweens.to(droppedByACallback, xTo(100), silent);  // completes in the same frame
+    TweenHandle running = tweens.to(kept, TweenTargets{.alpha = 0}, options);
+    frame(3);
+    loose.reset();
+    frame(1);
+    EXPECT_FALSE(tweens.isActive(freed));
+    EXPECT_TRUE(tweens.isActive(running));
+    frame(3);
+    EXPECT_FALSE(tweens.isActive(later));
+    EXPECT_EQ(calls, (std::vector<std::string>{"dropping", "kept"}));
+
+    // Objects made after those went are driven as any other, and the ended tweens stay ended.
+    calls.clear();
+    auto next = std::make_shared<Rect>(10, 10);
+    TweenHandle h = tweens.to(next, xTo(50), options);
+    frame(7);
+    EXPECT_EQ(next->x, 50);
+    EXPECT_FALSE(tweens.isActive(h));
+    EXPECT_EQ(calls, std::vector<std::string>{"kept"});
+    EXPECT_EQ(tweens.activeCount(), 0u);
 }
 
 TEST_F(TweensFixture, ObjectRemovedInsideItsOwnOnComplete) {
