@@ -1,6 +1,7 @@
 #include "engine/time/timers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -80,6 +81,8 @@ struct Timers::Impl {
     std::vector<std::vector<Due>> wheel = std::vector<std::vector<Due>>(kSlots);
     int64_t nextSlot = 0;     // the first slot the next update looks at
     std::vector<Due> firing;  // reused by update()
+    std::vector<Due> dealt;   // reused by sortSlot()
+    static constexpr size_t kBuckets = 64, kCrowd = 16;
     uint64_t nextSequence = 1;
     bool updating = false;
 
@@ -87,7 +90,12 @@ struct Timers::Impl {
         nextSlot = slotOf(clock.nowMs());
     }
 
-    static int64_t slotOf(double ms) { return static_cast<int64_t>(std::floor(ms / kSlotMs)); }
+    // floor(ms / kSlotMs), inline: the firing loop asks it twice per timer.
+    static int64_t slotOf(double ms) {
+        const double x = ms * (1 / kSlotMs);  // exact: the width is a power of two
+        const auto whole = static_cast<int64_t>(x);
+        return x < static_cast<double>(whole) ? whole - 1 : whole;
+    }
     // Never behind the slots already looked at: a deadline in the past is due on the next update.
     std::vector<Due>& slotFor(double deadline) {
         return wheel[static_cast<size_t>(std::max(slotOf(deadline), nextSlot) & kMask)];
@@ -156,11 +164,48 @@ struct Timers::Impl {
                     v[kept++] = d;
             }
             v.resize(kept);
-            if (!wholeTurn && firing.size() - from > 1)
-                std::sort(firing.begin() + static_cast<std::ptrdiff_t>(from), firing.end(), earlier);
+            if (!wholeTurn) sortSlot(from, static_cast<double>(s) * kSlotMs);
         }
         if (wholeTurn) std::sort(firing.begin(), firing.end(), earlier);
         nextSlot = std::max(nextSlot, last);  // the slot holding `now` may still hold later deadlines
+    }
+
+    // Orders one slot's due entries. Their deadlines spread over the slot's width, so they are first dealt
+    // into narrow buckets by deadline and then put in exact order, which moves each only within its
+    // bucket; a crowded bucket (equal or overdue deadlines) has the slot sorted as a whole instead.
+    void sortSlot(size_t from, double slotStartMs) {
+        Due* first = firing.data() + from;
+        const size_t n = firing.size() - from;
+        if (n <= kCrowd) {
+            insertionSort(first, n);
+            return;
+        }
+        auto bucketOf = [slotStartMs](const Due& d) {
+            const double x = (d.deadline - slotStartMs) * (kBuckets / kSlotMs);
+            if (!(x > 0)) return size_t{0};
+            return x < kBuckets - 1 ? static_cast<size_t>(x) : size_t{kBuckets - 1};
+        };
+        std::array<uint32_t, kBuckets + 1> start{};
+        for (size_t i = 0; i < n; ++i) ++start[bucketOf(first[i]) + 1];
+        for (size_t b = 0; b < kBuckets; ++b) {
+            if (start[b + 1] > kCrowd) {
+                std::sort(first, first + n, earlier);
+                return;
+            }
+            start[b + 1] += start[b];
+        }
+        dealt.resize(n);
+        for (size_t i = 0; i < n; ++i) dealt[start[bucketOf(first[i])]++] = first[i];
+        insertionSort(dealt.data(), n);
+        std::copy(dealt.begin(), dealt.end(), first);
+    }
+    static void insertionSort(Due* first, size_t n) {
+        for (size_t i = 1; i < n; ++i) {
+            const Due d = first[i];
+            size_t j = i;
+            for (; j > 0 && earlier(d, first[j - 1]); --j) first[j] = first[j - 1];
+            first[j] = d;
+        }
     }
 
     void fire(const Due& due, double now) {
