@@ -34,7 +34,7 @@ struct Timers::Impl {
         Callback fn;          // moved out while it runs, so the timer can end inside its own callback
         double deadline = 0;  // while paused: the time that was left
         double delay = 0;
-        uint32_t generation = 0;
+        uint32_t generation = 0;  // the live timer's handle's; moves on as the timer ends
         uint32_t epoch =
             0;  // bumped whenever the timer ends or its deadline changes: older wheel entries are stale
         int iterations = 1;  // <= 0: endless
@@ -102,7 +102,7 @@ struct Timers::Impl {
     }
 
     bool isLive(TimerHandle h) const {
-        return h.index < timers.size() && states[h.index].live && timers[h.index].generation == h.generation;
+        return h.valid() && h.index < timers.size() && timers[h.index].generation == h.generation;
     }
 
     TimerHandle start(Callback fn, double delay, int iterations, ScopeHandle scope) {
@@ -116,7 +116,7 @@ struct Timers::Impl {
             states.emplace_back();
         }
         Timer& t = timers[index];
-        t.generation = t.generation + 1 == 0 ? 1 : t.generation + 1;
+        if (t.generation == 0) t.generation = 1;
         ++t.epoch;
         t.fn = std::move(fn);
         t.delay = delay;
@@ -125,13 +125,14 @@ struct Timers::Impl {
         t.count = 0;
         states[index] = State{scope, true, false};
         ++live;
-        schedule(index, nextSequence++);
+        schedule(t, index, nextSequence++);
         return TimerHandle{index, t.generation};
     }
 
     // Ends a timer; its callback is the caller's to drop once the timers are in order again.
     Callback end(uint32_t index) {
         Timer& t = timers[index];
+        t.generation = t.generation + 1 == 0 ? 1 : t.generation + 1;
         ++t.epoch;
         states[index] = State{};
         freeIndices.push_back(index);
@@ -139,8 +140,7 @@ struct Timers::Impl {
         return std::move(t.fn);
     }
 
-    void schedule(uint32_t index, uint64_t sequence) {
-        const Timer& t = timers[index];
+    void schedule(const Timer& t, uint32_t index, uint64_t sequence) {
         slotFor(t.deadline).push_back(Due{t.deadline, sequence, t.delay, index, t.epoch});
     }
 
@@ -223,7 +223,7 @@ struct Timers::Impl {
         // The next deadline follows the previous one, but a timer fires at most once per update: the
         // batch of this update is already taken.
         t.deadline = std::max(t.deadline + t.delay, now);
-        schedule(due.timer, due.sequence);
+        schedule(t, due.timer, due.sequence);
         guard.call("timer", [&] { fn(event); });
         if (isLive(handle)) timers[due.timer].fn = std::move(fn);
     }
@@ -299,7 +299,7 @@ bool Timers::resume(TimerHandle h) {
     impl_->states[h.index].paused = false;
     t.deadline += impl_->clock.nowMs();
     ++t.epoch;
-    impl_->schedule(h.index, impl_->nextSequence++);
+    impl_->schedule(t, h.index, impl_->nextSequence++);
     return true;
 }
 
