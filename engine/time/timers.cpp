@@ -67,8 +67,8 @@ struct Timers::Impl {
     // cost follows the timers that fire, not the timers that exist. Deadlines beyond one turn of the wheel
     // wait in their slot, passed over until their turn comes. A slot keeps its entries side by side, read
     // front to back when its time comes; a firing timer's next entry goes to the end of its next slot.
-    static constexpr double kSlotMs = 0.25;
-    static constexpr int64_t kSlots = 4096;  // one turn: about 1 s
+    static constexpr double kSlotMs = 0.5;
+    static constexpr int64_t kSlots = 2048;  // one turn: about 1 s
     static constexpr int64_t kMask = kSlots - 1;
 
     const Clock& clock;
@@ -82,7 +82,7 @@ struct Timers::Impl {
     int64_t nextSlot = 0;     // the first slot the next update looks at
     std::vector<Due> firing;  // reused by update()
     std::vector<Due> dealt;   // reused by sortSlot()
-    static constexpr size_t kBuckets = 64, kCrowd = 16;
+    static constexpr size_t kBuckets = 128, kCrowd = 16;
     uint64_t nextSequence = 1;
     bool updating = false;
 
