@@ -81,7 +81,6 @@ struct Timers::Impl {
     std::vector<std::vector<Due>> wheel = std::vector<std::vector<Due>>(kSlots);
     int64_t nextSlot = 0;     // the first slot the next update looks at
     std::vector<Due> firing;  // reused by update()
-    std::vector<Due> dealt;   // reused by sortSlot()
     static constexpr size_t kBuckets = 128, kCrowd = 16;
     uint64_t nextSequence = 1;
     bool updating = false;
@@ -154,9 +153,20 @@ struct Timers::Impl {
         const int64_t endSlot = wholeTurn ? nextSlot + kSlots - 1 : last;
         for (int64_t s = nextSlot; s <= endSlot; ++s) {
             std::vector<Due>& v = wheel[static_cast<size_t>(s & kMask)];
-            if (v.empty()) continue;
-            const size_t from = firing.size();
-            size_t kept = 0;  // a later turn, or later in the slot being reached
+            if (!v.empty()) takeDue(v, reach, static_cast<double>(s) * kSlotMs, !wholeTurn);
+        }
+        if (wholeTurn) std::sort(firing.begin(), firing.end(), earlier);
+        nextSlot = std::max(nextSlot, last);  // the slot holding `now` may still hold later deadlines
+    }
+
+    // Moves a slot's due entries to the end of `firing`, in order when asked; the rest (a later turn, or
+    // later in the slot being reached) stay. A crowded slot's due entries are dealt into narrow buckets by
+    // deadline on the way and then put in exact order, which moves each only within its bucket; a crowded
+    // bucket (equal or overdue deadlines) has them sorted as a whole instead.
+    void takeDue(std::vector<Due>& v, double reach, double slotStartMs, bool order) {
+        const size_t from = firing.size();
+        size_t kept = 0;
+        if (v.size() <= kCrowd) {
             for (const Due& d : v) {
                 if (d.deadline <= reach)
                     firing.push_back(d);
@@ -164,20 +174,7 @@ struct Timers::Impl {
                     v[kept++] = d;
             }
             v.resize(kept);
-            if (!wholeTurn) sortSlot(from, static_cast<double>(s) * kSlotMs);
-        }
-        if (wholeTurn) std::sort(firing.begin(), firing.end(), earlier);
-        nextSlot = std::max(nextSlot, last);  // the slot holding `now` may still hold later deadlines
-    }
-
-    // Orders one slot's due entries. Their deadlines spread over the slot's width, so they are first dealt
-    // into narrow buckets by deadline and then put in exact order, which moves each only within its
-    // bucket; a crowded bucket (equal or overdue deadlines) has the slot sorted as a whole instead.
-    void sortSlot(size_t from, double slotStartMs) {
-        Due* first = firing.data() + from;
-        const size_t n = firing.size() - from;
-        if (n <= kCrowd) {
-            insertionSort(first, n);
+            if (order) insertionSort(firing.data() + from, firing.size() - from);
             return;
         }
         auto bucketOf = [slotStartMs](const Due& d) {
@@ -186,18 +183,31 @@ struct Timers::Impl {
             return x < kBuckets - 1 ? static_cast<size_t>(x) : size_t{kBuckets - 1};
         };
         std::array<uint32_t, kBuckets + 1> start{};
-        for (size_t i = 0; i < n; ++i) ++start[bucketOf(first[i]) + 1];
+        size_t due = 0;
+        for (const Due& d : v) {
+            if (d.deadline > reach) continue;
+            ++start[bucketOf(d) + 1];
+            ++due;
+        }
+        bool crowded = false;
         for (size_t b = 0; b < kBuckets; ++b) {
-            if (start[b + 1] > kCrowd) {
-                std::sort(first, first + n, earlier);
-                return;
-            }
+            crowded = crowded || start[b + 1] > kCrowd;
             start[b + 1] += start[b];
         }
-        dealt.resize(n);
-        for (size_t i = 0; i < n; ++i) dealt[start[bucketOf(first[i])]++] = first[i];
-        insertionSort(dealt.data(), n);
-        std::copy(dealt.begin(), dealt.end(), first);
+        firing.resize(from + due);
+        Due* out = firing.data() + from;
+        for (const Due& d : v) {
+            if (d.deadline <= reach)
+                out[start[bucketOf(d)]++] = d;
+            else
+                v[kept++] = d;
+        }
+        v.resize(kept);
+        if (!order) return;
+        if (crowded)
+            std::sort(out, out + due, earlier);
+        else
+            insertionSort(out, due);
     }
     static void insertionSort(Due* first, size_t n) {
         for (size_t i = 1; i < n; ++i) {
