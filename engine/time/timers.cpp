@@ -35,14 +35,15 @@ struct Timers::Impl {
         double deadline = 0;  // while paused: the time that was left
         double delay = 0;
         uint32_t generation = 0;  // the live timer's handle's; moves on as the timer ends
-        uint32_t epoch =
-            0;  // bumped whenever the timer ends or its deadline changes: older wheel entries are stale
+        // Bumped whenever the timer ends or its deadline changes: older wheel entries are stale.
+        uint32_t epoch = 0;
         int iterations = 1;  // <= 0: endless
         int count = 0;
     };
     // The rest, which only cancel, pause and scopes look at.
     struct State {
         ScopeHandle scope;
+        uint64_t sequence = 0;  // creation order, kept across a pause
         bool live = false;
         bool paused = false;
     };
@@ -122,9 +123,9 @@ struct Timers::Impl {
         t.deadline = clock.nowMs() + delay;
         t.iterations = iterations;
         t.count = 0;
-        states[index] = State{scope, true, false};
+        states[index] = State{scope, nextSequence++, true, false};
         ++live;
-        schedule(t, index, nextSequence++);
+        schedule(t, index, states[index].sequence);
         return TimerHandle{index, t.generation};
     }
 
@@ -309,7 +310,7 @@ bool Timers::resume(TimerHandle h) {
     impl_->states[h.index].paused = false;
     t.deadline += impl_->clock.nowMs();
     ++t.epoch;
-    impl_->schedule(t, h.index, impl_->nextSequence++);
+    impl_->schedule(t, h.index, impl_->states[h.index].sequence);
     return true;
 }
 

@@ -272,6 +272,15 @@ TEST_F(TimersFixture, PauseKeepsTheTimeLeftAndResumeRestartsFromNow) {
     EXPECT_EQ(count, 2);
 }
 
+TEST_F(TimersFixture, AResumedTimerKeepsItsCreationOrderAmongEqualDeadlines) {
+    TimerHandle first = timers.performWithDelay(50, record("first"));
+    timers.pause(first);
+    timers.performWithDelay(50, record("second"));
+    timers.resume(first);  // due at 50 again, as the second
+    frame(4);
+    EXPECT_EQ(fired, (std::vector<std::string>{"first1", "second1"}));
+}
+
 TEST_F(TimersFixture, ResumeInsideACallbackWaitsForTheNextFrame) {
     TimerHandle paused = timers.performWithDelay(0, record("paused"));
     timers.pause(paused);
