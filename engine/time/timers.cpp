@@ -68,8 +68,8 @@ struct Timers::Impl {
     // cost follows the timers that fire, not the timers that exist. Deadlines beyond one turn of the wheel
     // wait in their slot, passed over until their turn comes. A slot keeps its entries side by side, read
     // front to back when its time comes; a firing timer's next entry goes to the end of its next slot.
-    static constexpr double kSlotMs = 0.5;
-    static constexpr int64_t kSlots = 2048;  // one turn: about 1 s
+    static constexpr double kSlotMs = 1.0;
+    static constexpr int64_t kSlots = 1024;  // one turn: about 1 s
     static constexpr int64_t kMask = kSlots - 1;
 
     const Clock& clock;
@@ -82,7 +82,7 @@ struct Timers::Impl {
     std::vector<std::vector<Due>> wheel = std::vector<std::vector<Due>>(kSlots);
     int64_t nextSlot = 0;     // the first slot the next update looks at
     std::vector<Due> firing;  // reused by update()
-    static constexpr size_t kBuckets = 128, kCrowd = 16;
+    static constexpr size_t kBuckets = 256, kCrowd = 16;
     uint64_t nextSequence = 1;
     bool updating = false;
 
