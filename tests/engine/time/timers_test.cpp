@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -369,6 +370,31 @@ TEST_F(TimersFixture, CancelAllFromACallbackStopsTheRest) {
     timers.performWithDelay(500, record("much later"), 0);
     frame(40);
     EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(timers.activeCount(), 0u);
+}
+
+TEST_F(TimersFixture, TimersStartedByDroppedCapturesSurvive) {
+    // A capture whose destructor starts a timer, as game objects owned by a callback may.
+    struct StartsOnDrop {
+        Timers& timers;
+        Timers::Callback then;
+        ~StartsOnDrop() { timers.performWithDelay(0, then); }
+    };
+    auto capturing = [&](const std::string& name) {
+        auto drop = std::make_shared<StartsOnDrop>(timers, record(name));
+        return [drop](const TimerEvent&) {};
+    };
+    for (int i = 0; i < 100; ++i) timers.performWithDelay(1000, capturing("after cancelAll"));
+    timers.cancelAll();
+    EXPECT_EQ(timers.activeCount(), 100u);
+    const TimerHandle cancelled = timers.performWithDelay(1000, capturing("after cancel"));
+    timers.cancel(cancelled);
+    OwnerScope owner(scopes);
+    timers.performWithDelay(1000, capturing("after scope"), 1, owner);
+    owner.close();
+    frame();
+    EXPECT_EQ(fired.size(), 102u);
+    EXPECT_EQ(fired.back(), "after scope1");
     EXPECT_EQ(timers.activeCount(), 0u);
 }
 
