@@ -1,6 +1,7 @@
 #include "engine/time/timers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -15,26 +16,44 @@ namespace {
 // Frame times are sums of 1000/60; a deadline this close counts as reached.
 constexpr double kSlackMs = 1e-6;
 
+// Starts fetching a cache line that will be read soon. An asm statement: GCC drops __builtin_prefetch
+// from code like the firing loop's, whose address is loaded under a bounds check.
+inline void prefetchLine(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    __asm__ volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
 }  // namespace
 
 struct Timers::Impl {
-    struct Timer {
+    // What a firing reads and writes, one cache line per timer.
+    struct alignas(64) Timer {
+        Callback fn;          // moved out while it runs, so the timer can end inside its own callback
         double deadline = 0;  // while paused: the time that was left
         double delay = 0;
-        uint64_t sequence = 0;  // creation order, the tie-break of equal deadlines
-        uint32_t epoch = 0;     // bumped whenever the deadline changes; older wheel entries are stale
-        int iterations = 1;     // <= 0: endless
+        uint32_t generation = 0;  // the live timer's handle's; moves on as the timer ends
+        // Bumped whenever the timer ends or its deadline changes: older wheel entries are stale.
+        uint32_t epoch = 0;
+        int iterations = 1;  // <= 0: endless
         int count = 0;
-        bool paused = false;
+    };
+    // The rest, which only cancel, pause and scopes look at.
+    struct State {
         ScopeHandle scope;
-        Callback fn;  // moved out while it runs, so the timer can end inside its own callback
+        uint64_t sequence = 0;  // creation order, kept across a pause
+        bool live = false;
+        bool paused = false;
     };
 
-    // A wheel entry; stale when its timer has ended, is paused or has been rescheduled since.
+    // A wheel entry: when a timer is due, and all it takes to find the entry's next slot.
     struct Due {
         double deadline;
-        uint64_t sequence;
-        TimerHandle handle;
+        uint64_t sequence;  // creation order, the tie-break of equal deadlines
+        double delay;
+        uint32_t timer;
         uint32_t epoch;
     };
     struct Earlier {
@@ -47,25 +66,23 @@ struct Timers::Impl {
 
     // A timing wheel of narrow slots: an update looks only at the slots the clock moved across, so its
     // cost follows the timers that fire, not the timers that exist. Deadlines beyond one turn of the wheel
-    // wait in their slot, passed over until their turn comes. Each slot is a list through one pool of
-    // nodes, so a steady load allocates nothing once the pool has grown to it.
-    static constexpr double kSlotMs = 0.25;
-    static constexpr int64_t kSlots = 16384;  // one turn: about 4 s
-    static constexpr uint32_t kNone = UINT32_MAX;
-    struct Node {
-        Due due;
-        uint32_t next;
-    };
+    // wait in their slot, passed over until their turn comes. A slot keeps its entries side by side, read
+    // front to back when its time comes; a firing timer's next entry goes to the end of its next slot.
+    static constexpr double kSlotMs = 1.0;
+    static constexpr int64_t kSlots = 1024;  // one turn: about 1 s
+    static constexpr int64_t kMask = kSlots - 1;
 
     const Clock& clock;
     Guard& guard;
     Scopes& scopes;
-    SlotPool<Timer, TimerTag> pool;
-    std::vector<uint32_t> heads = std::vector<uint32_t>(kSlots, kNone);
-    std::vector<Node> nodes;
-    uint32_t freeNodes = kNone;  // a list through `nodes`; the last freed is reused first
-    int64_t nextSlot = 0;        // the first slot the next update looks at
-    std::vector<Due> firing;     // reused by update()
+    std::vector<Timer> timers;          // by handle index
+    std::vector<State> states;          // by handle index
+    std::vector<uint32_t> freeIndices;  // the last freed is reused first
+    size_t live = 0;
+    std::vector<std::vector<Due>> wheel = std::vector<std::vector<Due>>(kSlots);
+    int64_t nextSlot = 0;     // the first slot the next update looks at
+    std::vector<Due> firing;  // reused by update()
+    static constexpr size_t kBuckets = 256, kCrowd = 16;
     uint64_t nextSequence = 1;
     bool updating = false;
 
@@ -73,35 +90,58 @@ struct Timers::Impl {
         nextSlot = slotOf(clock.nowMs());
     }
 
-    static int64_t slotOf(double ms) { return static_cast<int64_t>(std::floor(ms / kSlotMs)); }
-    uint32_t& head(int64_t s) { return heads[static_cast<size_t>(s & (kSlots - 1))]; }
-
-    void schedule(TimerHandle h, const Timer& t) { schedule(Due{t.deadline, t.sequence, h, t.epoch}); }
+    // floor(ms / kSlotMs), inline: the firing loop asks it twice per timer.
+    static int64_t slotOf(double ms) {
+        const double x = ms * (1 / kSlotMs);  // exact: the width is a power of two
+        const auto whole = static_cast<int64_t>(x);
+        return x < static_cast<double>(whole) ? whole - 1 : whole;
+    }
     // Never behind the slots already looked at: a deadline in the past is due on the next update.
-    void schedule(const Due& d) {
-        uint32_t& first = head(std::max(slotOf(d.deadline), nextSlot));
-        uint32_t n = freeNodes;
-        if (n != kNone) {
-            freeNodes = nodes[n].next;
-            nodes[n] = Node{d, first};
+    std::vector<Due>& slotFor(double deadline) {
+        return wheel[static_cast<size_t>(std::max(slotOf(deadline), nextSlot) & kMask)];
+    }
+
+    bool isLive(TimerHandle h) const {
+        return h.valid() && h.index < timers.size() && timers[h.index].generation == h.generation;
+    }
+
+    TimerHandle start(Callback fn, double delay, int iterations, ScopeHandle scope) {
+        uint32_t index;
+        if (!freeIndices.empty()) {
+            index = freeIndices.back();
+            freeIndices.pop_back();
         } else {
-            n = static_cast<uint32_t>(nodes.size());
-            nodes.push_back(Node{d, first});
+            index = static_cast<uint32_t>(timers.size());
+            timers.emplace_back();
+            states.emplace_back();
         }
-        first = n;
+        Timer& t = timers[index];
+        if (t.generation == 0) t.generation = 1;
+        ++t.epoch;
+        t.fn = std::move(fn);
+        t.delay = delay;
+        t.deadline = clock.nowMs() + delay;
+        t.iterations = iterations;
+        t.count = 0;
+        states[index] = State{scope, nextSequence++, true, false};
+        ++live;
+        schedule(t, index, states[index].sequence);
+        return TimerHandle{index, t.generation};
     }
 
-    void prefetchNextSlot(const Due& d) {
-        const Timer* t = pool.get(d.handle);
-        if (t && t->iterations != 1)
-            __builtin_prefetch(&head(std::max(slotOf(t->deadline + t->delay), nextSlot)));
+    // Ends a timer; its callback is the caller's to drop once the timers are in order again.
+    Callback end(uint32_t index) {
+        Timer& t = timers[index];
+        t.generation = t.generation + 1 == 0 ? 1 : t.generation + 1;
+        ++t.epoch;
+        states[index] = State{};
+        freeIndices.push_back(index);
+        --live;
+        return std::move(t.fn);
     }
 
-    void clear() {
-        std::fill(heads.begin(), heads.end(), kNone);
-        nodes.clear();
-        freeNodes = kNone;
-        firing.clear();
+    void schedule(const Timer& t, uint32_t index, uint64_t sequence) {
+        slotFor(t.deadline).push_back(Due{t.deadline, sequence, t.delay, index, t.epoch});
     }
 
     // Moves the entries due at `now` into `firing`, earliest deadline first, equal deadlines in creation
@@ -111,47 +151,120 @@ struct Timers::Impl {
         const int64_t last = slotOf(reach);
         // After a jump of more than one turn every slot is looked at once and the whole batch is sorted.
         const bool wholeTurn = last - nextSlot >= kSlots;
-        const int64_t end = wholeTurn ? nextSlot + kSlots - 1 : last;
-        for (int64_t s = nextSlot; s <= end; ++s) {
-            uint32_t* link = &head(s);
-            if (*link == kNone) continue;
-            const size_t from = firing.size();
-            while (*link != kNone) {
-                const uint32_t n = *link;
-                Node& node = nodes[n];
-                if (node.due.deadline > reach) {  // a later turn, or later in the slot being reached
-                    link = &node.next;
-                    continue;
-                }
-                firing.push_back(node.due);
-                *link = node.next;
-                node.next = freeNodes;
-                freeNodes = n;
-            }
-            if (!wholeTurn)
-                std::sort(firing.begin() + static_cast<std::ptrdiff_t>(from), firing.end(), earlier);
+        const int64_t endSlot = wholeTurn ? nextSlot + kSlots - 1 : last;
+        for (int64_t s = nextSlot; s <= endSlot; ++s) {
+            std::vector<Due>& v = wheel[static_cast<size_t>(s & kMask)];
+            if (!v.empty()) takeDue(v, reach, static_cast<double>(s) * kSlotMs, !wholeTurn);
         }
         if (wholeTurn) std::sort(firing.begin(), firing.end(), earlier);
         nextSlot = std::max(nextSlot, last);  // the slot holding `now` may still hold later deadlines
     }
 
+    // Moves a slot's due entries to the end of `firing`, in order when asked; the rest (a later turn, or
+    // later in the slot being reached) stay. A crowded slot's due entries are dealt into narrow buckets by
+    // deadline on the way and then put in exact order, which moves each only within its bucket; a crowded
+    // bucket (equal or overdue deadlines) has them sorted as a whole instead.
+    void takeDue(std::vector<Due>& v, double reach, double slotStartMs, bool order) {
+        const size_t from = firing.size();
+        size_t kept = 0;
+        if (v.size() <= kCrowd) {
+            for (const Due& d : v) {
+                if (d.deadline <= reach)
+                    firing.push_back(d);
+                else
+                    v[kept++] = d;
+            }
+            v.resize(kept);
+            if (order) insertionSort(firing.data() + from, firing.size() - from);
+            return;
+        }
+        auto bucketOf = [slotStartMs](const Due& d) {
+            const double x = (d.deadline - slotStartMs) * (kBuckets / kSlotMs);
+            if (!(x > 0)) return size_t{0};
+            return x < kBuckets - 1 ? static_cast<size_t>(x) : size_t{kBuckets - 1};
+        };
+        std::array<uint32_t, kBuckets + 1> start{};
+        size_t due = 0;
+        for (const Due& d : v) {
+            if (d.deadline > reach) continue;
+            ++start[bucketOf(d) + 1];
+            ++due;
+        }
+        bool crowded = false;
+        for (size_t b = 0; b < kBuckets; ++b) {
+            crowded = crowded || start[b + 1] > kCrowd;
+            start[b + 1] += start[b];
+        }
+        firing.resize(from + due);
+        Due* out = firing.data() + from;
+        for (const Due& d : v) {
+            if (d.deadline <= reach)
+                out[start[bucketOf(d)]++] = d;
+            else
+                v[kept++] = d;
+        }
+        v.resize(kept);
+        if (!order) return;
+        if (crowded)
+            std::sort(out, out + due, earlier);
+        else
+            insertionSort(out, due);
+    }
+    static void insertionSort(Due* first, size_t n) {
+        for (size_t i = 1; i < n; ++i) {
+            const Due d = first[i];
+            size_t j = i;
+            for (; j > 0 && earlier(d, first[j - 1]); --j) first[j] = first[j - 1];
+            first[j] = d;
+        }
+    }
+
     void fire(const Due& due, double now) {
-        Timer* t = pool.get(due.handle);
-        if (!t || t->paused || t->epoch != due.epoch) return;  // ended or changed by an earlier callback
-        ++t->count;
-        TimerEvent event{due.handle, t->count, now};
-        Callback fn = std::move(t->fn);
-        if (t->iterations > 0 && t->count >= t->iterations) {
-            pool.erase(due.handle);  // the handle reads as ended inside its last callback
+        Timer& t = timers[due.timer];
+        if (t.epoch != due.epoch) return;  // ended, paused or rescheduled by an earlier callback
+        ++t.count;
+        const TimerHandle handle{due.timer, t.generation};
+        const TimerEvent event{handle, t.count, now};
+        if (t.iterations > 0 && t.count >= t.iterations) {
+            Callback fn = end(due.timer);  // the handle reads as ended inside its last callback
             guard.call("timer", [&] { fn(event); });
             return;
         }
+        Callback fn = std::move(t.fn);
         // The next deadline follows the previous one, but a timer fires at most once per update: the
         // batch of this update is already taken.
-        t->deadline = std::max(t->deadline + t->delay, now);
-        schedule(due.handle, *t);
+        t.deadline = std::max(t.deadline + t.delay, now);
+        schedule(t, due.timer, due.sequence);
         guard.call("timer", [&] { fn(event); });
-        if (Timer* still = pool.get(due.handle)) still->fn = std::move(fn);
+        if (isLive(handle)) timers[due.timer].fn = std::move(fn);
+    }
+
+    // Bound by memory: fetch the timer some way ahead in the batch, and the end of the slot it goes to next.
+    void prefetch(size_t i, double now) const {
+        constexpr size_t kFar = 16, kNear = 8;
+        if (i + kFar < firing.size()) prefetchLine(&timers[firing[i + kFar].timer]);
+        if (i + kNear < firing.size()) {
+            const Due& d = firing[i + kNear];
+            const int64_t slot = std::max(slotOf(std::max(d.deadline + d.delay, now)), nextSlot);
+            const std::vector<Due>& next = wheel[static_cast<size_t>(slot & kMask)];
+            prefetchLine(next.data() + next.size());
+        }
+    }
+
+    void update() {
+        if (updating) return;  // a callback cannot run the timers again
+        updating = true;
+        const double now = clock.nowMs();
+        firing.clear();
+        collectDue(now);
+        // Callbacks may start timers, but never reach this batch; cancelAll() inside one clears it.
+        for (size_t i = 0; i < firing.size(); ++i) {
+            prefetch(i, now);
+            const Due due = firing[i];  // a copy: a callback's cancelAll() clears the batch
+            fire(due, now);
+        }
+        firing.clear();
+        updating = false;
     }
 };
 
@@ -166,91 +279,65 @@ Timers::~Timers() {
 
 TimerHandle Timers::performWithDelay(double delayMs, Callback fn, int iterations, ScopeHandle scope) {
     if (!fn || !impl_->scopes.isOpen(scope)) return {};
-    Impl::Timer t;
-    t.fn = std::move(fn);
-    t.scope = scope;
-    t.delay = std::isfinite(delayMs) && delayMs > 0 ? delayMs : 0;
-    t.iterations = iterations;
-    t.deadline = impl_->clock.nowMs() + t.delay;
-    t.sequence = impl_->nextSequence++;
-    Impl::Due due{t.deadline, t.sequence, {}, t.epoch};
-    due.handle = impl_->pool.insert(std::move(t));
-    impl_->schedule(due);
-    return due.handle;
+    const double delay = std::isfinite(delayMs) && delayMs > 0 ? delayMs : 0;
+    return impl_->start(std::move(fn), delay, iterations, scope);
 }
 
 bool Timers::cancel(TimerHandle h) {
-    Impl::Timer* t = impl_->pool.get(h);
-    if (!t) return false;
-    Callback fn = std::move(t->fn);  // dies after the erase: its captures' destructors are game code
-    return impl_->pool.erase(h);
+    if (!impl_->isLive(h)) return false;
+    Callback fn = impl_->end(h.index);  // dies last: its captures' destructors are game code
+    return true;
 }
 
 void Timers::closeScope(ScopeHandle scope) {
     std::vector<Callback> dropped;
-    impl_->pool.forEach([&](TimerHandle h, Impl::Timer& t) {
-        if (!(t.scope == scope)) return;
-        dropped.push_back(std::move(t.fn));
-        impl_->pool.erase(h);
-    });
+    for (uint32_t i = 0; i < impl_->states.size(); ++i)
+        if (impl_->states[i].live && impl_->states[i].scope == scope) dropped.push_back(impl_->end(i));
 }
 
 bool Timers::pause(TimerHandle h) {
-    Impl::Timer* t = impl_->pool.get(h);
-    if (!t || t->paused) return false;
-    t->paused = true;
-    t->deadline = std::max(0.0, t->deadline - impl_->clock.nowMs());  // now the time left
-    ++t->epoch;
+    if (!impl_->isLive(h) || impl_->states[h.index].paused) return false;
+    Impl::Timer& t = impl_->timers[h.index];
+    impl_->states[h.index].paused = true;
+    t.deadline = std::max(0.0, t.deadline - impl_->clock.nowMs());  // now the time left
+    ++t.epoch;
     return true;
 }
 
 bool Timers::resume(TimerHandle h) {
-    Impl::Timer* t = impl_->pool.get(h);
-    if (!t || !t->paused) return false;
-    t->paused = false;
-    t->deadline += impl_->clock.nowMs();
-    ++t->epoch;
-    impl_->schedule(h, *t);
+    if (!impl_->isLive(h) || !impl_->states[h.index].paused) return false;
+    Impl::Timer& t = impl_->timers[h.index];
+    impl_->states[h.index].paused = false;
+    t.deadline += impl_->clock.nowMs();
+    ++t.epoch;
+    impl_->schedule(t, h.index, impl_->states[h.index].sequence);
     return true;
 }
 
 bool Timers::isPending(TimerHandle h) const {
-    return impl_->pool.contains(h);
+    return impl_->isLive(h);
 }
 
 bool Timers::isPaused(TimerHandle h) const {
-    const Impl::Timer* t = impl_->pool.get(h);
-    return t && t->paused;
+    return impl_->isLive(h) && impl_->states[h.index].paused;
 }
 
 void Timers::cancelAll() {
-    // The wheel first: a capture's destructor may start a timer, which must survive.
-    impl_->clear();
-    for (TimerHandle h : impl_->pool.ids()) impl_->pool.erase(h);
+    // Everything ends first: a capture's destructor may start a timer, which must survive.
+    std::vector<Callback> dropped;
+    dropped.reserve(impl_->live);
+    for (std::vector<Impl::Due>& slot : impl_->wheel) slot.clear();
+    impl_->firing.clear();
+    for (uint32_t i = 0; i < impl_->states.size(); ++i)
+        if (impl_->states[i].live) dropped.push_back(impl_->end(i));
 }
 
 size_t Timers::activeCount() const {
-    return impl_->pool.size();
+    return impl_->live;
 }
 
 void Timers::update() {
-    Impl& m = *impl_;
-    if (m.updating) return;  // a callback cannot run the timers again
-    m.updating = true;
-    const double now = m.clock.nowMs();
-    m.firing.clear();
-    m.collectDue(now);
-    // Callbacks may start timers, but never reach this batch; cancelAll() inside one clears it.
-    // Bound by memory: fetch a timer some way ahead, and where the timer a little ahead goes next.
-    constexpr size_t kFar = 16, kNear = 8;
-    for (size_t i = 0; i < m.firing.size(); ++i) {
-        if (i + kFar < m.firing.size()) m.pool.prefetch(m.firing[i + kFar].handle);
-        if (i + kNear < m.firing.size()) m.prefetchNextSlot(m.firing[i + kNear]);
-        const Impl::Due due = m.firing[i];  // a copy: a callback's cancelAll() clears the batch
-        m.fire(due, now);
-    }
-    m.firing.clear();
-    m.updating = false;
+    impl_->update();
 }
 
 }  // namespace engine

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -72,6 +75,48 @@ TEST_F(TimersFixture, DueTimersFireEarliestDeadlineFirstThenInCreationOrder) {
     timers.performWithDelay(10, record("d"));
     frame();
     EXPECT_EQ(fired, (std::vector<std::string>{"z1", "a1", "b1", "c1", "d1"}));
+}
+
+TEST_F(TimersFixture, ManyDueInOneFrameFireInDeadlineThenCreationOrder) {
+    // Delays of 101 to 114 ms, all due on the 7th frame; r is a random number below 2^24.
+    struct Case {
+        const char* name;
+        int timers;
+        double (*delay)(int i, uint32_t r);
+    };
+    const Case cases[] = {
+        {"spread finely", 3000, [](int, uint32_t r) { return 101 + (r % 130000) / 10000.0; }},
+        {"a few values", 2000, [](int, uint32_t r) { return 101 + (r % 64) / 5.0; }},
+        {"a crowd at one deadline, later ones a hair earlier", 200,
+         [](int i, uint32_t) { return i % 2 ? 105 - 1e-4 * i : 105.0; }},
+    };
+    for (const Case& c : cases) {
+        Log caseLog;
+        Guard caseGuard{caseLog};
+        VirtualClock caseClock;
+        Scopes caseScopes;
+        Timers t{caseClock, caseGuard, caseScopes};
+        std::vector<std::pair<double, int>> expected;
+        std::vector<int> order;
+        uint32_t seed = 7;
+        for (int i = 0; i < c.timers; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const double delay = c.delay(i, seed >> 8);
+            t.performWithDelay(delay, [&order, i](const TimerEvent&) { order.push_back(i); });
+            expected.emplace_back(delay, i);
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<int> expectedOrder;
+        for (const auto& e : expected) expectedOrder.push_back(e.second);
+        for (int f = 0; f < 6; ++f) {
+            caseClock.beginFrame();
+            t.update();
+        }
+        EXPECT_TRUE(order.empty()) << c.name;
+        caseClock.beginFrame();
+        t.update();
+        EXPECT_EQ(order, expectedOrder) << c.name;
+    }
 }
 
 // A clock that jumps, as the real clock does after the machine slept.
@@ -228,6 +273,15 @@ TEST_F(TimersFixture, PauseKeepsTheTimeLeftAndResumeRestartsFromNow) {
     EXPECT_EQ(count, 2);
 }
 
+TEST_F(TimersFixture, AResumedTimerKeepsItsCreationOrderAmongEqualDeadlines) {
+    TimerHandle first = timers.performWithDelay(50, record("first"));
+    timers.pause(first);
+    timers.performWithDelay(50, record("second"));
+    timers.resume(first);  // due at 50 again, as the second
+    frame(4);
+    EXPECT_EQ(fired, (std::vector<std::string>{"first1", "second1"}));
+}
+
 TEST_F(TimersFixture, ResumeInsideACallbackWaitsForTheNextFrame) {
     TimerHandle paused = timers.performWithDelay(0, record("paused"));
     timers.pause(paused);
@@ -316,6 +370,31 @@ TEST_F(TimersFixture, CancelAllFromACallbackStopsTheRest) {
     timers.performWithDelay(500, record("much later"), 0);
     frame(40);
     EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(timers.activeCount(), 0u);
+}
+
+TEST_F(TimersFixture, TimersStartedByDroppedCapturesSurvive) {
+    // A capture whose destructor starts a timer, as game objects owned by a callback may.
+    struct StartsOnDrop {
+        Timers& timers;
+        Timers::Callback then;
+        ~StartsOnDrop() { timers.performWithDelay(0, then); }
+    };
+    auto capturing = [&](const std::string& name) {
+        auto drop = std::make_shared<StartsOnDrop>(timers, record(name));
+        return [drop](const TimerEvent&) {};
+    };
+    for (int i = 0; i < 100; ++i) timers.performWithDelay(1000, capturing("after cancelAll"));
+    timers.cancelAll();
+    EXPECT_EQ(timers.activeCount(), 100u);
+    const TimerHandle cancelled = timers.performWithDelay(1000, capturing("after cancel"));
+    timers.cancel(cancelled);
+    OwnerScope owner(scopes);
+    timers.performWithDelay(1000, capturing("after scope"), 1, owner);
+    owner.close();
+    frame();
+    EXPECT_EQ(fired.size(), 102u);
+    EXPECT_EQ(fired.back(), "after scope1");
     EXPECT_EQ(timers.activeCount(), 0u);
 }
 
