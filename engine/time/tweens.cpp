@@ -82,23 +82,10 @@ struct Tweens::Impl {
 
     Impl(const Clock& c, Guard& g, Scopes& s) : clock(c), guard(g), scopes(s) {}
 
+    // Alpha is the one plain field; the placement fields go through DisplayObject::set, whose writes
+    // keep the objects' hit bounds up to date.
     static double DisplayObject::*fieldOf(Property p) {
-        switch (p) {
-            case Property::X:
-                return &DisplayObject::x;
-            case Property::Y:
-                return &DisplayObject::y;
-            case Property::XScale:
-                return &DisplayObject::xScale;
-            case Property::YScale:
-                return &DisplayObject::yScale;
-            case Property::Alpha:
-                return &DisplayObject::alpha;
-            case Property::Rotation:
-                return &DisplayObject::rotation;
-            default:
-                return nullptr;
-        }
+        return p == Property::Alpha ? &DisplayObject::alpha : nullptr;
     }
 
     uint32_t* slotOf(TweenHandle h) { return index.get(h); }
