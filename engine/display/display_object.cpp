@@ -93,22 +93,18 @@ double DisplayObject::get(Property p) const {
     return 0;
 }
 
-void DisplayObject::set(Property p, double value) {
+void DisplayObject::setOther(Property p, double value) {
     switch (p) {
-        case Property::X:
-            x = value;
-            break;
-        case Property::Y:
-            y = value;
-            break;
         case Property::XScale:
             xScale = value;
             break;
         case Property::YScale:
             yScale = value;
             break;
+        case Property::X:
+        case Property::Y:
         case Property::Alpha:
-            alpha = value;
+            set(p, value);
             break;
         case Property::Rotation:
             rotation = value;

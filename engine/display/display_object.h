@@ -96,11 +96,12 @@ class Tracked {
     double value_;
 };
 
-// The removal flag comes first, beside the placement: the tweens read it with x, y and alpha for every
-// object every frame.
-class RemovalFlag {
+// Flags on the placement's cache line: the tweens read the removal flag with x, y and alpha for every
+// object every frame, and every write to a tracked field reads the stale flag.
+class ObjectFlags {
   protected:
     bool removed_ = false;
+    mutable bool boundsStale_ = true;  // hit bounds to be computed again before use
 };
 
 // Plain data read every frame by the renderer; what tweens drive most comes first. Standard layout, so
@@ -120,7 +121,7 @@ struct Placement {
 static_assert(std::is_standard_layout_v<Placement>);
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject>,
-                      public RemovalFlag,
+                      public ObjectFlags,
                       public Placement {
   public:
     enum class Kind { Group, Container, Stage, Image, Rect, Circle, Line, Text, Sprite, Emitter };
@@ -136,9 +137,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>,
     }
 
   private:
-    // Right after the placement: a hit test reads these first for every object it reaches.
+    // Right after the placement: a hit test reads it first for every object it reaches.
     mutable Bounds hitBounds_;
-    mutable bool boundsStale_ = true;
 
   public:
     BlendMode blendMode = BlendMode::Normal;
@@ -166,7 +166,22 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>,
     virtual void setReferencePoint(ReferencePoint point);
 
     double get(Property p) const;
-    void set(Property p, double value);
+    // Inline for the placement fields, which tweens write for every object every frame.
+    void set(Property p, double value) {
+        switch (p) {
+            case Property::X:
+                x = value;
+                return;
+            case Property::Y:
+                y = value;
+                return;
+            case Property::Alpha:
+                alpha = value;
+                return;
+            default:
+                setOther(p, value);
+        }
+    }
 
     // --- transforms
     Affine localTransform() const;    // this object's space to its parent's
@@ -240,6 +255,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>,
     bool hasListenerId(int id) const;
 
   private:
+    void setOther(Property p, double value);
     void refreshHitBounds() const;
     void markBoundsStale();
 
