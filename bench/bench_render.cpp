@@ -67,12 +67,13 @@ struct Mover {
     double vx, vy;  // content units per frame
 };
 
-// Moves by the velocity, bouncing at the content edges.
-void move(double& p, double& v, double limit) {
+// Moves by the velocity, bouncing at the content edges; p is a plain double or an object's placement field.
+template <typename Position>
+void move(Position& p, double& v, double limit) {
     p += v;
     if (p < 0 || p > limit) {
         v = -v;
-        p = std::clamp(p, 0.0, limit);
+        p = std::clamp(static_cast<double>(p), 0.0, limit);
     }
 }
 

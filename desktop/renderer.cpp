@@ -314,7 +314,7 @@ struct Renderer::Impl {
         Bounds b = c.localBounds();
         Point centre{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
         double s = pixelScale(m);
-        double outer = c.radius + (c.strokeWidth > 0 ? c.strokeWidth / 2 : 0);
+        double outer = c.radius() + (c.strokeWidth > 0 ? c.strokeWidth / 2 : 0);
         int segments = toInt(std::clamp(std::ceil(2 * std::numbers::pi * outer * s / 3), 16.0, 256.0));
         SDL_BlendMode blend = blendFor(c.blendMode);
         auto at = [&](double r, int i) {
@@ -323,11 +323,11 @@ struct Renderer::Impl {
         };
         std::vector<SDL_Vertex> v;
         std::vector<int> idx;
-        if (c.fill && c.fill->a > 0 && c.radius > 0) {
+        if (c.fill && c.fill->a > 0 && c.radius() > 0) {
             SDL_Color col = colour(*c.fill, alpha, c.blendMode);
             v.push_back(vertex(m, centre.x, centre.y, col));
             for (int i = 0; i < segments; ++i) {
-                Point p = at(c.radius, i);
+                Point p = at(c.radius(), i);
                 v.push_back(vertex(m, p.x, p.y, col));
                 idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % segments});
             }
@@ -337,7 +337,7 @@ struct Renderer::Impl {
             v.clear();
             idx.clear();
             SDL_Color col = colour(c.strokeColor, alpha, c.blendMode);
-            double rIn = std::max(0.0, c.radius - c.strokeWidth / 2), rOut = c.radius + c.strokeWidth / 2;
+            double rIn = std::max(0.0, c.radius() - c.strokeWidth / 2), rOut = c.radius() + c.strokeWidth / 2;
             for (int i = 0; i < segments; ++i) {
                 Point pi = at(rIn, i), po = at(rOut, i);
                 v.push_back(vertex(m, pi.x, pi.y, col));
@@ -351,13 +351,13 @@ struct Renderer::Impl {
 
     // Each segment a band of the stroke's width (at least one pixel), built in pixel space.
     void drawLine(const engine::Line& line, const Affine& m, double alpha) {
-        if (line.points.size() < 2) return;
+        if (line.points().size() < 2) return;
         SDL_Color col = colour(line.fill.value_or(engine::Color{}), alpha, line.blendMode);
         double half = std::max(1.0, line.strokeWidth * pixelScale(m)) / 2;
         std::vector<SDL_Vertex> v;
         std::vector<int> idx;
-        for (size_t i = 0; i + 1 < line.points.size(); ++i) {
-            Point a = m.apply(line.points[i]), b = m.apply(line.points[i + 1]);
+        for (size_t i = 0; i + 1 < line.points().size(); ++i) {
+            Point a = m.apply(line.points()[i]), b = m.apply(line.points()[i + 1]);
             double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
             if (len <= 0) continue;
             double nx = -dy / len * half, ny = dx / len * half;

@@ -31,7 +31,7 @@ Eye::Eye(engine::Runtime& rt, const EyeParams& params)
       scope_(rt.scopes()),
       target_(params.target),
       touch_target_(params.touch_target) {
-    anchorChildren = true;
+    setAnchorChildren(true);
 }
 
 engine::Point Eye::childOffset() const {

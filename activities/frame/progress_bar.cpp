@@ -50,7 +50,7 @@ engine::ObjectPtr ProgressBar::bar() const {
 
 double ProgressBar::fill() const {
     auto b = bar();
-    return b ? b->xScale : kEmpty;
+    return b ? double(b->xScale) : kEmpty;
 }
 
 void ProgressBar::tween_to(double value, double ms) {

@@ -1,6 +1,7 @@
 #include "engine/display/display_object.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/display/lifetimes.h"
 
@@ -96,22 +97,18 @@ double DisplayObject::get(Property p) const {
     return 0;
 }
 
-void DisplayObject::set(Property p, double value) {
+void DisplayObject::setOther(Property p, double value) {
     switch (p) {
-        case Property::X:
-            x = value;
-            break;
-        case Property::Y:
-            y = value;
-            break;
         case Property::XScale:
             xScale = value;
             break;
         case Property::YScale:
             yScale = value;
             break;
+        case Property::X:
+        case Property::Y:
         case Property::Alpha:
-            alpha = value;
+            set(p, value);
             break;
         case Property::Rotation:
             rotation = value;
@@ -161,6 +158,50 @@ Bounds DisplayObject::contentBounds() const {
         return out;
     }
     return contentTransform().applyToBox(localBounds());
+}
+
+namespace {
+
+// Widens a box a little, so that rounding in the forward transform here can never rule out a point that
+// the exact test, which undoes the transform, would take.
+Bounds padded(Bounds box) {
+    if (box.empty()) return box;
+    double pad =
+        1e-9 *
+        (1 + std::max({std::fabs(box.xMin), std::fabs(box.xMax), std::fabs(box.yMin), std::fabs(box.yMax)}));
+    return Bounds::box(box.xMin - pad, box.yMin - pad, box.xMax + pad, box.yMax + pad);
+}
+
+Bounds intersection(const Bounds& a, const Bounds& b) {
+    return Bounds::box(std::max(a.xMin, b.xMin), std::max(a.yMin, b.yMin), std::min(a.xMax, b.xMax),
+                       std::min(a.yMax, b.yMax));
+}
+
+}  // namespace
+
+void DisplayObject::markBoundsStale() {
+    for (DisplayObject* o = this; o && !o->boundsStale_; o = o->parent_) o->boundsStale_ = true;
+}
+
+void DisplayObject::refreshHitBounds() const {
+    Bounds local;
+    if (isGroupKind()) {
+        // A group is hit only through its children, so its box is theirs.
+        const auto& group = static_cast<const Group&>(*this);
+        Bounds children;
+        for (const auto& child : group.children()) children.add(child->hitBounds());
+        if (!children.empty()) {
+            Point off = group.childOffset();
+            local = Bounds::box(children.xMin + off.x, children.yMin + off.y, children.xMax + off.x,
+                                children.yMax + off.y);
+            if (kind_ == Kind::Container)
+                local = intersection(local, static_cast<const Container&>(group).clipBox());
+        }
+    } else {
+        local = localBounds();
+    }
+    hitBounds_ = padded(localTransform().applyToBox(local));
+    boundsStale_ = false;
 }
 
 bool DisplayObject::isOnDisplay() const {
@@ -250,6 +291,7 @@ void Group::insert(size_t index, const ObjectPtr& child) {
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), keep);
     keep->parent_ = this;
+    boundsChanged();
 }
 
 std::optional<size_t> Group::indexOf(const DisplayObject& child) const {
@@ -264,6 +306,7 @@ void Group::detach(DisplayObject& child) {
     if (it == children_.end()) return;
     child.parent_ = nullptr;
     children_.erase(it);
+    boundsChanged();
 }
 
 void Group::markRemoved() {
@@ -278,7 +321,7 @@ Bounds Group::contentBox() const {
 }
 
 Point Group::childOffset() const {
-    if (!anchorChildren) return {0, 0};
+    if (!anchorChildren_) return {0, 0};
     Bounds box = contentBox();
     if (box.empty()) return {0, 0};
     return {-(box.xMin + anchorX * box.width()), -(box.yMin + anchorY * box.height())};
@@ -293,7 +336,7 @@ Bounds Group::localBounds() const {
 
 void Group::setReferencePoint(ReferencePoint point) {
     DisplayObject::setReferencePoint(point);
-    anchorChildren = true;
+    setAnchorChildren(true);
 }
 
 // --- Container
@@ -310,7 +353,7 @@ Point Container::childOffset() const {
 
 Bounds Line::localBounds() const {
     Bounds out;
-    for (const auto& p : points) out.add(p);
+    for (const auto& p : points_) out.add(p);
     return out;
 }
 

@@ -5,12 +5,14 @@
 // An object carries only what the engine reads; the game hangs its own data on one extension it makes on
 // first use.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -67,7 +69,62 @@ enum class Property {
 
 using TouchListener = std::function<bool(TouchEvent&)>;
 
-class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+// The placement fields that move or resize what an object covers.
+enum class PlacementField { X, Y, XScale, YScale, Rotation, AnchorX, AnchorY };
+
+// A placement field: reads as a plain double, and every write tells the owning object, whose cached hit
+// bounds then go stale. It cannot be copied out by accident (`auto v = obj->x` does not compile; write
+// `double v = obj->x`).
+template <PlacementField F>
+class Tracked {
+  public:
+    constexpr Tracked(double value) : value_(value) {}
+    Tracked(const Tracked&) = delete;
+    Tracked& operator=(const Tracked& other) { return *this = other.value_; }
+    Tracked& operator=(double value) {
+        value_ = value;
+        changed();
+        return *this;
+    }
+    Tracked& operator+=(double d) { return *this = value_ + d; }
+    Tracked& operator-=(double d) { return *this = value_ - d; }
+    Tracked& operator*=(double d) { return *this = value_ * d; }
+    Tracked& operator/=(double d) { return *this = value_ / d; }
+    operator double() const { return value_; }
+
+  private:
+    void changed();
+    double value_;
+};
+
+// Flags on the placement's cache line: the tweens read the removal flag with x, y and alpha for every
+// object every frame, and every write to a tracked field reads the stale flag.
+class ObjectFlags {
+  protected:
+    bool removed_ = false;
+    mutable bool boundsStale_ = true;  // hit bounds to be computed again before use
+    uint32_t lifetimeSlot_ = 0;        // in Lifetimes, once watched; fits before x
+};
+
+// Plain data read every frame by the renderer; what tweens drive most comes first. Standard layout, so
+// that a tracked field finds its object from its own fixed offset in here.
+struct Placement {
+    Tracked<PlacementField::X> x = 0;
+    Tracked<PlacementField::Y> y = 0;
+    double alpha = 1;
+    Tracked<PlacementField::XScale> xScale = 1;  // negative mirrors
+    Tracked<PlacementField::YScale> yScale = 1;
+    Tracked<PlacementField::Rotation> rotation = 0;  // degrees, never wrapped
+    bool isVisible = true;
+    bool isHitTestable = false;  // receive touches while invisible or at alpha 0
+    Tracked<PlacementField::AnchorX> anchorX = 0.5;
+    Tracked<PlacementField::AnchorY> anchorY = 0.5;
+};
+static_assert(std::is_standard_layout_v<Placement>);
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject>,
+                      public ObjectFlags,
+                      public Placement {
   public:
     enum class Kind { Group, Container, Stage, Image, Rect, Circle, Line, Text, Sprite, Emitter };
 
@@ -82,20 +139,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     }
 
   private:
-    // First, beside the placement: the tweens read it with x, y and alpha for every object every frame.
-    bool removed_ = false;
-    uint32_t lifetimeSlot_ = 0;  // in Lifetimes, once watched; fits before x
+    // Right after the placement: a hit test reads it first for every object it reaches.
+    mutable Bounds hitBounds_;
     friend class Lifetimes;
 
   public:
-    // --- placement (plain data, read every frame by the renderer); what tweens drive most comes first
-    double x = 0, y = 0;
-    double alpha = 1;
-    double xScale = 1, yScale = 1;  // negative mirrors
-    double rotation = 0;            // degrees, never wrapped
-    bool isVisible = true;
-    bool isHitTestable = false;  // receive touches while invisible or at alpha 0
-    double anchorX = 0.5, anchorY = 0.5;
     BlendMode blendMode = BlendMode::Normal;
     std::optional<Color> fill;  // tint of images and sprites, fill of shapes and text colour
     std::optional<Mask> mask;
@@ -121,7 +169,22 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     virtual void setReferencePoint(ReferencePoint point);
 
     double get(Property p) const;
-    void set(Property p, double value);
+    // Inline for the placement fields, which tweens write for every object every frame.
+    void set(Property p, double value) {
+        switch (p) {
+            case Property::X:
+                x = value;
+                return;
+            case Property::Y:
+                y = value;
+                return;
+            case Property::Alpha:
+                alpha = value;
+                return;
+            default:
+                setOther(p, value);
+        }
+    }
 
     // --- transforms
     Affine localTransform() const;    // this object's space to its parent's
@@ -130,6 +193,19 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     Point contentToLocal(Point p) const { return contentTransform().inverse().apply(p); }
     // Axis-aligned box in content coordinates; children of groups count even when hidden.
     Bounds contentBounds() const;
+
+    // --- hit bounds: a box in the parent's child space holding everything in this subtree that a touch
+    // can hit (hidden objects included, a container's children cut to its clip). Computed when a hit test
+    // asks and kept until something under this object changes.
+    const Bounds& hitBounds() const {
+        if (boundsStale_) refreshHitBounds();
+        return hitBounds_;
+    }
+    // Called by every change that moves or resizes what this object covers (kinds with their own size
+    // state call it from their setters). O(1) amortised: stops at the first ancestor already stale.
+    void boundsChanged() {
+        if (!boundsStale_) markBoundsStale();
+    }
 
     // --- tree
     Group* parent() const { return parent_; }
@@ -173,9 +249,18 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   protected:
     friend class Group;
     virtual void markRemoved();
+    // Sets one of a kind's own size fields.
+    void resize(double& field, double value) {
+        field = value;
+        boundsChanged();
+    }
     bool hasListenerId(int id) const;
 
   private:
+    void setOther(Property p, double value);
+    void refreshHitBounds() const;
+    void markBoundsStale();
+
     Kind kind_;
     Group* parent_ = nullptr;
     int nextListenerId_ = 1;
@@ -189,6 +274,19 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 };
 
 using ObjectPtr = std::shared_ptr<DisplayObject>;
+
+// Where each tracked field sits in Placement, in the order of PlacementField.
+constexpr std::size_t kPlacementOffsets[] = {offsetof(Placement, x),        offsetof(Placement, y),
+                                             offsetof(Placement, xScale),   offsetof(Placement, yScale),
+                                             offsetof(Placement, rotation), offsetof(Placement, anchorX),
+                                             offsetof(Placement, anchorY)};
+
+template <PlacementField F>
+inline void Tracked<F>::changed() {
+    auto* placement = reinterpret_cast<Placement*>(reinterpret_cast<char*>(this) -
+                                                   kPlacementOffsets[static_cast<std::size_t>(F)]);
+    static_cast<DisplayObject*>(placement)->boundsChanged();
+}
 
 class Group : public DisplayObject {
   public:
@@ -205,7 +303,11 @@ class Group : public DisplayObject {
     std::optional<size_t> indexOf(const DisplayObject& child) const;
 
     // When true, the group is placed by the anchor point of its content box (set by setReferencePoint).
-    bool anchorChildren = false;
+    bool anchorChildren() const { return anchorChildren_; }
+    void setAnchorChildren(bool on) {
+        anchorChildren_ = on;
+        boundsChanged();
+    }
 
     double width() const override { return contentBox().width(); }
     double height() const override { return contentBox().height(); }
@@ -225,6 +327,7 @@ class Group : public DisplayObject {
     friend class DisplayObject;
     void detach(DisplayObject& child);
     std::vector<ObjectPtr> children_;
+    bool anchorChildren_ = false;
 };
 
 // A group that clips its children to a width x height box; child (0, 0) is the box's centre.
@@ -233,8 +336,8 @@ class Container : public Group {
     Container(double w, double h) : Group(Kind::Container), width_(w), height_(h) {}
     double width() const override { return width_; }
     double height() const override { return height_; }
-    void setWidth(double w) override { width_ = w; }
-    void setHeight(double h) override { height_ = h; }
+    void setWidth(double w) override { resize(width_, w); }
+    void setHeight(double h) override { resize(height_, h); }
     Bounds localBounds() const override;
     Point childOffset() const override;
     // The clip box in local coordinates.
@@ -263,8 +366,8 @@ class SizedObject : public DisplayObject {
     SizedObject(Kind kind, double w, double h) : DisplayObject(kind), width_(w), height_(h) {}
     double width() const override { return width_; }
     double height() const override { return height_; }
-    void setWidth(double w) override { width_ = w; }
-    void setHeight(double h) override { height_ = h; }
+    void setWidth(double w) override { resize(width_, w); }
+    void setHeight(double h) override { resize(height_, h); }
 
   private:
     double width_, height_;
@@ -298,27 +401,43 @@ class Rect : public SizedObject {
 
 class Circle : public DisplayObject {
   public:
-    explicit Circle(double radius) : DisplayObject(Kind::Circle), radius(radius) { fill = Color{1, 1, 1, 1}; }
-    double radius;
+    explicit Circle(double radius) : DisplayObject(Kind::Circle), radius_(radius) {
+        fill = Color{1, 1, 1, 1};
+    }
+    double radius() const { return radius_; }
+    void setRadius(double r) {
+        radius_ = r;
+        boundsChanged();
+    }
     double strokeWidth = 0;
     Color strokeColor{0, 0, 0, 1};
-    double width() const override { return 2 * radius; }
-    double height() const override { return 2 * radius; }
-    void setWidth(double w) override { radius = w / 2; }
-    void setHeight(double h) override { radius = h / 2; }
+    double width() const override { return 2 * radius_; }
+    double height() const override { return 2 * radius_; }
+    void setWidth(double w) override { setRadius(w / 2); }
+    void setHeight(double h) override { setRadius(h / 2); }
+
+  private:
+    double radius_;
 };
 
 // A polyline; its points are relative to the object's position (the first point is usually (0, 0)).
 class Line : public DisplayObject {
   public:
-    explicit Line(std::vector<Point> points) : DisplayObject(Kind::Line), points(std::move(points)) {
+    explicit Line(std::vector<Point> points) : DisplayObject(Kind::Line), points_(std::move(points)) {
         fill = Color{1, 1, 1, 1};
     }
-    std::vector<Point> points;
+    const std::vector<Point>& points() const { return points_; }
+    void setPoints(std::vector<Point> points) {
+        points_ = std::move(points);
+        boundsChanged();
+    }
     double strokeWidth = 1;
     double width() const override { return localBounds().width(); }
     double height() const override { return localBounds().height(); }
     Bounds localBounds() const override;
+
+  private:
+    std::vector<Point> points_;
 };
 
 }  // namespace engine

@@ -42,6 +42,7 @@ bool Sprite::setSequence(const std::string& name) {
             playing_ = false;
             elapsedInFrame_ = 0;
             passes_ = 0;
+            boundsChanged();
             return true;
         }
     }
@@ -55,6 +56,7 @@ void Sprite::play() {
         passes_ = 0;
         frame_ = 1;
         elapsedInFrame_ = 0;
+        boundsChanged();
     }
     playing_ = true;
 }
@@ -66,6 +68,7 @@ void Sprite::pause() {
 void Sprite::setFrame(int frame) {
     frame_ = std::clamp(frame, 1, std::max(1, current()->length()));
     elapsedInFrame_ = 0;
+    boundsChanged();
 }
 
 int Sprite::sheetFrameIndex() const {
@@ -86,6 +89,7 @@ double Sprite::height() const {
 void Sprite::advance(double dtMs) {
     if (!playing_) return;
     const SpriteSequence* seq = current();
+    const int shown = frame_;
     int length = std::max(1, seq->length());
     double frameMs = seq->time > 0 ? seq->time / length : kDefaultFrameMs;
     elapsedInFrame_ += dtMs;
@@ -103,6 +107,8 @@ void Sprite::advance(double dtMs) {
             frame_ = 1;
         }
     }
+    // Frames of one sheet may differ in size.
+    if (frame_ != shown) boundsChanged();
 }
 
 }  // namespace engine

@@ -125,21 +125,25 @@ void Text::setText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
     layout_.reset();
+    boundsChanged();
 }
 
 void Text::setFont(FontSpec font) {
     font_ = std::move(font);
     layout_.reset();
+    boundsChanged();
 }
 
 void Text::setSize(double size) {
     size_ = size;
     layout_.reset();
+    boundsChanged();
 }
 
 void Text::setWrapWidth(double w) {
     wrapWidth_ = w;
     layout_.reset();
+    boundsChanged();
 }
 
 const TextLayout& Text::layout() const {

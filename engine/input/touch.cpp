@@ -49,6 +49,8 @@ bool walkChildren(const Group& group, Point local, Visit& visit);
 template <typename Visit>
 bool walkObject(const ObjectPtr& obj, Point p, Visit& visit) {
     const DisplayObject& o = *obj;
+    // Nothing in the subtree can be hit away from its box: most of a large tree is left unread.
+    if (!o.hitBounds().contains(p)) return false;
     if (skipped(o) || collapsed(o)) return false;
     Point d{p.x - o.x, p.y - o.y};
     if (o.isGroupKind()) {
@@ -74,12 +76,13 @@ bool walkChildren(const Group& group, Point local, Visit& visit) {
     bool hit = false;
     const auto& children = group.children();
     for (size_t i = children.size(); i-- > 0;) {
-        // The walk is bound by memory: start fetching the placement and size of a sibling a few steps ahead.
+        // The walk is bound by memory: start fetching the hit bounds and placement of a sibling a few steps
+        // ahead.
         if (i >= 4) {
             const char* next = reinterpret_cast<const char*>(children[i - 4].get());
             __builtin_prefetch(next);
             __builtin_prefetch(next + 64);
-            __builtin_prefetch(next + sizeof(DisplayObject) - 1);
+            __builtin_prefetch(next + 128);
         }
         hit |= walkObject(children[i], inChildren, visit);
     }

@@ -47,6 +47,7 @@ void ParticleEmitter::clearParticles() {
     imageSources_.clear();
     types_.clear();
     touchable_ = false;
+    boundsChanged();
 }
 
 }  // namespace engine

@@ -42,7 +42,9 @@ double msPast(double ageMs, double dtMs, double delayMs) {
 Particle* ParticleRef::get() const {
     auto em = emitter_.lock();
     if (!em || em->isRemoved()) return nullptr;
-    return em->find(serial_);
+    Particle* p = em->find(serial_);
+    if (p) em->boundsChanged();  // the caller may move or hide it
+    return p;
 }
 
 // --- Particles
@@ -275,6 +277,7 @@ void Particles::update(double dtMs) {
         }
         simulate(it->first, e, dtMs);
         emit(e, dtMs);
+        e.emitter->boundsChanged();  // touchable particles moved, were born or died
         ++it;
     }
     deliverDeaths();
@@ -439,6 +442,7 @@ uint32_t Particles::slotFor(ParticleEmitter& em, const std::shared_ptr<ParticleT
         }
     }
     if (type->onTouch) em.touchable_ = true;
+    em.boundsChanged();
     return index;
 }
 
@@ -468,7 +472,7 @@ void Particles::spawn(EmitterEntry& e, uint32_t slotIndex) {
 
     const double sx = em.xScale, sy = em.yScale;
     const double size = std::sqrt(std::fabs(sx * sy));
-    const double aim = t.useEmitterRotation ? em.rotation : 0;
+    const double aim = t.useEmitterRotation ? double(em.rotation) : 0.0;
 
     Point at{em.x, em.y};
     if (e.shape) {
@@ -520,6 +524,7 @@ void Particles::spawn(EmitterEntry& e, uint32_t slotIndex) {
 
     em.particles_.push_back(p);
     em.motion_.push_back(m);
+    em.boundsChanged();
 }
 
 void Particles::deliverDeaths() {

@@ -240,7 +240,7 @@ void CreativeView::place(const LayoutItem& item, engine::DisplayObject& object,
             item.bottom,  item.anchor_y,
             box.height(), hasBox ? origin.y - (box.yMin + box.yMax) / 2 : 0};
 
-    auto along = [&](const Axis& a, double& coordinate, double& anchor) {
+    auto along = [&](const Axis& a, auto& coordinate, auto& anchor) {
         if (!single) {
             const double span = a.hi - a.lo;
             coordinate = item.align_space ? a.lo + a.size / 2 + a.align * std::max(span - a.size, 0.0) + a.d

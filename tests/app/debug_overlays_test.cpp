@@ -259,7 +259,7 @@ TEST_F(OverlayFixture, GridMarksTheContentAreaInRed) {
         }
         auto* line = dynamic_cast<engine::Line*>(child.get());
         ASSERT_TRUE(line);
-        (line->points[1].x == 0 ? vertical : horizontal)++;
+        (line->points()[1].x == 0 ? vertical : horizontal)++;
         if (*line->fill == engine::Color{1, 0, 0, 1})
             ++red;
         else

@@ -347,8 +347,8 @@ TEST_F(CharacterTest, BreathesFromTheStart) {
     double headMin = 0, bodyMin = 0;
     for (int i = 0; i < 300; ++i) {
         rt->frame();
-        headMin = std::min(headMin, c->head_group()->y);
-        bodyMin = std::min(bodyMin, c->item("body")->y);
+        headMin = std::min(headMin, double(c->head_group()->y));
+        bodyMin = std::min(bodyMin, double(c->item("body")->y));
     }
     EXPECT_DOUBLE_EQ(headMin, -60.5);
     EXPECT_DOUBLE_EQ(bodyMin, -0.4);

@@ -383,9 +383,9 @@ TEST_F(WidgetsTest, RippleDefaultsAndCircles) {
     ASSERT_EQ(group->numChildren(), 3u);
     auto filled = std::static_pointer_cast<engine::Circle>(group->child(0));
     auto ring = std::static_pointer_cast<engine::Circle>(group->child(1));
-    EXPECT_DOUBLE_EQ(filled->radius, 15);
+    EXPECT_DOUBLE_EQ(filled->radius(), 15);
     EXPECT_EQ(filled->fill, (engine::Color{1, 1, 1, 1}));
-    EXPECT_DOUBLE_EQ(ring->radius, 30);
+    EXPECT_DOUBLE_EQ(ring->radius(), 30);
     EXPECT_FALSE(ring->fill);
     EXPECT_DOUBLE_EQ(ring->strokeWidth, 5);
     EXPECT_TRUE(rt->tweens().isActive(partData(*ring).tweenSlots["transition"]));
@@ -394,7 +394,7 @@ TEST_F(WidgetsTest, RippleDefaultsAndCircles) {
 
     auto tinted = touch_module::start(app, 10, 10, 400, 20, engine::Color{0, 0.5, 1, 1});
     auto circle = std::static_pointer_cast<engine::Circle>(tinted->child(0));
-    EXPECT_DOUBLE_EQ(circle->radius, 10);
+    EXPECT_DOUBLE_EQ(circle->radius(), 10);
     EXPECT_DOUBLE_EQ(circle->xScale, 0.3);
     EXPECT_EQ(circle->fill, (engine::Color{0, 0.5, 1, 1}));
     // Removed early by its caller: the rings never start.

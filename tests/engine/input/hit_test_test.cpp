@@ -5,24 +5,13 @@
 #include <set>
 #include <string>
 
-#include "engine/core/clock.h"
-#include "engine/core/guard.h"
-#include "engine/core/log.h"
-#include "engine/core/scope.h"
 #include "engine/display/display.h"
-#include "engine/input/touch.h"
+#include "tests/engine/input/touch_scene.h"
 
 namespace engine {
 namespace {
 
-struct HitFixture : ::testing::Test {
-    Log log;
-    Guard guard{log};
-    VirtualClock clock;
-    Display display{"."};
-    Scopes scopes;
-    TouchSystem touch{display.stage(), guard, clock, scopes};
-
+struct HitFixture : testing::TouchScene {
     bool hits(const ObjectPtr& obj, Point p) {
         for (const auto& h : touch.hitTest(p))
             if (h == obj) return true;

@@ -4,25 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/clock.h"
-#include "engine/core/guard.h"
-#include "engine/core/log.h"
-#include "engine/core/scope.h"
 #include "engine/display/display.h"
-#include "engine/input/touch.h"
+#include "tests/engine/input/touch_scene.h"
 
 namespace engine {
 namespace {
 
 using Calls = std::vector<std::string>;
 
-struct TouchFixture : ::testing::Test {
-    Log log;
-    Guard guard{log};
-    VirtualClock clock;
-    Display display{"."};
-    Scopes scopes;
-    TouchSystem touch{display.stage(), guard, clock, scopes};
+struct TouchFixture : testing::TouchScene {
     Calls calls;
 
     // Two 40 x 40 squares side by side: x 0..40 and 60..100, y 0..40.

@@ -162,7 +162,7 @@ const std::vector<Kind>& kinds() {
              rt.physics().addBody(ball, BodyDef{.radius = 10}, scope);
              rt.timers().performWithDelay(
                  20,
-                 [cb, ball, y = ball->y](const TimerEvent&) {
+                 [cb, ball, y = double(ball->y)](const TimerEvent&) {
                      if (ball->y != y) cb();
                  },
                  Timers::kForever, scope);

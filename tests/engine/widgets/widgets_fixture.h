@@ -3,23 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/clock.h"
-#include "engine/core/guard.h"
-#include "engine/core/log.h"
-#include "engine/core/scope.h"
-#include "engine/display/display.h"
-#include "engine/input/touch.h"
 #include "engine/widgets/widgets.h"
+#include "tests/engine/input/touch_scene.h"
 
 namespace engine::testing {
 
-struct WidgetsFixture : ::testing::Test {
-    Log log;
-    Guard guard{log};
-    VirtualClock clock;
-    Display display{"."};
-    Scopes scopes;
-    TouchSystem touch{display.stage(), guard, clock, scopes};
+struct WidgetsFixture : TouchScene {
     Widgets widgets{display, touch, guard, clock};
 
     WidgetsFixture() {
