@@ -18,7 +18,7 @@ for p in build/release/bench/bench_*; do
   "$p" --benchmark_format=json --benchmark_out_format=json --benchmark_out="$out/$(basename "$p").json" \
     "$@" >/dev/null
 done
-echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+echo "machine: $(nproc --all) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 echo
 echo "| benchmark | mean µs | median µs | floor µs | ratio | other |"
 echo "|---|---:|---:|---:|---:|---|"
