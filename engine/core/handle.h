@@ -58,14 +58,6 @@ class SlotPool {
     }
     const T* get(Id id) const { return const_cast<SlotPool*>(this)->get(id); }
     bool contains(Id id) const { return get(id) != nullptr; }
-    // Starts fetching an entry that will be read soon (walks over many entries are bound by memory).
-    void prefetch(Id id) const {
-        if (id.index >= slots_.size()) return;
-        const char* slot = reinterpret_cast<const char*>(&slots_[id.index]);
-        __builtin_prefetch(slot);
-        __builtin_prefetch(slot + sizeof(Slot) - 1);
-    }
-
     bool erase(Id id) {
         if (!get(id)) return false;
         slots_[id.index].value.reset();

@@ -99,19 +99,13 @@ double DisplayObject::get(Property p) const {
 
 void DisplayObject::setOther(Property p, double value) {
     switch (p) {
-        case Property::XScale:
-            xScale = value;
-            break;
-        case Property::YScale:
-            yScale = value;
-            break;
         case Property::X:
         case Property::Y:
         case Property::Alpha:
-            set(p, value);
-            break;
+        case Property::XScale:
+        case Property::YScale:
         case Property::Rotation:
-            rotation = value;
+            set(p, value);
             break;
         case Property::Width:
             setWidth(value);

@@ -181,6 +181,15 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>,
             case Property::Alpha:
                 alpha = value;
                 return;
+            case Property::XScale:
+                xScale = value;
+                return;
+            case Property::YScale:
+                yScale = value;
+                return;
+            case Property::Rotation:
+                rotation = value;
+                return;
             default:
                 setOther(p, value);
         }

@@ -31,37 +31,6 @@ std::vector<std::pair<Property, double>> TweenTargets::list() const {
     return out;
 }
 
-namespace {
-
-// The one place a tween writes a property: the placement fields directly, the rest through set().
-// Inlined into the walk, where it is a jump on the property.
-[[gnu::always_inline]] inline void writePlacement(DisplayObject& obj, Property property, double value) {
-    switch (property) {
-        case Property::X:
-            obj.x = value;
-            return;
-        case Property::Y:
-            obj.y = value;
-            return;
-        case Property::Alpha:
-            obj.alpha = value;
-            return;
-        case Property::XScale:
-            obj.xScale = value;
-            return;
-        case Property::YScale:
-            obj.yScale = value;
-            return;
-        case Property::Rotation:
-            obj.rotation = value;
-            return;
-        default:
-            obj.set(property, value);
-    }
-}
-
-}  // namespace
-
 struct Tweens::Impl {
     struct Channel {
         double from = 0;  // taken when the tween starts
@@ -234,13 +203,12 @@ struct Tweens::Impl {
         DisplayObject& obj = *t.raw;
         const size_t n = t.inlineCount();
         if (fraction == 1) {  // exactly the targets, not a rounding of them
-            for (size_t k = 0; k < n; ++k) writePlacement(obj, t.property(k), t.channels[k].to);
+            for (size_t k = 0; k < n; ++k) obj.set(t.property(k), t.channels[k].to);
         } else {
-            for (size_t k = 0; k < n; ++k) writePlacement(obj, t.property(k), t.channels[k].at(fraction));
+            for (size_t k = 0; k < n; ++k) obj.set(t.property(k), t.channels[k].at(fraction));
         }
         if (t.channelCount > kInlineChannels)
-            for (const ExtraChannel& c : cold[i].extra)
-                writePlacement(obj, c.property, c.channel.at(fraction));
+            for (const ExtraChannel& c : cold[i].extra) obj.set(c.property, c.channel.at(fraction));
         return done;
     }
 
