@@ -1,5 +1,6 @@
 #include "tools/asset_manifest.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -161,16 +162,34 @@ Manifest parseManifest(const std::string& text, const std::string& sourceName) {
     return out;
 }
 
-Manifest loadManifest(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Manifest m;
-        m.errors.push_back(file.string() + ": cannot read");
-        return m;
+Manifest loadManifest(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        for (const auto& entry : fs::directory_iterator(path, ec))
+            if (entry.path().extension() == ".txt") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+    } else {
+        files.push_back(path);
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseManifest(text.str(), file.filename().string());
+    Manifest all;
+    if (files.empty()) all.errors.push_back(path.string() + ": no manifest files");
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            all.errors.push_back(file.string() + ": cannot read");
+            continue;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        Manifest one = parseManifest(text.str(), file.filename().string());
+        for (auto& e : one.entries) e.source = file.filename().string();
+        all.entries.insert(all.entries.end(), std::make_move_iterator(one.entries.begin()),
+                           std::make_move_iterator(one.entries.end()));
+        all.errors.insert(all.errors.end(), one.errors.begin(), one.errors.end());
+    }
+    return all;
 }
 
 std::string hdVariant(const std::string& path) {

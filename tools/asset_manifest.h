@@ -1,6 +1,6 @@
 #pragma once
-// The asset manifest (assets/manifest.txt): one entry a line, naming a file the code loads and saying how
-// the generator makes it. Lines:
+// The asset manifest (the .txt files of assets/manifest/, one per area of the game): one entry a line, naming
+// a file the code loads and saying how the generator makes it. Lines:
 //   image PATH WxH SHAPE COLOUR [COLOUR ...] [key=value ...]
 //   sound PATH key=value ...            (tone=HZ length=MS, optional wave=, to=)
 //   font  PATH from=FILE                (a copy of a system font file)
@@ -26,6 +26,7 @@ struct AssetEntry {
     std::string shape;  // images: gradient, fill, rounded, ellipse, ring, button, star, mask, sheet, art
     std::vector<Rgba> colours;
     std::map<std::string, std::string> options;
+    std::string source;  // the manifest file's name
     int line = 0;
 
     std::string option(const std::string& key, const std::string& fallback = "") const;
@@ -34,13 +35,14 @@ struct AssetEntry {
 
 struct Manifest {
     std::vector<AssetEntry> entries;
-    std::vector<std::string> errors;  // "manifest.txt:12: ..." for each rejected line
+    std::vector<std::string> errors;  // "<file>:12: ..." for each rejected line
 };
 
 // Parses "#rrggbb" or "#rrggbbaa".
 std::optional<Rgba> parseColour(const std::string& text);
-Manifest parseManifest(const std::string& text, const std::string& sourceName = "manifest.txt");
-Manifest loadManifest(const std::filesystem::path& file);
+Manifest parseManifest(const std::string& text, const std::string& sourceName = "manifest");
+// One manifest file, or every .txt file of a folder in name order.
+Manifest loadManifest(const std::filesystem::path& path);
 
 // The "-hd" twin of an image path: "images/a.png" -> "images/a-hd.png".
 std::string hdVariant(const std::string& path);

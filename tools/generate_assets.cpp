@@ -1,7 +1,8 @@
-// Build-time asset generator: turns assets/manifest.txt into PNG, OGG/WAV and font files in the build
-// tree's resource folder, and copies the other (text) files of assets/ beside them.
+// Build-time asset generator: turns the manifest (assets/manifest/*.txt) into PNG, OGG/WAV and font files
+// in the build tree's resource folder, and copies the other (text) files of assets/ beside them; the
+// drawings of assets/art/ are read, not copied.
 //
-//   wendlow_assets --manifest FILE --assets DIR --fonts DIR --out DIR
+//   wendlow_assets --manifest DIR|FILE --assets DIR --fonts DIR --out DIR
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,6 +15,7 @@
 #include "tools/asset_manifest.h"
 #include "tools/canvas.h"
 #include "tools/image_art.h"
+#include "tools/svg_art.h"
 #include "tools/tone.h"
 
 namespace fs = std::filesystem;
@@ -21,26 +23,34 @@ using namespace wendlow::tools;
 
 namespace {
 
-bool savePng(const Canvas& canvas, const fs::path& file) {
-    std::vector<unsigned char> bytes = canvas.rgbaBytes();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), canvas.width(), canvas.height(), 32,
-                                                        canvas.width() * 4, SDL_PIXELFORMAT_RGBA32);
+bool savePng(std::vector<unsigned char> bytes, int width, int height, const fs::path& file) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), width, height, 32, width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
     SDL_FreeSurface(s);
     return ok;
 }
 
-bool makeImage(const AssetEntry& e, const fs::path& out, const fs::path& labelFont) {
+bool makeImage(const AssetEntry& e, const fs::path& assets, const fs::path& out, const fs::path& labelFont) {
     for (int scale : {1, 2}) {
-        Canvas canvas(e.width * scale, e.height * scale);
+        const int width = e.width * scale, height = e.height * scale;
+        std::vector<unsigned char> rgba;
         std::string why;
-        if (!paintImage(e, scale, labelFont, canvas, why)) {
-            std::fprintf(stderr, "manifest.txt:%d: %s\n", e.line, why.c_str());
+        bool drawn = false;
+        if (e.shape == "svg") {
+            drawn = renderSvg(e, assets, width, height, rgba, why);
+        } else {
+            Canvas canvas(width, height);
+            drawn = paintImage(e, scale, labelFont, canvas, why);
+            if (drawn) rgba = canvas.rgbaBytes();
+        }
+        if (!drawn) {
+            std::fprintf(stderr, "%s:%d: %s\n", e.source.c_str(), e.line, why.c_str());
             return false;
         }
         fs::path file = out / (scale == 1 ? e.path : hdVariant(e.path));
-        if (!savePng(canvas, file)) {
+        if (!savePng(std::move(rgba), width, height, file)) {
             std::fprintf(stderr, "cannot write %s: %s\n", file.string().c_str(), SDL_GetError());
             return false;
         }
@@ -61,19 +71,20 @@ bool makeFont(const AssetEntry& e, const fs::path& out, const fs::path& fonts) {
     fs::path from = fonts / e.option("from");
     fs::copy_file(from, out / e.path, fs::copy_options::overwrite_existing, ec);
     if (ec)
-        std::fprintf(stderr, "manifest.txt:%d: cannot copy %s: %s\n", e.line, from.string().c_str(),
+        std::fprintf(stderr, "%s:%d: cannot copy %s: %s\n", e.source.c_str(), e.line, from.string().c_str(),
                      ec.message().c_str());
     return !ec;
 }
 
-// Every file of assets/ other than the manifest goes into the resource folder as it is.
+// Every file of assets/ other than the manifest and the drawings goes into the resource folder as it is.
 bool copyTextAssets(const fs::path& assets, const fs::path& out) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(assets, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file()) continue;
         fs::path rel = fs::relative(it->path(), assets);
-        if (rel == "manifest.txt") continue;
+        const std::string top = rel.begin()->string();
+        if (top == "manifest" || top == "art") continue;
         fs::create_directories((out / rel).parent_path());
         fs::copy_file(it->path(), out / rel, fs::copy_options::overwrite_existing, ec);
         if (ec) break;
@@ -102,7 +113,8 @@ int main(int argc, char** argv) {
         }
     }
     if (manifestFile.empty() || assets.empty() || fonts.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: wendlow_assets --manifest FILE --assets DIR --fonts DIR --out DIR\n");
+        std::fprintf(stderr,
+                     "usage: wendlow_assets --manifest DIR|FILE --assets DIR --fonts DIR --out DIR\n");
         return 2;
     }
     Manifest manifest = loadManifest(manifestFile);
@@ -119,7 +131,7 @@ int main(int argc, char** argv) {
         fs::create_directories((out / e.path).parent_path(), ec);
         switch (e.kind) {
             case AssetEntry::Kind::Image:
-                ok = makeImage(e, out, labelFont) && ok;
+                ok = makeImage(e, assets, out, labelFont) && ok;
                 break;
             case AssetEntry::Kind::Sound:
                 ok = makeSound(e, out) && ok;

@@ -14,13 +14,13 @@ namespace fs = std::filesystem;
 using wendlow::tools::AssetEntry;
 
 TEST(Assets, ManifestParses) {
-    auto manifest = wendlow::tools::loadManifest(WENDLOW_MANIFEST_FILE);
+    auto manifest = wendlow::tools::loadManifest(WENDLOW_MANIFEST_DIR);
     EXPECT_TRUE(manifest.errors.empty()) << manifest.errors.front();
     EXPECT_FALSE(manifest.entries.empty());
 }
 
 TEST(Assets, EveryManifestEntryWasGenerated) {
-    auto manifest = wendlow::tools::loadManifest(WENDLOW_MANIFEST_FILE);
+    auto manifest = wendlow::tools::loadManifest(WENDLOW_MANIFEST_DIR);
     const fs::path dir = WENDLOW_RESOURCE_DIR;
     for (const AssetEntry& e : manifest.entries) {
         ASSERT_TRUE(fs::is_regular_file(dir / e.path)) << e.path << " is missing from " << dir;

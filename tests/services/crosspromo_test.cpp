@@ -471,7 +471,7 @@ TEST(CrosspromoIconNames, OnlyPlainImageFileNames) {
 // manifest and its store link a web page.
 TEST(CrosspromoShippedLists, EveryTargetWithTheButtonHasAUsableList) {
     const std::filesystem::path assets = std::filesystem::path(__FILE__).parent_path() / "../../assets";
-    std::ifstream manifestFile(assets / "manifest.txt");
+    std::ifstream manifestFile(assets / "manifest/services.txt");
     std::stringstream manifest;
     manifest << manifestFile.rdbuf();
     for (const char* target : {"play", "itunes", "amazon", "windows"}) {
