@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Wendlow builds against. Does nothing when all are present.
-# With --fuzz it adds clang 16 and its libFuzzer runtime, which only scripts/fuzz.sh needs (clang 14
-# lacks C++20 features the code uses: aggregates built with parentheses, lambdas capturing bindings).
+# With --clang it adds Debian's clang, for the clang preset. With --fuzz it adds clang 16 and its libFuzzer
+# runtime, which only scripts/fuzz.sh needs.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
   libbox2d-dev nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev libssl-dev
-  libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev libvorbis-dev librsvg2-dev libcairo2-dev
+  libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev libvorbis-dev libasound2-dev librsvg2-dev libcairo2-dev
 )
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang-16 libclang-rt-16-dev)
-fi
+case "${1:-}" in
+  --fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
+  --clang) packages+=(clang) ;;
+esac
 
 missing=()
 for pkg in "${packages[@]}"; do

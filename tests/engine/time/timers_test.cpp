@@ -376,6 +376,7 @@ TEST_F(TimersFixture, CancelAllFromACallbackStopsTheRest) {
 TEST_F(TimersFixture, TimersStartedByDroppedCapturesSurvive) {
     // A capture whose destructor starts a timer, as game objects owned by a callback may.
     struct StartsOnDrop {
+        StartsOnDrop(Timers& timers, Timers::Callback then) : timers(timers), then(std::move(then)) {}
         Timers& timers;
         Timers::Callback then;
         ~StartsOnDrop() { timers.performWithDelay(0, then); }
