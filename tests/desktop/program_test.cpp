@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,26 @@ Outcome runProgram(const std::string& args, const fs::path& scratch) {
     text << in.rdbuf();
     r.output = text.str();
     return r;
+}
+
+// Where each thread of a running process waits: its name, kernel wait channel and system call (number
+// and arguments), from /proc.
+std::string threadReport(pid_t pid) {
+    std::string report;
+    auto slurp = [](const fs::path& file) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string line = text.str();
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\0')) line.pop_back();
+        return line;
+    };
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        report += "  " + task.path().filename().string() + " " + slurp(task.path() / "comm") + ": wchan " +
+                  slurp(task.path() / "wchan") + ", syscall " + slurp(task.path() / "syscall") + "\n";
+    }
+    return report.empty() ? "  (no /proc entry)\n" : report;
 }
 
 TEST(Program, HeadlessRunLeavesScreenshotsAndReportsScenes) {
@@ -174,34 +195,55 @@ TEST(Program, StopSignalsEndTheRun) {
         }
         close(out[1]);
 
-        // Reads the program's output until `until` shows up, the program closes it, or 30 s pass.
+        // Reads the program's output until `until` shows up, the program closes it (`until` empty), or
+        // `seconds` pass.
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point launched = Clock::now();
         std::string output;
-        auto readUntil = [&](const std::string& until) {
+        auto readUntil = [&](const std::string& until, double seconds) {
+            const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
             char buffer[4096];
             pollfd fd{out[0], POLLIN, 0};
             while (until.empty() || output.find(until) == std::string::npos) {
-                if (poll(&fd, 1, 30000) <= 0) return false;
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+                if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
                 ssize_t n = read(out[0], buffer, sizeof buffer);
                 if (n <= 0) return until.empty();
                 output.append(buffer, static_cast<size_t>(n));
             }
             return true;
         };
+        auto secondsSince = [](Clock::time_point t) {
+            return std::chrono::duration<double>(Clock::now() - t).count();
+        };
         // The start line comes before the saved files are read.
-        EXPECT_TRUE(readUntil("Xxxxxxxxxxxxx Wendlow")) << output;
+        EXPECT_TRUE(readUntil("Xxxxxxxxxxxxx Wendlow", 30)) << output;
+        const double startLineAt = secondsSince(launched);
         kill(pid, c.signal);
-        bool ended = readUntil("");
+        const Clock::time_point signalled = Clock::now();
+        // A healthy run ends within a few frames. One that does not is looked at before it is killed, so a
+        // failure says where each of its threads waits.
+        bool ended = readUntil("", 5);
+        std::string threads;
+        if (!ended) {
+            threads = threadReport(pid);
+            ended = readUntil("", 25);
+        }
         if (!ended) kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         close(out[0]);
-        ASSERT_TRUE(ended) << "still running 30 s after the signal\n" << output;
-        ASSERT_TRUE(WIFEXITED(status)) << output;
+        const std::string story = "start line after " + std::to_string(startLineAt) + " s, end " +
+                                  std::to_string(secondsSince(signalled)) + " s after the signal\n" +
+                                  (threads.empty() ? "" : "threads 5 s after the signal:\n" + threads) +
+                                  "output:\n" + output;
+        ASSERT_TRUE(ended) << "still running 30 s after the signal; " << story;
+        ASSERT_TRUE(WIFEXITED(status)) << story;
         if (c.blockedStartUp) {
             // Depending on when the signal lands, the run ends through its loop or after the grace period.
-            EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + c.signal) << output;
+            EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 128 + c.signal) << story;
         } else {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+            EXPECT_EQ(WEXITSTATUS(status), 0) << story;
             EXPECT_FALSE(fs::is_empty(shots)) << "no exit screenshot";
         }
     }
