@@ -181,12 +181,16 @@ void Sounds::loadFile(const std::string& name, const std::string& filename) {
         app_.rt.files().pathForFile(filename, engine::BaseDir::Resource);
     if (!path) return;
     engine::SoundHandle handle = app_.rt.audio().loadSound(*path);
-    // A file that does not load leaves no handle, so the next request tries again.
-    if (handle) sounds_[name] = handle;
+    // A file that does not load is not read again on every play (a missing effect played each frame
+    // would hit the disk and the log each time).
+    if (handle)
+        sounds_[name] = handle;
+    else
+        unloadable_.insert(name);
 }
 
 void Sounds::load_sound(const std::string& name) {
-    if (destroyed_ || sound(name)) return;
+    if (destroyed_ || sound(name) || unloadable_.contains(name)) return;
     auto def = sounds_def_.find(name);
     if (def == sounds_def_.end()) return;
     loadFile(name, def->second.filename);

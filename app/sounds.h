@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/audio/audio.h"
@@ -61,6 +62,7 @@ class Sounds {
     App& app_;
     std::map<std::string, Def> sounds_def_;
     std::map<std::string, engine::SoundHandle> sounds_;
+    std::set<std::string> unloadable_;  // names whose file did not load: not tried again on every play
     std::optional<int> musicChannel_;
     bool soundOn_ = false;
     bool musicOn_ = true;

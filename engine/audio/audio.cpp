@@ -67,7 +67,11 @@ void Audio::applyLevel(int channel, bool force) {
 
 // --- sounds
 
-SoundHandle Audio::loadSound(const std::filesystem::path& path) {
+SoundHandle Audio::loadSound(const std::filesystem::path& requested) {
+    std::filesystem::path path = requested;
+    // Core Audio files are what the game names on Apple's devices; this build has no decoder for them and
+    // ships each one as the Ogg Vorbis file of the same name.
+    if (path.extension() == ".caf" && !std::filesystem::exists(path)) path.replace_extension(".ogg");
     std::unique_ptr<MixerSound> sound = backend_->load(path);
     if (!sound) {
         log_.print("Audio: cannot load sound " + path.string());

@@ -66,7 +66,8 @@ class Audio final : public Scopes::Client {
     // Once per frame: collects ends from the mixer, applies fades, delivers queued completions.
     void update();
 
-    // The whole file; an empty handle when it is missing or cannot be decoded (logged).
+    // The whole file; an empty handle when it is missing or cannot be decoded (logged). A missing ".caf"
+    // file is read from its ".ogg" twin.
     SoundHandle loadSound(const std::filesystem::path& path);
     // Stops the channels playing it (their completions report false); stale handles are ignored.
     void dispose(SoundHandle sound);

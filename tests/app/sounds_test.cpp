@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "app/saved_files.h"
 #include "app/settings.h"
@@ -45,6 +47,12 @@ class SoundsTest : public testing::RuntimeFixture {
     std::string lastFile() { return played().back().file.substr(resourceRoot().size() + 1); }
     std::string resourceRoot() { return rt->files().root(engine::BaseDir::Resource).string(); }
     engine::Audio& audio() { return rt->audio(); }
+    long cannotLoadLines() {
+        const auto& lines = rt->log().captured();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("cannot load sound") != line.npos;
+        });
+    }
 
     App app{*rt, ServiceConfig{}};
 };
@@ -123,16 +131,37 @@ TEST_F(SoundsTest, LoadsAnEffectOnItsFirstRequestOnly) {
     Sounds& sounds = load();
     const auto mmm = rt->files().root(engine::BaseDir::Resource) / "sounds/food/food_mmm.ogg";
     EXPECT_FALSE(sounds.sound("mmm")) << "effects load on request";
-
-    std::filesystem::rename(mmm, mmm.string() + ".away");
-    EXPECT_FALSE(sounds.play_sound("mmm")) << "a file that does not load plays nothing";
-    EXPECT_FALSE(sounds.sound("mmm"));
-    std::filesystem::rename(mmm.string() + ".away", mmm);
-    EXPECT_TRUE(sounds.play_sound("mmm")) << "the next request tries again";
-
+    EXPECT_TRUE(sounds.play_sound("mmm"));
     std::filesystem::remove(mmm);
     EXPECT_TRUE(sounds.play_sound("mmm")) << "the kept handle plays without the file";
     EXPECT_EQ(played().size(), 2u);
+}
+
+TEST_F(SoundsTest, AFileThatDoesNotLoadIsNotTriedOnEveryPlay) {
+    Sounds& sounds = load();
+    const auto mmm = rt->files().root(engine::BaseDir::Resource) / "sounds/food/food_mmm.ogg";
+    std::filesystem::remove(mmm);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(sounds.play_sound("mmm")) << "a missing file plays nothing";
+    EXPECT_EQ(cannotLoadLines(), 1) << "tried once, not on every play";
+    writeResource("sounds/food/food_mmm.ogg", 100);
+    EXPECT_FALSE(sounds.play_sound("mmm"));
+    EXPECT_TRUE(played().empty());
+}
+
+// The itunes target names ".caf" files; the desktop build ships their ".ogg" twins and plays those.
+TEST_F(SoundsTest, ItunesNamesPlayTheShippedOggFiles) {
+    app.tamiro_settings = buildSettings({"itunes"}, {});
+    for (const char* file : {"sounds/snd_generic.ogg", "sounds/bg_music.ogg", "sounds/food/food_mmm.ogg",
+                             "sounds/bath/bath_water.wav"})
+        writeResource(file, 100);
+    app.sounds = std::make_shared<Sounds>(app);
+    for (const auto& [name, file] :
+         {std::pair{"mmm", "sounds/food/food_mmm.ogg"}, std::pair{"button_sound", "sounds/snd_generic.ogg"},
+          std::pair{"bath_water", "sounds/bath/bath_water.wav"}}) {
+        ASSERT_TRUE(app.sounds->play_sound(name)) << name;
+        EXPECT_EQ(lastFile(), file);
+    }
+    EXPECT_EQ(cannotLoadLines(), 0);
 }
 
 TEST_F(SoundsTest, NamesWithoutEntryOrHandlePlayNothing) {
