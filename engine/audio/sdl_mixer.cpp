@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#if WENDLOW_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +24,26 @@ class SdlSound final : public MixerSound {
     Mix_Chunk* chunk;
 };
 
+#if WENDLOW_HAVE_ALSA
+// SDL's ALSA backend lets the library print each step it fails on a machine without a sound card (nine
+// lines before the mixer gives up); the one line this module prints says all of it.
+extern "C" void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+struct QuietAlsaWhileOpening {
+    QuietAlsaWhileOpening() { snd_lib_error_set_handler(quietAlsa); }
+    ~QuietAlsaWhileOpening() { snd_lib_error_set_handler(nullptr); }
+};
+#else
+struct QuietAlsaWhileOpening {};
+#endif
+
 }  // namespace
 
 std::unique_ptr<SdlMixer> SdlMixer::open(Log& log) {
+    [[maybe_unused]] QuietAlsaWhileOpening quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.print(std::string("Audio: no audio device: ") + SDL_GetError());
+        log.print(std::string("Audio: no audio device (") + SDL_GetError() +
+                  "); sounds play on the simulated mixer");
         return nullptr;
     }
     int frequency = 0, outputChannels = 0;
@@ -39,7 +57,8 @@ std::unique_ptr<SdlMixer> SdlMixer::open(Log& log) {
     const int decoders = Mix_Init(MIX_INIT_OGG);
     if ((decoders & MIX_INIT_OGG) == 0) log.print(std::string("Audio: no OGG decoder: ") + Mix_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log.print(std::string("Audio: cannot open the audio device: ") + Mix_GetError());
+        log.print(std::string("Audio: cannot open the audio device (") + Mix_GetError() +
+                  "); sounds play on the simulated mixer");
         if (decoders != 0) Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
