@@ -470,7 +470,7 @@ TEST(CrosspromoIconNames, OnlyPlainImageFileNames) {
 // The lists shipped in assets/: every entry usable on both image sizes, its icons declared in the
 // manifest and its store link a web page.
 TEST(CrosspromoShippedLists, EveryTargetWithTheButtonHasAUsableList) {
-    const std::filesystem::path assets = std::filesystem::path(__FILE__).parent_path() / "../../assets";
+    const std::filesystem::path assets = std::filesystem::path(WENDLOW_SOURCE_DIR) / "assets";
     std::ifstream manifestFile(assets / "manifest/services.txt");
     std::stringstream manifest;
     manifest << manifestFile.rdbuf();
