@@ -51,6 +51,16 @@ std::vector<Outfit> outfits() {
                        },
                        {}});
     }
+    // Dressed in the dress-up scene, then asked outside: the outdoor outfit lowers the head over the
+    // coverall.
+    all.push_back(
+        {"dress-up coverall, then outdoors", true,
+         [](engine::Value& record) {
+             record["dress"] = {{wendlow::dressup::category(2)->key, wendlow::dressup::garment_record(2, 3)}};
+             record["outside_dress"] = {
+                 {"coverall", 2}, {"socks", 1}, {"shoes", 10}, {"cap", 1}, {"jacket", 1}};
+         },
+         [](Character& baby) { baby.outside_dress(); }});
     all.push_back({"bath pants and bib", false, {}, [](Character& baby) {
                        baby.add_swimsuit();
                        baby.add_bib();
