@@ -42,9 +42,18 @@ double pixelScale(const Affine& m) {
     return std::sqrt(std::fabs(m.determinant()));
 }
 
+// A pixel position as a float on a grid of 1/1024 pixel. Floats hold such positions exactly across the
+// whole target, so two corners a whole number of pixels apart stay exactly that far apart; rounded to
+// float one by one, a 16-pixel copy could come out 15.999998 wide and be cut to 15 pixels.
+float gridPosition(double pixels) {
+    constexpr double kGrid = 1024, kExactBelow = 8192;  // 13 + 10 bits fit a float's 24
+    if (!(std::fabs(pixels) < kExactBelow)) return static_cast<float>(pixels);
+    return static_cast<float>(std::round(pixels * kGrid) / kGrid);
+}
+
 SDL_Vertex vertex(const Affine& m, double x, double y, SDL_Color c, double u = 0, double v = 0) {
     Point p = m.apply({x, y});
-    return SDL_Vertex{SDL_FPoint{static_cast<float>(p.x), static_cast<float>(p.y)}, c,
+    return SDL_Vertex{SDL_FPoint{gridPosition(p.x), gridPosition(p.y)}, c,
                       SDL_FPoint{static_cast<float>(u), static_cast<float>(v)}};
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "desktop/offscreen.h"
 #include "desktop/renderer.h"
@@ -115,6 +116,29 @@ TEST_F(RenderTest, ImagesRotateAndMirror) {
     EXPECT_TRUE(isColour(at(195, 115), 0, 0, 255));
     EXPECT_TRUE(isColour(at(207, 115), 0, 255, 0));  // the image's top edge now faces right
     EXPECT_TRUE(isColour(at(215, 100), 0, 0, 0));
+}
+
+// An unscaled copy is as wide and as tall as its image wherever it stands, also at positions whose
+// corners do not round to float the same way (around 100.3 and across 128).
+TEST_F(RenderTest, UnscaledCopiesKeepTheirWholePixelSize) {
+    writePng(dir.path() / "images/white16.png", 16, 16, [](int, int) { return Rgba8{255, 255, 255, 255}; });
+    auto image = display.newImageRect("images/white16.png", 16, 16);
+    image->anchorX = image->anchorY = 0;
+    std::vector<std::string> wrong;
+    for (double x0 : {3.0, 100.0, 120.0, 250.0}) {
+        for (int k = 0; k < 100; ++k) {
+            const double x = x0 + k * 0.1, y = 200 + k * 0.13;
+            image->x = x, image->y = y;
+            at(0, 0);
+            int width = 0, height = 0;
+            for (int px = 0; px < 320; ++px) width += canvas.pixel(px, static_cast<int>(y) + 8).r > 128;
+            for (int py = 0; py < 480; ++py) height += canvas.pixel(static_cast<int>(x) + 8, py).r > 128;
+            if (width != 16 || height != 16)
+                wrong.push_back(std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(width) +
+                                " x " + std::to_string(height));
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " copies drawn at another size, first " << wrong.front();
 }
 
 TEST_F(RenderTest, NestedGroupsComposeTransformsAndAlpha) {
