@@ -61,6 +61,30 @@ struct Scene {
     }
 };
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define BENCH_VECTOR_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define BENCH_VECTOR_LOOP
+#endif
+
+// The floor's bounds as four columns, so the scan is one branchless loop the compiler vectorises (and
+// builds for AVX2 too): the best plain linear scan, not a slow one.
+struct BoundsColumns {
+    std::vector<double> xMin, yMin, xMax, yMax;
+    explicit BoundsColumns(const std::vector<engine::Bounds>& all) {
+        for (const engine::Bounds& b : all) {
+            xMin.push_back(b.xMin), yMin.push_back(b.yMin), xMax.push_back(b.xMax), yMax.push_back(b.yMax);
+        }
+    }
+    BENCH_VECTOR_LOOP long long countContaining(double x, double y) const {
+        const double *x0 = xMin.data(), *y0 = yMin.data(), *x1 = xMax.data(), *y1 = yMax.data();
+        long long n = 0;
+        for (size_t i = 0; i < xMin.size(); ++i)
+            n += static_cast<long long>((x >= x0[i]) & (x <= x1[i]) & (y >= y0[i]) & (y <= y1[i]));
+        return n;
+    }
+};
+
 // Content bounds of every object in the tree, in a plain array.
 void collectBounds(const engine::Group& group, std::vector<engine::Bounds>& out) {
     for (const auto& child : group.children()) {
@@ -83,11 +107,12 @@ void BM_TouchBeganInTenThousandObjects(benchmark::State& state) {
 
     std::vector<engine::Bounds> bounds;
     collectBounds(scene.display.stage(), bounds);
+    const BoundsColumns columns(bounds);
     size_t m = 0;
     long long inside = 0;
     bench::addFloor(state, figure, static_cast<int>(state.iterations()), [&] {
         const auto& p = points[m++ % points.size()];
-        for (const engine::Bounds& b : bounds) inside += b.contains(p);
+        inside += columns.countContaining(p.x, p.y);
         benchmark::DoNotOptimize(inside);
     });
 }

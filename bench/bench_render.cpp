@@ -78,13 +78,34 @@ void move(Position& p, double& v, double limit) {
 }
 
 // The floor: each sprite's 16 x 16 pixels, tinted and blended source-over by a plain loop into an ARGB
-// surface of the target's size.
-struct BlitFloor {
-    // x / 255 rounded, for x up to 255 * 255.
-    static uint32_t div255(uint32_t x) {
-        x += 128;
-        return (x + (x >> 8)) >> 8;
+// surface of the target's size. The row loop is written for the compiler to vectorise (no branches, no
+// aliasing, channels as separate lanes) and built for AVX2 too where the processor has it, as the engine's
+// own blend is, so the floor is the best plain loop rather than a slow one.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define BENCH_VECTOR_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define BENCH_VECTOR_LOOP
+#endif
+
+// x / 255 rounded, for x up to 255 * 255.
+inline uint32_t div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+BENCH_VECTOR_LOOP void tintedRowOver(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                                     uint32_t tr, uint32_t tg, uint32_t tb) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t p = src[i], d = dst[i];
+        const uint32_t a = p >> 24, ia = 255 - a;
+        const uint32_t r = div255(div255(((p >> 16) & 0xff) * tr) * a + ((d >> 16) & 0xff) * ia);
+        const uint32_t g = div255(div255(((p >> 8) & 0xff) * tg) * a + ((d >> 8) & 0xff) * ia);
+        const uint32_t b = div255(div255((p & 0xff) * tb) * a + (d & 0xff) * ia);
+        dst[i] = 0xff000000u | (r << 16) | (g << 8) | b;
     }
+}
+
+struct BlitFloor {
     struct Sprite {
         int x, y;
         uint8_t r, g, b;
@@ -104,18 +125,10 @@ struct BlitFloor {
         for (const Sprite& s : sprites) {
             const int x0 = std::max(s.x, 0), x1 = std::min(s.x + kSpritePixels, kPixelWidth);
             const int y0 = std::max(s.y, 0), y1 = std::min(s.y + kSpritePixels, kPixelHeight);
+            if (x0 >= x1) continue;
             for (int y = y0; y < y1; ++y) {
-                uint32_t* row = target.data() + size_t(y) * kPixelWidth;
-                const uint32_t* src = image + (y - s.y) * kSpritePixels - s.x;
-                for (int x = x0; x < x1; ++x) {
-                    const uint32_t p = src[x], d = row[x];
-                    const uint32_t a = p >> 24, ia = 255 - a;
-                    auto blend = [&](int shift, uint32_t tint) {
-                        const uint32_t source = div255(((p >> shift) & 0xff) * tint);
-                        return div255(source * a + ((d >> shift) & 0xff) * ia) << shift;
-                    };
-                    row[x] = 0xff000000u | blend(16, s.r) | blend(8, s.g) | blend(0, s.b);
-                }
+                tintedRowOver(image + (y - s.y) * kSpritePixels + (x0 - s.x),
+                              target.data() + size_t(y) * kPixelWidth + x0, x1 - x0, s.r, s.g, s.b);
             }
         }
         benchmark::DoNotOptimize(target.data());
