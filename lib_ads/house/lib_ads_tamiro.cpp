@@ -274,6 +274,15 @@ void HouseInterstitial::imageStep() {
 
 void HouseInterstitial::downloadNext() {
     if (download_queue.empty()) {
+        // A creative that would trap the child is no ad: it is built once, off the record, to see that a
+        // touch can close it.
+        std::string error;
+        if (auto trial = buildView(error)) {
+            trial->destroy();
+        } else {
+            noads("Error: " + error);
+            return;
+        }
         _is_ready = true;
         notify("loaded");
         return;
@@ -328,6 +337,39 @@ void HouseInterstitial::dropView() {
     }
 }
 
+engine::Bounds HouseInterstitial::visibleScreen() const {
+    const engine::ScreenMetrics& screen = app_.rt.display().screen();
+    return engine::Bounds::box(screen.screenOriginX(), screen.screenOriginY(),
+                               screen.contentWidth() - screen.screenOriginX(),
+                               screen.contentHeight() - screen.screenOriginY());
+}
+
+std::shared_ptr<CreativeView> HouseInterstitial::buildView(std::string& error) const {
+    const Value& nameField = engine::getField(creative_data, "template");
+    const std::string name = nameField.is_string() ? nameField.get<std::string>() : "";
+    std::optional<Value> layoutTemplate;
+    if (isTemplateName(name)) layoutTemplate = loadTable(app_.rt.files(), cachePath(name));
+    if (!creative_data.is_object() || !layoutTemplate) {
+        error = "Creative data error";
+        return nullptr;
+    }
+    auto built =
+        new_creative_view(app_, creative_data, *layoutTemplate, module_.viewWidth(), module_.viewHeight());
+    if (!built) {
+        error = "Creative creation error";
+        return nullptr;
+    }
+    const engine::ScreenMetrics& screen = app_.rt.display().screen();
+    built->group().x = screen.contentWidth() / 2;
+    built->group().y = screen.contentHeight() / 2;
+    if (!built->closableByTouch(visibleScreen())) {
+        built->destroy();
+        error = "Creative cannot be closed";
+        return nullptr;
+    }
+    return built;
+}
+
 void HouseInterstitial::show_creative() {
     if (!_is_ready) {
         notify("display_error", {{"info", "Creative not ready"}});
@@ -336,17 +378,10 @@ void HouseInterstitial::show_creative() {
     _is_ready = false;
     dropView();
 
-    const Value& nameField = engine::getField(creative_data, "template");
-    const std::string name = nameField.is_string() ? nameField.get<std::string>() : "";
-    std::optional<Value> layoutTemplate;
-    if (isTemplateName(name)) layoutTemplate = loadTable(app_.rt.files(), cachePath(name));
-    if (!creative_data.is_object() || !layoutTemplate) {
-        notify("display_error", {{"info", "Creative data error"}});
-        return;
-    }
-    view = new_creative_view(app_, creative_data, *layoutTemplate, module_.viewWidth(), module_.viewHeight());
+    std::string error;
+    view = buildView(error);
     if (!view) {
-        notify("display_error", {{"info", "Creative creation error"}});
+        notify("display_error", {{"info", error}});
         return;
     }
     app_.KEY_EVENT_BLOCKED.open();
@@ -354,12 +389,9 @@ void HouseInterstitial::show_creative() {
     view->on_close = [this](bool clicked) { on_view_closed(clicked); };
     engine::Display& display = app_.rt.display();
     const engine::ScreenMetrics& screen = display.screen();
-    view->group().x = screen.contentWidth() / 2;
-    view->group().y = screen.contentHeight() / 2;
-    const double visibleWidth = screen.contentWidth() - 2 * screen.screenOriginX();
-    const double visibleHeight = screen.contentHeight() - 2 * screen.screenOriginY();
-    auto backdrop =
-        display.newRect(screen.contentWidth() / 2, screen.contentHeight() / 2, visibleWidth, visibleHeight);
+    const engine::Bounds visible = visibleScreen();
+    auto backdrop = display.newRect(screen.contentWidth() / 2, screen.contentHeight() / 2, visible.width(),
+                                    visible.height());
     backdrop->fill = engine::Color{0, 0, 0, 1};
     // Nothing under an open ad may react to a touch.
     app_.rt.touch().addListener(

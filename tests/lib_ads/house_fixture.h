@@ -121,13 +121,13 @@ class HouseFixture : public AdsFixture {
     }
 
     // A new runtime and app on emptied folders, the default ad served.
-    void freshApp() {
+    void freshApp(const std::string& target = "play", const std::string& profile = "android-device") {
         adapter.reset();
         gate.reset();
         utils.reset();
         adEvents.clear();
         freshRuntime();
-        makeApp("play", "android-device");
+        makeApp(target, profile);
         // One pixel per unit: plain images, no "-hd" suffix (a test may choose a finer screen).
         rt->display().screen().setPixelSize(320, 480);
         app->utils = std::make_unique<Utils>(*app);
