@@ -12,6 +12,7 @@
 #include "engine/device/system_info.h"
 #include "engine/display/display.h"
 #include "engine/files/files.h"
+#include "engine/files/image_header.h"
 #include "engine/input/touch.h"
 #include "engine/net/http.h"
 #include "engine/net/url_encoding.h"
@@ -41,6 +42,11 @@ std::string cachePath(const std::string& name) {
 // A template name that may name a file in the cache: a plain file name.
 bool isTemplateName(const std::string& name) {
     return engine::isSafeFileName(name);
+}
+
+// Why a file may not stand in the cache as a house-ad image: a PNG of at most a screen's worth.
+std::optional<std::string> keptImageRefusal(const std::filesystem::path& path) {
+    return engine::imageFileRefusal(path, engine::kMaxScreenPixels, engine::ImageKind::Png);
 }
 
 }  // namespace
@@ -264,8 +270,13 @@ void HouseInterstitial::imageStep() {
             return;
         }
         if (files.exists(cachePath(*name))) {
-            debug("asset exists: " + *name);
-            continue;
+            // One kept by an earlier version without the checks is fetched again.
+            const auto kept = files.pathForFile(cachePath(*name));
+            if (kept && !keptImageRefusal(*kept)) {
+                debug("asset exists: " + *name);
+                continue;
+            }
+            files.remove(cachePath(*name));
         }
         download_queue.push_back({*name, url});
     }
@@ -316,9 +327,14 @@ void HouseInterstitial::on_image_download(const Download& download, const std::s
         return fail("asset content_type error: " + response.headers.find("Content-Type").value_or(""),
                     {{"url", url}});
     auto from = files.pathForFile(part), to = files.pathForFile(cachePath(download.filename));
+    if (!from || !to || !files.exists(part))
+        return fail("asset save error: " + download.filename, {{"url", url}});
+    // Checked before it takes the name: a kept image is never fetched again, and a huge one would be
+    // decoded whole on every show.
+    if (auto refusal = keptImageRefusal(*from)) return fail("asset image error: " + *refusal, {{"url", url}});
     std::error_code error;
-    if (from && to && files.exists(part)) std::filesystem::rename(*from, *to, error);
-    if (!from || !to || error || !files.exists(cachePath(download.filename)))
+    std::filesystem::rename(*from, *to, error);
+    if (error || !files.exists(cachePath(download.filename)))
         return fail("asset save error: " + download.filename, {{"url", url}});
     debug("downloaded: " + url);
     downloadNext();

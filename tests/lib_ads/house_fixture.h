@@ -25,10 +25,11 @@
 #include "lib_ads/lib_ads_utils.h"
 #include "services/parental_gate.h"
 #include "tests/lib_ads/ads_fixture.h"
+#include "tests/support/image_bytes.h"
 
 namespace wendlow::testing {
 
-inline const std::string kPng = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+inline const std::string kPng = pngHeaderBytes(64, 64);
 
 class HouseServer {
   public:
