@@ -112,6 +112,10 @@ bool iconUsable(const engine::Files& files, const std::string& icon) {
 
 }  // namespace
 
+void removePartialIcons(const engine::Files& files) {
+    engine::removeImageIntermediates(files, "", kDownloadSuffix);
+}
+
 bool isIconFileName(std::string_view name) {
     return engine::isImageFileName(name);
 }

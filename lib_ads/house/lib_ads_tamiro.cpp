@@ -51,6 +51,10 @@ std::optional<std::string> keptImageRefusal(const std::filesystem::path& path) {
 
 }  // namespace
 
+void removePartialImages(const engine::Files& files) {
+    engine::removeImageIntermediates(files, kCacheFolder, kPartSuffix);
+}
+
 std::string withImageSuffix(std::string text, const std::string& suffix) {
     if (suffix.empty()) return text;
     for (size_t at = text.find(".png"); at != std::string::npos;

@@ -28,6 +28,10 @@
 #include "engine/net/http_response.h"
 #include "lib_ads/ad_provider.h"
 
+namespace engine {
+class Files;
+}
+
 namespace wendlow {
 
 struct App;
@@ -44,6 +48,10 @@ inline constexpr const char* kRequestPath = "/tamiro_xp.php";
 inline constexpr const char* kZeroAdid = "00000000-0000-0000-0000-000000000000";
 // The suffix of an image while it downloads; never a name the cache accepts for an image.
 inline constexpr const char* kPartSuffix = ".part";
+
+// Removes the images that downloads cut short by the end of the last run left under their intermediate
+// name ("xpcache/<image>.part"). At start-up, before any download.
+void removePartialImages(const engine::Files& files);
 
 // The text with suffix put in front of each ".png".
 std::string withImageSuffix(std::string text, const std::string& suffix);
