@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include "engine/files/image_header.h"
+
 namespace desktop {
 
 TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log,
@@ -22,6 +24,15 @@ std::filesystem::path TextureCache::pathOf(const std::string& source) const {
 
 SDL_Surface* TextureCache::load(const std::string& source) {
     if (missing_.count(source)) return nullptr;
+    // A file from outside the resource folder (a download) is decoded only when its header says it is an
+    // image of at most a screen's worth: a small file can claim billions of pixels.
+    if (!source.empty() && std::filesystem::path(source).is_absolute()) {
+        if (auto refusal = engine::imageFileRefusal(source, engine::kMaxScreenPixels)) {
+            missing_[source] = true;
+            log_.print("desktop: image \"" + source + "\" refused: " + *refusal);
+            return nullptr;
+        }
+    }
     SDL_Surface* surface = source.empty() ? nullptr : IMG_Load(pathOf(source).string().c_str());
     if (!surface) {
         missing_[source] = true;

@@ -1,7 +1,9 @@
 #pragma once
 // Image textures by source path (relative to the resource folder, or absolute for files of the
 // documents folder), loaded once with SDL2_image. A file that cannot be loaded is logged once and
-// remembered as missing, so the renderer draws its placeholder without trying again every frame.
+// remembered as missing, so the renderer draws its placeholder without trying again every frame. Files
+// from outside the resource folder are decoded only when their header shows a PNG or JPEG of at most a
+// screen's worth of pixels.
 
 #include <SDL.h>
 

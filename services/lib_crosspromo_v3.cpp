@@ -18,6 +18,7 @@
 #include "engine/device/url_opener.h"
 #include "engine/display/display.h"
 #include "engine/files/files.h"
+#include "engine/files/image_header.h"
 #include "engine/input/touch.h"
 #include "engine/net/http.h"
 #include "engine/net/url_encoding.h"
@@ -97,7 +98,23 @@ bool isImageAnswer(const engine::HttpResponse& response) {
     return type == "image/png" || type == "image/jpeg";
 }
 
+// Why a file may not stand as a cross-promotion icon: an image of at most an icon's size.
+std::optional<std::string> iconRefusal(const std::filesystem::path& path) {
+    return engine::imageFileRefusal(path, engine::kMaxIconPixels);
+}
+
+// Whether the icon is stored and usable; one an earlier version kept without the checks is not, so it is
+// fetched again (the download takes its name over it).
+bool iconUsable(const engine::Files& files, const std::string& icon) {
+    const auto path = files.pathForFile(icon);
+    return path && files.exists(icon) && !iconRefusal(*path);
+}
+
 }  // namespace
+
+void removePartialIcons(const engine::Files& files) {
+    engine::removeImageIntermediates(files, "", kDownloadSuffix);
+}
 
 bool isIconFileName(std::string_view name) {
     return engine::isImageFileName(name);
@@ -698,7 +715,7 @@ void LibCrosspromo::save_games_list(const CrosspromoAnswer& answer) {
     engine::Files& files = app_.rt.files();
     files.write(kListFile, engine::encodeJson(answer.kept));
     for (const CrosspromoGame& game : answer.games)
-        if (!files.exists(game.icon)) download_icon(game);
+        if (!iconUsable(files, game.icon)) download_icon(game);
 }
 
 void LibCrosspromo::download_icon(const CrosspromoGame& game) {
@@ -725,6 +742,15 @@ void LibCrosspromo::on_icon_response(const std::string& url, const std::string& 
         return;
     }
     auto from = files.pathForFile(part), to = files.pathForFile(icon);
+    // Checked before it takes the name: a kept icon is never fetched again, and a huge one would be
+    // decoded whole every time the screen opens.
+    if (from) {
+        if (auto refusal = iconRefusal(*from)) {
+            debug("icon refused: " + icon + ": " + *refusal);
+            files.remove(part);
+            return;
+        }
+    }
     std::error_code error;
     if (from && to) std::filesystem::rename(*from, *to, error);
     if (!from || !to || error) {
@@ -744,7 +770,7 @@ bool LibCrosspromo::icons_downloaded() const {
     auto games = stored_games();
     if (!games) return false;
     return std::all_of(games->begin(), games->end(),
-                       [this](const CrosspromoGame& game) { return app_.rt.files().exists(game.icon); });
+                       [this](const CrosspromoGame& game) { return iconUsable(app_.rt.files(), game.icon); });
 }
 
 void LibCrosspromo::check_download() {

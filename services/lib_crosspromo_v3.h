@@ -39,8 +39,9 @@
 #include "ui/lib_object.h"
 
 namespace engine {
+class Files;
 class ScrollView;
-}
+}  // namespace engine
 
 namespace wendlow {
 
@@ -58,6 +59,9 @@ struct CrosspromoGame {
 // True for an icon file name that may be used under the documents directory: a letter or digit, then
 // letters, digits, '.', '_' or '-', ending in ".png" or ".jpg".
 bool isIconFileName(std::string_view name);
+// Removes the icons that downloads cut short by the end of the last run left under their intermediate
+// name ("<icon>.download" in the documents folder). At start-up, before any download.
+void removePartialIcons(const engine::Files& files);
 
 // The entry as the screen uses it, or nothing when it is not an object or its icon name is not a plain
 // image file name. suffix "-hd" prefers url_icon_hd.

@@ -18,7 +18,9 @@
 #include "engine/device/system_info.h"
 #include "engine/particles/particles.h"
 #include "engine/scene/scene_manager.h"
+#include "lib_ads/house/lib_ads_tamiro.h"
 #include "lib_ads/lib_ads_v2.h"
+#include "services/lib_crosspromo_v3.h"
 #include "services/parental_gate.h"
 #include "startup/scene_table.h"
 #include "ui/lib_overlay.h"
@@ -68,6 +70,8 @@ void startApp(App& app, const StartOptions& options) {
 
     // A save or download the last run did not live to finish left its temporary behind.
     rt.files().removeStaleTemporaries();
+    house::removePartialImages(rt.files());
+    removePartialIcons(rt.files());
 
     app.rate = std::make_shared<RatePrompt>(app);  // with the store of "options.data"
     app.parental_gate = std::make_shared<ParentalGate>(app);

@@ -201,4 +201,19 @@ bool isImageFileName(std::string_view name) {
     return name.size() > 4 && (name.ends_with(".png") || name.ends_with(".jpg"));
 }
 
+void removeImageIntermediates(const Files& files, std::string_view folder, std::string_view suffix) {
+    auto dir = files.pathForFile(folder.empty() ? "." : folder);
+    if (!dir) return;
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(*dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > suffix.size() && name.ends_with(suffix) &&
+            isImageFileName(std::string_view(name).substr(0, name.size() - suffix.size())) &&
+            it->is_regular_file(ec))
+            stale.push_back(it->path());
+    }
+    for (const auto& path : stale) fs::remove(path, ec);
+}
+
 }  // namespace engine

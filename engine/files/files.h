@@ -67,4 +67,9 @@ bool isSafeFileName(std::string_view name, size_t maxLength = 128);
 // be one of the app's own files.
 bool isImageFileName(std::string_view name);
 
+// Removes the regular files directly in `folder` (of the documents folder; "" for the folder itself) whose
+// name is an image file name followed by `suffix`: the intermediate names a module downloads images under.
+// Only while nothing downloads there: at start-up.
+void removeImageIntermediates(const Files& files, std::string_view folder, std::string_view suffix);
+
 }  // namespace engine

@@ -80,4 +80,16 @@ std::optional<ImageHeader> readImageHeaderFile(const std::filesystem::path& path
     return readImageHeader(head);
 }
 
+std::optional<std::string> imageFileRefusal(const std::filesystem::path& path, uint32_t maxSide,
+                                            std::optional<ImageKind> only) {
+    auto header = readImageHeaderFile(path);
+    if (!header) return "not an image";
+    if (only && header->kind != *only)
+        return *only == ImageKind::Png ? "not a PNG image" : "not a JPEG image";
+    if (!fitsWithin(*header, maxSide, maxSide))
+        return std::to_string(header->width) + "x" + std::to_string(header->height) + " pixels, above " +
+               std::to_string(maxSide);
+    return std::nullopt;
+}
+
 }  // namespace engine

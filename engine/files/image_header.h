@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -28,5 +29,16 @@ std::optional<ImageHeader> readImageHeaderFile(const std::filesystem::path& path
 inline bool fitsWithin(const ImageHeader& header, uint32_t maxWidth, uint32_t maxHeight) {
     return header.width <= maxWidth && header.height <= maxHeight;
 }
+
+// The largest image a use needs, in pixels on each side: an icon is drawn a few hundred pixels across at
+// most, a full-screen picture a screen's worth (the long side of the largest tablet screen).
+inline constexpr uint32_t kMaxIconPixels = 512;
+inline constexpr uint32_t kMaxScreenPixels = 3072;
+
+// Why a file from outside may not be kept or decoded as an image of at most maxSide x maxSide pixels
+// (of the kind `only` when given): "not an image", "not a PNG image" or "<w>x<h> pixels, above <n>";
+// nothing when it may.
+std::optional<std::string> imageFileRefusal(const std::filesystem::path& path, uint32_t maxSide,
+                                            std::optional<ImageKind> only = std::nullopt);
 
 }  // namespace engine

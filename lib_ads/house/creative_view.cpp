@@ -111,6 +111,47 @@ bool CreativeView::touch(const std::string& touchId, const engine::ObjectPtr& ta
     return true;
 }
 
+namespace {
+
+const std::string* touchIdOf(const engine::DisplayObject& object) {
+    const PartData* part = findPartData(object);
+    if (!part) return nullptr;
+    auto it = part->props.find("touch_id");
+    return it != part->props.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
+}  // namespace
+
+bool CreativeView::closableByTouch(const engine::Bounds& screen) const {
+    if (isDestroyed()) return false;
+    const engine::TouchSystem& touches = app().rt.touch();
+    constexpr int kSteps = 5;  // a grid of sample points over the close control's visible part
+    for (const auto& weak : touchObjects_) {
+        auto object = weak.lock();
+        if (!object || !object->isOnDisplay()) continue;
+        const std::string* id = touchIdOf(*object);
+        if (!id || *id != "close") continue;
+        const engine::Bounds b = object->contentBounds();
+        const engine::Bounds visible =
+            engine::Bounds::box(std::max(b.xMin, screen.xMin), std::max(b.yMin, screen.yMin),
+                                std::min(b.xMax, screen.xMax), std::min(b.yMax, screen.yMax));
+        if (visible.width() < kMinCloseSize || visible.height() < kMinCloseSize) continue;
+        for (int i = 0; i < kSteps; ++i)
+            for (int j = 0; j < kSteps; ++j) {
+                const engine::Point p{visible.xMin + visible.width() * (i + 0.5) / kSteps,
+                                      visible.yMin + visible.height() * (j + 0.5) / kSteps};
+                // The first hit that carries a touch id takes the touch.
+                for (const engine::ObjectPtr& hit : touches.hitTest(p)) {
+                    const std::string* hitId = touchIdOf(*hit);
+                    if (!hitId) continue;
+                    if (*hitId == "close") return true;
+                    break;
+                }
+            }
+    }
+    return false;
+}
+
 void CreativeView::openAction() {
     App& a = app();
     // The gate's callback may come after the view has gone (a close by another road meanwhile).
@@ -332,6 +373,7 @@ void CreativeView::create(const Layout& layout, const Value& creative) {
                 old != part.props.end() && old->is_number_integer())
                 object->removeTouchListener(old->get<int>());
             part.props["touch_id"] = item.touch_id;
+            touchObjects_.push_back(object);
             const std::string touchId = item.touch_id;
             std::weak_ptr<engine::DisplayObject> weakTarget = object;
             part.props["touch_listener"] = a.rt.touch().addListener(

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/engine_events.h"
 #include "engine/core/signal.h"
@@ -40,6 +41,13 @@ class CreativeView : public Object {
     // Re-arms (on) or ends (off) the back key's delay and the key listener.
     void start(bool on);
 
+    // The smallest part of a close control, across in content units, that a child's finger can find.
+    static constexpr double kMinCloseSize = 16;
+    // Whether a touch can close the view: some point of `screen` (content coordinates) inside a close
+    // control whose on-screen part is at least kMinCloseSize across reaches that control before any other
+    // touch item. Without one the view would hold the child on a device without a back key.
+    bool closableByTouch(const engine::Bounds& screen) const;
+
   private:
     friend std::shared_ptr<CreativeView> new_creative_view(App&, const engine::Value&, const engine::Value&,
                                                            double, double);
@@ -57,6 +65,7 @@ class CreativeView : public Object {
 
     double width_, height_;
     engine::KeySignal::Id keyListener_;
+    std::vector<std::weak_ptr<engine::DisplayObject>> touchObjects_;  // every object given a touch id
 };
 
 // The view of a creative (its `assets` record) laid out by a stored template, at the origin on the stage;

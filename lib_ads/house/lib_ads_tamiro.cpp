@@ -12,6 +12,7 @@
 #include "engine/device/system_info.h"
 #include "engine/display/display.h"
 #include "engine/files/files.h"
+#include "engine/files/image_header.h"
 #include "engine/input/touch.h"
 #include "engine/net/http.h"
 #include "engine/net/url_encoding.h"
@@ -43,7 +44,16 @@ bool isTemplateName(const std::string& name) {
     return engine::isSafeFileName(name);
 }
 
+// Why a file may not stand in the cache as a house-ad image: a PNG of at most a screen's worth.
+std::optional<std::string> keptImageRefusal(const std::filesystem::path& path) {
+    return engine::imageFileRefusal(path, engine::kMaxScreenPixels, engine::ImageKind::Png);
+}
+
 }  // namespace
+
+void removePartialImages(const engine::Files& files) {
+    engine::removeImageIntermediates(files, kCacheFolder, kPartSuffix);
+}
 
 std::string withImageSuffix(std::string text, const std::string& suffix) {
     if (suffix.empty()) return text;
@@ -264,8 +274,13 @@ void HouseInterstitial::imageStep() {
             return;
         }
         if (files.exists(cachePath(*name))) {
-            debug("asset exists: " + *name);
-            continue;
+            // One kept by an earlier version without the checks is fetched again.
+            const auto kept = files.pathForFile(cachePath(*name));
+            if (kept && !keptImageRefusal(*kept)) {
+                debug("asset exists: " + *name);
+                continue;
+            }
+            files.remove(cachePath(*name));
         }
         download_queue.push_back({*name, url});
     }
@@ -274,6 +289,15 @@ void HouseInterstitial::imageStep() {
 
 void HouseInterstitial::downloadNext() {
     if (download_queue.empty()) {
+        // A creative that would trap the child is no ad: it is built once, off the record, to see that a
+        // touch can close it.
+        std::string error;
+        if (auto trial = buildView(error)) {
+            trial->destroy();
+        } else {
+            noads("Error: " + error);
+            return;
+        }
         _is_ready = true;
         notify("loaded");
         return;
@@ -307,9 +331,14 @@ void HouseInterstitial::on_image_download(const Download& download, const std::s
         return fail("asset content_type error: " + response.headers.find("Content-Type").value_or(""),
                     {{"url", url}});
     auto from = files.pathForFile(part), to = files.pathForFile(cachePath(download.filename));
+    if (!from || !to || !files.exists(part))
+        return fail("asset save error: " + download.filename, {{"url", url}});
+    // Checked before it takes the name: a kept image is never fetched again, and a huge one would be
+    // decoded whole on every show.
+    if (auto refusal = keptImageRefusal(*from)) return fail("asset image error: " + *refusal, {{"url", url}});
     std::error_code error;
-    if (from && to && files.exists(part)) std::filesystem::rename(*from, *to, error);
-    if (!from || !to || error || !files.exists(cachePath(download.filename)))
+    std::filesystem::rename(*from, *to, error);
+    if (error || !files.exists(cachePath(download.filename)))
         return fail("asset save error: " + download.filename, {{"url", url}});
     debug("downloaded: " + url);
     downloadNext();
@@ -328,6 +357,39 @@ void HouseInterstitial::dropView() {
     }
 }
 
+engine::Bounds HouseInterstitial::visibleScreen() const {
+    const engine::ScreenMetrics& screen = app_.rt.display().screen();
+    return engine::Bounds::box(screen.screenOriginX(), screen.screenOriginY(),
+                               screen.contentWidth() - screen.screenOriginX(),
+                               screen.contentHeight() - screen.screenOriginY());
+}
+
+std::shared_ptr<CreativeView> HouseInterstitial::buildView(std::string& error) const {
+    const Value& nameField = engine::getField(creative_data, "template");
+    const std::string name = nameField.is_string() ? nameField.get<std::string>() : "";
+    std::optional<Value> layoutTemplate;
+    if (isTemplateName(name)) layoutTemplate = loadTable(app_.rt.files(), cachePath(name));
+    if (!creative_data.is_object() || !layoutTemplate) {
+        error = "Creative data error";
+        return nullptr;
+    }
+    auto built =
+        new_creative_view(app_, creative_data, *layoutTemplate, module_.viewWidth(), module_.viewHeight());
+    if (!built) {
+        error = "Creative creation error";
+        return nullptr;
+    }
+    const engine::ScreenMetrics& screen = app_.rt.display().screen();
+    built->group().x = screen.contentWidth() / 2;
+    built->group().y = screen.contentHeight() / 2;
+    if (!built->closableByTouch(visibleScreen())) {
+        built->destroy();
+        error = "Creative cannot be closed";
+        return nullptr;
+    }
+    return built;
+}
+
 void HouseInterstitial::show_creative() {
     if (!_is_ready) {
         notify("display_error", {{"info", "Creative not ready"}});
@@ -336,17 +398,10 @@ void HouseInterstitial::show_creative() {
     _is_ready = false;
     dropView();
 
-    const Value& nameField = engine::getField(creative_data, "template");
-    const std::string name = nameField.is_string() ? nameField.get<std::string>() : "";
-    std::optional<Value> layoutTemplate;
-    if (isTemplateName(name)) layoutTemplate = loadTable(app_.rt.files(), cachePath(name));
-    if (!creative_data.is_object() || !layoutTemplate) {
-        notify("display_error", {{"info", "Creative data error"}});
-        return;
-    }
-    view = new_creative_view(app_, creative_data, *layoutTemplate, module_.viewWidth(), module_.viewHeight());
+    std::string error;
+    view = buildView(error);
     if (!view) {
-        notify("display_error", {{"info", "Creative creation error"}});
+        notify("display_error", {{"info", error}});
         return;
     }
     app_.KEY_EVENT_BLOCKED.open();
@@ -354,12 +409,9 @@ void HouseInterstitial::show_creative() {
     view->on_close = [this](bool clicked) { on_view_closed(clicked); };
     engine::Display& display = app_.rt.display();
     const engine::ScreenMetrics& screen = display.screen();
-    view->group().x = screen.contentWidth() / 2;
-    view->group().y = screen.contentHeight() / 2;
-    const double visibleWidth = screen.contentWidth() - 2 * screen.screenOriginX();
-    const double visibleHeight = screen.contentHeight() - 2 * screen.screenOriginY();
-    auto backdrop =
-        display.newRect(screen.contentWidth() / 2, screen.contentHeight() / 2, visibleWidth, visibleHeight);
+    const engine::Bounds visible = visibleScreen();
+    auto backdrop = display.newRect(screen.contentWidth() / 2, screen.contentHeight() / 2, visible.width(),
+                                    visible.height());
     backdrop->fill = engine::Color{0, 0, 0, 1};
     // Nothing under an open ad may react to a touch.
     app_.rt.touch().addListener(

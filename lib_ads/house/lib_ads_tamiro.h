@@ -9,8 +9,9 @@
 // Outside input is checked before use: image file names from the creative must be plain image names and
 // a template name a plain file name; an image takes its name only once it has arrived whole with an
 // accepted status and the PNG type (it is downloaded under a temporary name first). The backdrop swallows
-// every touch, so nothing under an open ad reacts. The adapter counts as initialised only with a usable
-// cache folder.
+// every touch, so nothing under an open ad reacts; a creative is therefore ready, and shown, only when a
+// touch on a close control inside the screen reaches it (tried on the built view). The adapter counts as
+// initialised only with a usable cache folder.
 //
 // Lifetimes: every request, listener and the view's callbacks belong to the adapter's scope (or the view's),
 // so nothing runs once the adapter has gone.
@@ -26,6 +27,10 @@
 #include "engine/display/display_object.h"
 #include "engine/net/http_response.h"
 #include "lib_ads/ad_provider.h"
+
+namespace engine {
+class Files;
+}
 
 namespace wendlow {
 
@@ -43,6 +48,10 @@ inline constexpr const char* kRequestPath = "/tamiro_xp.php";
 inline constexpr const char* kZeroAdid = "00000000-0000-0000-0000-000000000000";
 // The suffix of an image while it downloads; never a name the cache accepts for an image.
 inline constexpr const char* kPartSuffix = ".part";
+
+// Removes the images that downloads cut short by the end of the last run left under their intermediate
+// name ("xpcache/<image>.part"). At start-up, before any download.
+void removePartialImages(const engine::Files& files);
 
 // The text with suffix put in front of each ".png".
 std::string withImageSuffix(std::string text, const std::string& suffix);
@@ -92,6 +101,11 @@ class HouseInterstitial {
     void noads(const std::string& info, const engine::Value& extra = engine::Value::object());
     void on_view_closed(bool clicked);
     void dropView();
+    // The creative's view placed at the centre of the content area, when it builds and a touch can close
+    // it; else nothing, with the reason in error.
+    std::shared_ptr<CreativeView> buildView(std::string& error) const;
+    // The part of the content area the screen shows, in content coordinates.
+    engine::Bounds visibleScreen() const;
     void debug(const std::string& message) const;
 
     LibAdsTamiro& module_;
@@ -101,8 +115,8 @@ class HouseInterstitial {
 
 class LibAdsTamiro final : public AdProvider {
   public:
-    // Fixes the endpoint, the advertising id and its enciphered forms, the image suffix and the view size.
-    // cipherIv: the server's initialisation vector (configuration).
+    // Fixes the endpoint, the advertising id and its enciphered forms, the image suffix and the view
+    // size. cipherIv: the server's initialisation vector (configuration).
     LibAdsTamiro(App& app, LibAdsUtils& utils, std::string cipherIv);
     ~LibAdsTamiro() override;
     LibAdsTamiro(const LibAdsTamiro&) = delete;

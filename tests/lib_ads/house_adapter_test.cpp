@@ -304,6 +304,22 @@ TEST_F(HouseAdTest, FailuresAreOneFailedPreloadAndLeaveNoStrayFile) {
              server.answer("/xp/bg.png", {200, "<html>", "text/html"});
          },
          "asset content_type error: text/html", "bg.png"},
+        {"HTML served as a PNG",
+         [&] {
+             server.answer("/xp/bg.png", {200, "<html>busy</html>", "image/png"});
+         },
+         "asset image error: not an image", "bg.png"},
+        {"JPEG served as a PNG",
+         [&] {
+             server.answer("/xp/bg.png",
+                           {200, std::string("\xFF\xD8\xFF\xC0\0\x11\x08\0\x10\0\x10", 11), "image/png"});
+         },
+         "asset image error: not a PNG image", "bg.png"},
+        {"PNG far larger than a screen",
+         [&] {
+             server.answer("/xp/bg.png", {200, testing::pngHeaderBytes(20000, 20000), "image/png"});
+         },
+         "asset image error: 20000x20000 pixels", "bg.png"},
         {"image 404",
          [&] {
              server.answer("/xp/bg.png", {404, "missing", "image/png"});
@@ -337,6 +353,19 @@ TEST_F(HouseAdTest, FailuresAreOneFailedPreloadAndLeaveNoStrayFile) {
         if (!c.absent.empty()) {
             EXPECT_FALSE(rt->files().exists("xpcache/" + c.absent));
         }
+    }
+}
+
+// An image an earlier version kept without looking at it is fetched again instead of counting as cached.
+TEST_F(HouseAdTest, AKeptImageThatIsNoScreenImageIsFetchedAgain) {
+    for (const std::string& kept : {testing::pngHeaderBytes(20000, 20000), std::string("<html>")}) {
+        freshApp();
+        server.clearTargets();
+        putCached("bg.png", kept);
+        initAdapter();
+        EXPECT_TRUE(engine::isTrue(load(), "success"));
+        EXPECT_EQ(server.count({"/xp/bg.png"}), 1u);
+        EXPECT_EQ(rt->files().read("xpcache/bg.png"), testing::kPng);
     }
 }
 

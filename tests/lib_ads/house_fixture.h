@@ -25,10 +25,11 @@
 #include "lib_ads/lib_ads_utils.h"
 #include "services/parental_gate.h"
 #include "tests/lib_ads/ads_fixture.h"
+#include "tests/support/image_bytes.h"
 
 namespace wendlow::testing {
 
-inline const std::string kPng = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+inline const std::string kPng = pngHeaderBytes(64, 64);
 
 class HouseServer {
   public:
@@ -121,13 +122,13 @@ class HouseFixture : public AdsFixture {
     }
 
     // A new runtime and app on emptied folders, the default ad served.
-    void freshApp() {
+    void freshApp(const std::string& target = "play", const std::string& profile = "android-device") {
         adapter.reset();
         gate.reset();
         utils.reset();
         adEvents.clear();
         freshRuntime();
-        makeApp("play", "android-device");
+        makeApp(target, profile);
         // One pixel per unit: plain images, no "-hd" suffix (a test may choose a finer screen).
         rt->display().screen().setPixelSize(320, 480);
         app->utils = std::make_unique<Utils>(*app);

@@ -255,18 +255,36 @@ TEST_F(CrosspromoTest, AStoredListWithAHostileEntryIsShownWithoutIt) {
     EXPECT_TRUE(server.targetsOf(kList).empty());  // complete and fresh: nothing is asked
 }
 
+// An icon an earlier version kept without looking at it counts as missing: it is fetched again.
+TEST_F(CrosspromoTest, AKeptIconFarLargerThanAnIconIsFetchedAgain) {
+    storeList({"a"}, 0);
+    writeDocument(icon("a"), testing::pngHeaderBytes(20000, 20000));
+    answerList(2, {"a"});
+    serveIcons({"a"});
+    startWithButton();
+    openScreen();
+    ASSERT_TRUE(pumpUntil([&] { return rt->files().read(icon("a")) == testing::kPngBytes; }));
+    EXPECT_EQ(server.targetsOf("/new_icons/" + icon("a")).size(), 1u);
+}
+
 TEST_F(CrosspromoTest, OnlyWholeImagesCountAsIcons) {
-    answerList(2, {"html", "missing", "empty", "ok"});
+    const std::vector<std::string> refused = {"html", "missing", "empty", "fake", "bomb"};
+    std::vector<std::string> all = refused;
+    all.push_back("ok");
+    answerList(2, all);
     server.answer("/new_icons/" + icon("html"), {200, "<html>error</html>", "text/html"});
     server.answer("/new_icons/" + icon("empty"), {200, "", "image/png"});
+    server.answer("/new_icons/" + icon("fake"), {200, "<html>error</html>", "image/png"});
+    server.answer("/new_icons/" + icon("bomb"), {200, testing::pngHeaderBytes(20000, 20000), "image/png"});
     serveIcons({"ok"});
     startWithButton();
     ASSERT_TRUE(pumpUntil([&] {
-        return iconsStored({"ok"}) && !server.targetsOf("/new_icons/" + icon("html")).empty() &&
-               !server.targetsOf("/new_icons/" + icon("missing")).empty() &&
-               !server.targetsOf("/new_icons/" + icon("empty")).empty() && rt->http().pendingCount() == 0;
+        if (!iconsStored({"ok"}) || rt->http().pendingCount() != 0) return false;
+        for (const auto& name : refused)
+            if (server.targetsOf("/new_icons/" + icon(name)).empty()) return false;
+        return true;
     }));
-    for (const char* name : {"html", "missing", "empty"}) {
+    for (const auto& name : refused) {
         EXPECT_FALSE(documentExists(icon(name))) << name;
         EXPECT_FALSE(documentExists(icon(name) + ".download")) << name;
     }

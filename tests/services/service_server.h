@@ -18,10 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/image_bytes.h"
+
 namespace wendlow::testing {
 
-// The 8-byte PNG signature and an IHDR start: enough for anything that only stores the bytes.
-inline const std::string kPngBytes = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+// A small PNG's header: enough for anything that only reads the header before storing the bytes.
+inline const std::string kPngBytes = pngHeaderBytes(64, 64);
 
 class ServiceServer {
   public:

@@ -109,14 +109,17 @@ TEST_F(StartupTest, SessionFileRules) {
 TEST_F(StartupTest, StartRemovesWhatInterruptedSavesLeftBehind) {
     auto& files = rt->files();
     ASSERT_TRUE(files.makeDirectory("xpcache"));
-    for (const char* name : {"session.dat.tmp-3141592", "options.data.tmp-27", "gdpr_notice.json.tmp-5",
-                             "xpcache/a.png.part-8", "notes.txt"})
-        ASSERT_TRUE(files.write(name, "{\"music\":false}"));
+    const std::vector<std::string> left = {"session.dat.tmp-3141592", "options.data.tmp-27",
+                                           "gdpr_notice.json.tmp-5",  "xpcache/a.png.part-8",
+                                           "xpcache/b.png.part",      "game_b.png.download"};
+    // Names that only look alike: not what an interrupted download of the house ads or the icons leaves.
+    const std::vector<std::string> kept = {"notes.txt", "notes.part", "xpcache/t1", "a.png.download.txt",
+                                           "lab_ref.json"};
+    for (const auto& name : left) ASSERT_TRUE(files.write(name, "{\"music\":false}"));
+    for (const auto& name : kept) ASSERT_TRUE(files.write(name, "{\"music\":false}"));
     start();
-    for (const char* name :
-         {"session.dat.tmp-3141592", "options.data.tmp-27", "gdpr_notice.json.tmp-5", "xpcache/a.png.part-8"})
-        EXPECT_FALSE(files.isPresent(name)) << name;
-    EXPECT_TRUE(files.isPresent("notes.txt"));  // not a temporary
+    for (const auto& name : left) EXPECT_FALSE(files.isPresent(name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(files.isPresent(name)) << name;
     EXPECT_TRUE(files.exists("session.dat"));
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/image_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace engine {
@@ -17,16 +18,7 @@ std::string bytes(std::initializer_list<int> values) {
 }
 
 std::string png(uint32_t width, uint32_t height, uint32_t ihdrLength = 13) {
-    std::string s("\x89PNG\r\n\x1a\n", 8);
-    auto word = [&](uint32_t v) {
-        s += bytes({int(v >> 24), int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255)});
-    };
-    word(ihdrLength);
-    s += "IHDR";
-    word(width);
-    word(height);
-    s += bytes({8, 6, 0, 0, 0});
-    return s;
+    return wendlow::testing::pngHeaderBytes(width, height, ihdrLength);
 }
 
 // SOI, an APP0 segment of 16 bytes, optional fill bytes, then a start-of-frame of the given marker.
