@@ -196,7 +196,7 @@ bool paintImage(const AssetEntry& e, int scale, const std::filesystem::path& fon
             c.fill(ellipse(centre, rx + soft * (1 - i / 4.0), ry + soft * (1 - i / 4.0)),
                    Rgba{1, 1, 1, 0.2 + 0.2 * i});
     } else if (e.shape == "sheet") {
-        // A grid of frames, left to right then top to bottom, each numbered and in the next colour.
+        // A grid of frames, left to right then top to bottom, each a star in the next colour and growing.
         int cols = 1, rows = 1;
         std::string grid = e.option("frames", "1x1");
         if (std::sscanf(grid.c_str(), "%dx%d", &cols, &rows) != 2 || cols <= 0 || rows <= 0) {
@@ -213,8 +213,6 @@ bool paintImage(const AssetEntry& e, int scale, const std::filesystem::path& fon
                 double s = std::min(fw, fh) / 2 - 1;
                 double grow = 0.6 + 0.4 * (index % 4) / 3.0;
                 c.fill(starShape(fc, s * grow, s * grow * 0.45, 5), col);
-                drawLabel(c, fontFile, std::to_string(index + 1), fc.x, fc.y, std::min(fw, fh) * 0.3,
-                          fw * 0.8, Rgba{0.15, 0.15, 0.2, 1});
             }
         }
     } else if (e.shape == "art") {

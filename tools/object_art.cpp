@@ -384,17 +384,6 @@ void plate(Pen& p, bool rim) {
 
 // --- the milk bottle
 
-void carton(Pen& p, const AssetEntry&) {
-    const double W = p.w(), H = p.h();
-    p.poly({{W * 0.12, H * 0.28}, {W * 0.5, H * 0.1}, {W * 0.88, H * 0.28}}, hex("#e3f2fd"));
-    p.box({W * 0.5, H * 0.07}, W * 0.2, H * 0.05, 1, hex("#bbdefb"));
-    p.box({W * 0.5, H * 0.63}, W * 0.38, H * 0.36, 3, hex("#ffffff"));
-    p.box({W * 0.76, H * 0.63}, W * 0.12, H * 0.36, 2, hex("#e8eaf6"));
-    p.box({W * 0.5, H * 0.62}, W * 0.38, H * 0.13, 0, hex("#42a5f5"));
-    p.ellipse({W * 0.3, H * 0.86}, W * 0.07, H * 0.05, hex("#212121"));
-    p.ellipse({W * 0.6, H * 0.9}, W * 0.05, H * 0.035, hex("#212121"));
-}
-
 std::vector<Vec> tumbler(double W, double H, double x0, double y0) {
     return {{x0 + W * 0.05, y0}, {x0 + W * 0.95, y0}, {x0 + W * 0.82, y0 + H}, {x0 + W * 0.18, y0 + H}};
 }
@@ -586,25 +575,6 @@ void portion(Pen& p, const AssetEntry& e) {
     for (int i = 0; i < 7; ++i)
         p.ellipse({c.x - 12 + 24 * j.next(), c.y - 5 + 10 * j.next()}, 2.2, 1.6,
                   j.next() > 0.6 ? hex("#c62828") : hex("#f9a825"));
-}
-
-void cerealBox(Pen& p, const AssetEntry&) {
-    const double W = p.w(), H = p.h();
-    p.box({W / 2, H * 0.54}, W * 0.44, H * 0.45, 3, hex("#ffa726"), hex("#ef6c00"));
-    p.box({W * 0.82, H * 0.54}, W * 0.08, H * 0.45, 2, alpha(hex("#e65100"), 0.6));
-    p.box({W / 2, H * 0.08}, W * 0.44, H * 0.04, 2, hex("#ffcc80"));
-    p.ellipse({W * 0.46, H * 0.72}, W * 0.3, H * 0.13, hex("#e1f5fe"));
-    for (int i = 0; i < 8; ++i)
-        p.ellipse({W * (0.26 + 0.055 * i), H * (0.66 + 0.03 * (i % 2))}, 4, 2.5, hex("#fdd835"));
-}
-
-void yogurtCup(Pen& p, const AssetEntry&) {
-    const double W = p.w(), H = p.h();
-    p.poly({{W * 0.08, H * 0.18}, {W * 0.92, H * 0.18}, {W * 0.8, H * 0.98}, {W * 0.2, H * 0.98}},
-           Paint::vertical(0, hex("#fce4ec"), H, hex("#f8bbd0")));
-    p.box({W / 2, H * 0.58}, W * 0.34, H * 0.12, 2, hex("#ec407a"));
-    p.ellipse({W / 2, H * 0.15}, W * 0.46, H * 0.09, hex("#cfd8dc"));
-    p.ellipse({W / 2, H * 0.13}, W * 0.38, H * 0.05, hex("#eceff1"));
 }
 
 void flake(Pen& p, const AssetEntry& e) {
@@ -1027,7 +997,6 @@ const std::map<std::string, Painter>& painters() {
         {"cutting_board", cuttingBoard},
         {"dashes", dashes},
         {"plate", [](Pen& p, const AssetEntry& e) { plate(p, e.option("part") == "rim"); }},
-        {"carton", carton},
         {"glass", glass},
         {"bottle", bottlePart},
         {"jet", jet},
@@ -1036,8 +1005,6 @@ const std::map<std::string, Painter>& painters() {
         {"spoon", spoon},
         {"heap", heap},
         {"portion", portion},
-        {"cereal_box", cerealBox},
-        {"yogurt_cup", yogurtCup},
         {"flake", flake},
         {"drop", drop},
         {"tub", tub},
