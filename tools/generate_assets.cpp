@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -45,6 +46,25 @@ bool makeImage(const AssetEntry& e, const fs::path& assets, const fs::path& out,
         }
     }
     return true;
+}
+
+// What an image looks like: entries with the same drawing are drawn once and copied.
+std::string drawingKey(const AssetEntry& e) {
+    std::string key = std::to_string(e.width) + "x" + std::to_string(e.height) + " " + e.shape;
+    for (const Rgba& c : e.colours)
+        for (double v : {c.r, c.g, c.b, c.a}) key += " " + std::to_string(v);
+    for (const auto& [name, value] : e.options) key += " " + name + "=" + value;
+    return key;
+}
+
+bool copyImage(const AssetEntry& from, const AssetEntry& to, const fs::path& out) {
+    std::error_code ec;
+    fs::copy_file(out / from.path, out / to.path, fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::copy_file(out / hdVariant(from.path), out / hdVariant(to.path),
+                      fs::copy_options::overwrite_existing, ec);
+    if (ec) std::fprintf(stderr, "%s:%d: %s\n", to.source.c_str(), to.line, ec.message().c_str());
+    return !ec;
 }
 
 bool makeSound(const AssetEntry& e, const fs::path& out) {
@@ -119,12 +139,17 @@ int main(int argc, char** argv) {
     bool ok = copyTextAssets(assets, out);
     fs::path labelFont = fonts / "DejaVuSans-Bold.ttf";
     std::vector<const AssetEntry*> images;
+    std::vector<std::pair<const AssetEntry*, const AssetEntry*>> copies;  // (drawn, same drawing)
+    std::map<std::string, const AssetEntry*> drawn;
     for (const auto& e : manifest.entries) {
         std::error_code ec;
         fs::create_directories((out / e.path).parent_path(), ec);
         switch (e.kind) {
             case AssetEntry::Kind::Image:
-                images.push_back(&e);
+                if (auto [it, added] = drawn.emplace(drawingKey(e), &e); added)
+                    images.push_back(&e);
+                else
+                    copies.emplace_back(it->second, &e);
                 break;
             case AssetEntry::Kind::Sound:
                 ok = makeSound(e, out) && ok;
@@ -137,6 +162,7 @@ int main(int argc, char** argv) {
     ok = runInParallel(images.size(), jobs,
                        [&](size_t i) { return makeImage(*images[i], assets, out, labelFont); }) &&
          ok;
+    for (const auto& [from, to] : copies) ok = copyImage(*from, *to, out) && ok;
     TTF_Quit();
     SDL_Quit();
     return ok ? 0 : 1;
