@@ -84,6 +84,9 @@ void Shape::cover(cairo_t* cr, const Node& n) {
             return;
         case Op::Subtract:
         case Op::Intersect:
+            // In a group of its own, so that cutting b away leaves what was drawn before untouched.
+            cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+            cairo_set_source_rgba(cr, 0, 0, 0, 1);
             if (n.a) cover(cr, *n.a);
             cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
             cairo_set_source_rgba(cr, 0, 0, 0, 1);
@@ -92,6 +95,8 @@ void Shape::cover(cairo_t* cr, const Node& n) {
             cairo_set_operator(cr, n.op == Op::Subtract ? CAIRO_OPERATOR_DEST_OUT : CAIRO_OPERATOR_DEST_IN);
             cairo_paint(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairo_pop_group_to_source(cr);
+            cairo_paint(cr);
             cairo_set_source_rgba(cr, 0, 0, 0, 1);
             return;
     }
