@@ -57,12 +57,18 @@ std::string drawingKey(const AssetEntry& e) {
     return key;
 }
 
+// A hard link where the file system allows one (no second copy on disk), else a copy.
+bool linkOrCopy(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    fs::remove(to, ec);
+    fs::create_hard_link(from, to, ec);
+    if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
 bool copyImage(const AssetEntry& from, const AssetEntry& to, const fs::path& out) {
     std::error_code ec;
-    fs::copy_file(out / from.path, out / to.path, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::copy_file(out / hdVariant(from.path), out / hdVariant(to.path),
-                      fs::copy_options::overwrite_existing, ec);
+    if (linkOrCopy(out / from.path, out / to.path, ec))
+        linkOrCopy(out / hdVariant(from.path), out / hdVariant(to.path), ec);
     if (ec) std::fprintf(stderr, "%s:%d: %s\n", to.source.c_str(), to.line, ec.message().c_str());
     return !ec;
 }
