@@ -2,19 +2,25 @@
 // in the build tree's resource folder, and copies the other (text) files of assets/ beside them; the
 // drawings of assets/art/ are read, not copied.
 //
-//   wendlow_assets --manifest DIR|FILE --assets DIR --fonts DIR --out DIR
+//   wendlow_assets --manifest DIR|FILE --assets DIR --fonts DIR --out DIR [--jobs N]
+//
+// Images are drawn on several threads (--jobs, default one per hardware thread).
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <thread>
 
 #include "tools/asset_manifest.h"
-#include "tools/canvas.h"
+#include "tools/drawing.h"
 #include "tools/image_art.h"
+#include "tools/parallel.h"
 #include "tools/svg_art.h"
 #include "tools/tone.h"
 
@@ -23,39 +29,48 @@ using namespace wendlow::tools;
 
 namespace {
 
-bool savePng(std::vector<unsigned char> bytes, int width, int height, const fs::path& file) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), width, height, 32, width * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
-    if (!s) return false;
-    bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
-}
-
 bool makeImage(const AssetEntry& e, const fs::path& assets, const fs::path& out, const fs::path& labelFont) {
     for (int scale : {1, 2}) {
-        const int width = e.width * scale, height = e.height * scale;
-        std::vector<unsigned char> rgba;
+        Canvas canvas(e.width * scale, e.height * scale);
         std::string why;
-        bool drawn = false;
-        if (e.shape == "svg") {
-            drawn = renderSvg(e, assets, width, height, rgba, why);
-        } else {
-            Canvas canvas(width, height);
-            drawn = paintImage(e, scale, labelFont, canvas, why);
-            if (drawn) rgba = canvas.rgbaBytes();
-        }
+        const bool drawn = e.shape == "svg" ? renderSvg(e, assets, canvas, why)
+                                            : paintImage(e, scale, labelFont, canvas, why);
         if (!drawn) {
             std::fprintf(stderr, "%s:%d: %s\n", e.source.c_str(), e.line, why.c_str());
             return false;
         }
         fs::path file = out / (scale == 1 ? e.path : hdVariant(e.path));
-        if (!savePng(std::move(rgba), width, height, file)) {
-            std::fprintf(stderr, "cannot write %s: %s\n", file.string().c_str(), SDL_GetError());
+        if (!canvas.savePng(file)) {
+            std::fprintf(stderr, "cannot write %s\n", file.string().c_str());
             return false;
         }
     }
     return true;
+}
+
+// What an image looks like: entries with the same drawing are drawn once and copied.
+std::string drawingKey(const AssetEntry& e) {
+    std::string key = std::to_string(e.width) + "x" + std::to_string(e.height) + " " + e.shape;
+    for (const Rgba& c : e.colours)
+        for (double v : {c.r, c.g, c.b, c.a}) key += " " + std::to_string(v);
+    for (const auto& [name, value] : e.options) key += " " + name + "=" + value;
+    return key;
+}
+
+// A hard link where the file system allows one (no second copy on disk), else a copy.
+bool linkOrCopy(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    fs::remove(to, ec);
+    fs::create_hard_link(from, to, ec);
+    if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
+bool copyImage(const AssetEntry& from, const AssetEntry& to, const fs::path& out) {
+    std::error_code ec;
+    if (linkOrCopy(out / from.path, out / to.path, ec))
+        linkOrCopy(out / hdVariant(from.path), out / hdVariant(to.path), ec);
+    if (ec) std::fprintf(stderr, "%s:%d: %s\n", to.source.c_str(), to.line, ec.message().c_str());
+    return !ec;
 }
 
 bool makeSound(const AssetEntry& e, const fs::path& out) {
@@ -97,6 +112,7 @@ bool copyTextAssets(const fs::path& assets, const fs::path& out) {
 
 int main(int argc, char** argv) {
     fs::path manifestFile, assets, fonts, out;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string flag = argv[i];
         if (flag == "--manifest")
@@ -107,6 +123,8 @@ int main(int argc, char** argv) {
             fonts = argv[i + 1];
         else if (flag == "--out")
             out = argv[i + 1];
+        else if (flag == "--jobs")
+            jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[i + 1])));
         else {
             std::fprintf(stderr, "unknown flag %s\n", flag.c_str());
             return 2;
@@ -126,12 +144,18 @@ int main(int argc, char** argv) {
     }
     bool ok = copyTextAssets(assets, out);
     fs::path labelFont = fonts / "DejaVuSans-Bold.ttf";
+    std::vector<const AssetEntry*> images;
+    std::vector<std::pair<const AssetEntry*, const AssetEntry*>> copies;  // (drawn, same drawing)
+    std::map<std::string, const AssetEntry*> drawn;
     for (const auto& e : manifest.entries) {
         std::error_code ec;
         fs::create_directories((out / e.path).parent_path(), ec);
         switch (e.kind) {
             case AssetEntry::Kind::Image:
-                ok = makeImage(e, assets, out, labelFont) && ok;
+                if (auto [it, added] = drawn.emplace(drawingKey(e), &e); added)
+                    images.push_back(&e);
+                else
+                    copies.emplace_back(it->second, &e);
                 break;
             case AssetEntry::Kind::Sound:
                 ok = makeSound(e, out) && ok;
@@ -141,8 +165,11 @@ int main(int argc, char** argv) {
                 break;
         }
     }
+    ok = runInParallel(images.size(), jobs,
+                       [&](size_t i) { return makeImage(*images[i], assets, out, labelFont); }) &&
+         ok;
+    for (const auto& [from, to] : copies) ok = copyImage(*from, *to, out) && ok;
     TTF_Quit();
-    IMG_Quit();
     SDL_Quit();
     return ok ? 0 : 1;
 }

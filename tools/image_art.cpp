@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 #include "tools/object_art.h"
@@ -21,7 +22,7 @@ double luminance(Rgba c) {
     return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
 }
 
-Sdf starShape(Vec c, double outer, double inner, int points) {
+Shape starShape(Vec c, double outer, double inner, int points) {
     std::vector<Vec> pts;
     for (int i = 0; i < points * 2; ++i) {
         double r = i % 2 == 0 ? outer : inner;
@@ -32,7 +33,7 @@ Sdf starShape(Vec c, double outer, double inner, int points) {
 }
 
 // A symbol centred on c, s being half the room it may take.
-bool symbolShape(const std::string& name, Vec c, double s, Sdf& out) {
+bool symbolShape(const std::string& name, Vec c, double s, Shape& out) {
     double t = s * 0.14;  // stroke half-width
     if (name == "play") {
         out = polygon(
@@ -93,6 +94,9 @@ bool symbolShape(const std::string& name, Vec c, double s, Sdf& out) {
 void drawLabel(Canvas& canvas, const std::filesystem::path& fontFile, const std::string& text, double cx,
                double cy, double size, double maxWidth, Rgba colour) {
     if (text.empty()) return;
+    // SDL_ttf shares one FreeType library between its fonts, which is not safe to use from two threads.
+    static std::mutex ttf;
+    std::lock_guard<std::mutex> lock(ttf);
     for (int px = std::max(4, static_cast<int>(size)); px >= 4; px = px * 9 / 10) {
         TTF_Font* font = TTF_OpenFont(fontFile.string().c_str(), px);
         if (!font) return;
@@ -123,7 +127,7 @@ void paintGradient(const AssetEntry& e, Canvas& c) {
     Rgba top = colourAt(e, 0, Rgba{0.8, 0.9, 1, 1});
     Rgba bottom = colourAt(e, 1, shade(top, 1.35));
     double h = c.height(), w = c.width();
-    c.fill([](Vec) { return -1.0; }, [&](Vec p) { return mix(top, bottom, p.y / h); });
+    c.all(Paint::vertical(0, top, h, bottom));
     // A few soft shapes so a background reads as a room or a sky rather than a flat card.
     Rgba soft{1, 1, 1, 0.14};
     const double spots[][3] = {{0.2, 0.18, 0.16}, {0.78, 0.3, 0.22}, {0.35, 0.7, 0.2}, {0.85, 0.82, 0.12}};
@@ -138,11 +142,11 @@ void paintGradient(const AssetEntry& e, Canvas& c) {
 void paintRounded(Rgba base, Canvas& c, double radiusFraction, double scale) {
     double w = c.width(), h = c.height();
     double border = std::max(1.0, 1.5 * scale);
-    Sdf box = roundedBox({w / 2, h / 2}, w / 2 - 0.5, h / 2 - 0.5, std::min(w, h) * radiusFraction);
+    Shape box = roundedBox({w / 2, h / 2}, w / 2 - 0.5, h / 2 - 0.5, std::min(w, h) * radiusFraction);
     c.fill(box, shade(base, 0.75));
-    Sdf inner = roundedBox({w / 2, h / 2}, w / 2 - 0.5 - border, h / 2 - 0.5 - border,
-                           std::max(0.0, std::min(w, h) * radiusFraction - border));
-    c.fill(inner, [&](Vec p) { return mix(shade(base, 1.2), base, p.y / h); });
+    Shape inner = roundedBox({w / 2, h / 2}, w / 2 - 0.5 - border, h / 2 - 0.5 - border,
+                             std::max(0.0, std::min(w, h) * radiusFraction - border));
+    c.fill(inner, Paint::vertical(0, shade(base, 1.2), h, base));
 }
 
 }  // namespace
@@ -156,7 +160,7 @@ bool paintImage(const AssetEntry& e, int scale, const std::filesystem::path& fon
     bool labelCentred = true;
 
     if (e.shape == "fill") {
-        c.fill([](Vec) { return -1.0; }, first);
+        c.all(first);
     } else if (e.shape == "gradient") {
         paintGradient(e, c);
     } else if (e.shape == "rounded") {
@@ -175,7 +179,7 @@ bool paintImage(const AssetEntry& e, int scale, const std::filesystem::path& fon
         paintRounded(first, c, e.number("radius", 0.3), scale);
         std::string symbol = e.option("symbol", "none");
         if (symbol != "none") {
-            Sdf shape;
+            Shape shape;
             if (!symbolShape(symbol, centre, std::min(w, h) * 0.36, shape)) {
                 why = "unknown symbol '" + symbol + "'";
                 return false;
@@ -185,14 +189,14 @@ bool paintImage(const AssetEntry& e, int scale, const std::filesystem::path& fon
         }
     } else if (e.shape == "mask") {
         // White shows, black hides; a soft edge keeps masked shapes smooth.
-        c.fill([](Vec) { return -1.0; }, Rgba{0, 0, 0, 1});
+        c.all(Rgba{0, 0, 0, 1});
         double soft = e.number("soft", 2) * scale;
         double rx = w / 2 - soft - 1, ry = h / 2 - soft - 1;
         for (int i = 0; i <= 4; ++i)
             c.fill(ellipse(centre, rx + soft * (1 - i / 4.0), ry + soft * (1 - i / 4.0)),
                    Rgba{1, 1, 1, 0.2 + 0.2 * i});
     } else if (e.shape == "sheet") {
-        // A grid of frames, left to right then top to bottom, each numbered and in the next colour.
+        // A grid of frames, left to right then top to bottom, each a star in the next colour and growing.
         int cols = 1, rows = 1;
         std::string grid = e.option("frames", "1x1");
         if (std::sscanf(grid.c_str(), "%dx%d", &cols, &rows) != 2 || cols <= 0 || rows <= 0) {
@@ -209,8 +213,6 @@ bool paintImage(const AssetEntry& e, int scale, const std::filesystem::path& fon
                 double s = std::min(fw, fh) / 2 - 1;
                 double grow = 0.6 + 0.4 * (index % 4) / 3.0;
                 c.fill(starShape(fc, s * grow, s * grow * 0.45, 5), col);
-                drawLabel(c, fontFile, std::to_string(index + 1), fc.x, fc.y, std::min(fw, fh) * 0.3,
-                          fw * 0.8, Rgba{0.15, 0.15, 0.2, 1});
             }
         }
     } else if (e.shape == "art") {

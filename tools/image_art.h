@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "tools/asset_manifest.h"
-#include "tools/canvas.h"
+#include "tools/drawing.h"
 
 namespace wendlow::tools {
 

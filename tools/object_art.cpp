@@ -21,8 +21,7 @@ using namespace art;
 
 void kitchen(Pen& p, const AssetEntry&) {
     const double W = p.w(), H = p.h();
-    p.fill([](Vec) { return -1.0; }, {0, 0, W, H},
-           [H](Vec q) { return mix(hex("#fff4dc"), hex("#ffe2b8"), q.y / H); });
+    p.all(Paint::vertical(0, hex("#fff4dc"), H, hex("#ffe2b8")));
     // The tiled splash-back behind the baby.
     for (double y = 0.42 * H; y < 0.75 * H; y += 28) p.line({0, y}, {W, y}, 1.2, alpha(hex("#e0b98a"), 0.5));
     for (double x = 14; x < W; x += 28) p.line({x, 0.42 * H}, {x, 0.75 * H}, 1.2, alpha(hex("#e0b98a"), 0.5));
@@ -58,10 +57,16 @@ void kitchen(Pen& p, const AssetEntry&) {
 }
 
 void gingham(Pen& p, Box b, double stripe, Rgba colour) {
+    const Shape area =
+        roundedBox({(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2}, (b.x1 - b.x0) / 2, (b.y1 - b.y0) / 2, 0);
     for (double x = b.x0; x < b.x1; x += 2 * stripe)
-        p.fill(roundedBox({x + stripe / 2, (b.y0 + b.y1) / 2}, stripe / 2, (b.y1 - b.y0) / 2, 0), b, colour);
+        p.fill(intersect(area,
+                         roundedBox({x + stripe / 2, (b.y0 + b.y1) / 2}, stripe / 2, (b.y1 - b.y0) / 2, 0)),
+               colour);
     for (double y = b.y0; y < b.y1; y += 2 * stripe)
-        p.fill(roundedBox({(b.x0 + b.x1) / 2, y + stripe / 2}, (b.x1 - b.x0) / 2, stripe / 2, 0), b, colour);
+        p.fill(intersect(area,
+                         roundedBox({(b.x0 + b.x1) / 2, y + stripe / 2}, (b.x1 - b.x0) / 2, stripe / 2, 0)),
+               colour);
 }
 
 void table(Pen& p, const AssetEntry&) {
@@ -80,7 +85,7 @@ void table(Pen& p, const AssetEntry&) {
 void stain(Pen& p, const AssetEntry& e, bool open) {
     const double W = p.w(), H = p.h();
     const Rgba c = e.colours.empty() ? hex("#f9d648") : e.colours[0];
-    Sdf blot = tools::ellipse({W / 2, H * 0.55}, W * 0.34, H * 0.3);
+    Shape blot = tools::ellipse({W / 2, H * 0.55}, W * 0.34, H * 0.3);
     const double spots[][4] = {{0.22, 0.55, 0.16, 0.3},
                                {0.78, 0.5, 0.16, 0.28},
                                {0.5, 0.82, 0.2, 0.18},
@@ -88,7 +93,7 @@ void stain(Pen& p, const AssetEntry& e, bool open) {
                                {0.66, 0.28, 0.13, 0.2}};
     for (const auto& s : spots) blot = unite(blot, tools::ellipse({W * s[0], H * s[1]}, W * s[2], H * s[3]));
     if (open) blot = subtract(blot, tools::ellipse({W / 2, H * 0.45}, W * 0.24, H * 0.3));
-    p.fill(blot, {0, 0, W, H}, alpha(c, 0.85));
+    p.fill(blot, alpha(c, 0.85));
     p.ellipse({W * 0.12, H * 0.2}, 1.6, 1.6, alpha(c, 0.9));
     p.ellipse({W * 0.9, H * 0.78}, 1.8, 1.8, alpha(c, 0.9));
 }
@@ -151,7 +156,7 @@ const FruitLook& look(int kind) {
 }
 
 // The fruit's outline in the box.
-Sdf fruitOutline(int kind, Box b) {
+Shape fruitOutline(int kind, Box b) {
     const double w = b.x1 - b.x0, h = b.y1 - b.y0, cx = (b.x0 + b.x1) / 2;
     auto at = [&](double fx, double fy) { return Vec{b.x0 + w * fx, b.y0 + h * fy}; };
     switch (kind) {
@@ -187,9 +192,8 @@ void wholeFruit(Pen& p, int kind, Box b) {
     const FruitLook& l = look(kind);
     const double w = b.x1 - b.x0, h = b.y1 - b.y0;
     auto at = [&](double fx, double fy) { return Vec{b.x0 + w * fx, b.y0 + h * fy}; };
-    p.fill(fruitOutline(kind, b), b, [&, top = hex(l.skin), bottom = hex(l.skinDark)](Vec q) {
-        return mix(top, bottom, std::clamp((q.y - b.y0) / h, 0.0, 1.0) * 0.8);
-    });
+    p.fill(fruitOutline(kind, b),
+           Paint::vertical(b.y0, hex(l.skin), b.y1, mix(hex(l.skin), hex(l.skinDark), 0.8)));
     const double u = std::min(w, h);
     switch (kind) {
         case 1:
@@ -220,7 +224,7 @@ void wholeFruit(Pen& p, int kind, Box b) {
             }
             break;
         case 7:
-            p.fill(ringOf(tools::ellipse(at(0.3, 0.53), w * 0.3, h * 0.42), u * 0.02), b,
+            p.fill(ringOf(tools::ellipse(at(0.3, 0.53), w * 0.3, h * 0.42), u * 0.02),
                    alpha(hex("#e64a19"), 0.5));
             break;
         default:
@@ -240,8 +244,8 @@ void crossSection(Pen& p, int kind, Box b) {
     auto at = [&](double fx, double fy) { return Vec{b.x0 + w * fx, b.y0 + h * fy}; };
     const double u = std::min(w, h);
     const Box inner{b.x0 + w * 0.06, b.y0 + h * 0.06, b.x1 - w * 0.06, b.y1 - h * 0.05};
-    p.fill(fruitOutline(kind, b), b, hex(kind == 3 ? l.skin : l.skinDark));
-    p.fill(fruitOutline(kind, inner), b, hex(l.flesh));
+    p.fill(fruitOutline(kind, b), hex(kind == 3 ? l.skin : l.skinDark));
+    p.fill(fruitOutline(kind, inner), hex(l.flesh));
     switch (kind) {
         case 1:
             p.ellipse(at(0.5, 0.5), w * 0.14, h * 0.28, hex(l.core));
@@ -309,8 +313,7 @@ void cutMask(Pen& p, const AssetEntry& e) {
     const double r = (cut.size() > 2 ? cut[2] : 0) * kPi / 180;
     const Vec normal{std::cos(r), std::sin(r)};
     p.all(hex("#000000"));
-    p.fill([=](Vec q) { return (q.x - centre.x) * normal.x + (q.y - centre.y) * normal.y; }, {0, 0, W, H},
-           hex("#ffffff"));
+    p.fill(halfPlane(centre, normal), hex("#ffffff"));
 }
 
 void fruitArt(Pen& p, const AssetEntry& e) {
@@ -329,7 +332,7 @@ void fruitArt(Pen& p, const AssetEntry& e) {
         piece(p, kind);
     } else if (part == "icon") {
         p.box({W / 2, H / 2}, W / 2 - 1, H / 2 - 1, 8, hex("#fff8e1"));
-        p.fill(ringOf(roundedBox({W / 2, H / 2}, W / 2 - 2, H / 2 - 2, 7), 2), {0, 0, W, H}, hex("#ffcc80"));
+        p.fill(ringOf(roundedBox({W / 2, H / 2}, W / 2 - 2, H / 2 - 2, 7), 2), hex("#ffcc80"));
         // The fruit at its own proportions, as tall as the card allows.
         const double aspect = e.number("aspect", 1);
         const double fh = H * 0.8, fw = std::min(W * 0.85, fh * aspect);
@@ -371,25 +374,15 @@ void plate(Pen& p, bool rim) {
         p.ellipse({c.x, c.y - H * 0.03}, W * 0.34, H * 0.28, hex("#f1f1f1"));
         return;
     }
-    Sdf front = subtract(tools::ellipse(c, W * 0.49, H * 0.46),
-                         tools::ellipse({c.x, c.y - H * 0.12}, W * 0.44, H * 0.36));
-    p.fill(front, {0, 0, W, H}, hex("#fafafa"));
-    p.fill(ringOf(tools::ellipse(c, W * 0.48, H * 0.45), 1.2), {0, H * 0.4, W, H}, hex("#bdbdbd"));
+    Shape front = subtract(tools::ellipse(c, W * 0.49, H * 0.46),
+                           tools::ellipse({c.x, c.y - H * 0.12}, W * 0.44, H * 0.36));
+    p.fill(front, hex("#fafafa"));
+    p.fill(intersect(ringOf(tools::ellipse(c, W * 0.48, H * 0.45), 1.2), halfPlane({0, H * 0.4}, {0, -1})),
+           hex("#bdbdbd"));
     p.ellipse({c.x - W * 0.2, c.y + H * 0.3}, W * 0.08, H * 0.04, alpha(hex("#ffffff"), 0.8));
 }
 
 // --- the milk bottle
-
-void carton(Pen& p, const AssetEntry&) {
-    const double W = p.w(), H = p.h();
-    p.poly({{W * 0.12, H * 0.28}, {W * 0.5, H * 0.1}, {W * 0.88, H * 0.28}}, hex("#e3f2fd"));
-    p.box({W * 0.5, H * 0.07}, W * 0.2, H * 0.05, 1, hex("#bbdefb"));
-    p.box({W * 0.5, H * 0.63}, W * 0.38, H * 0.36, 3, hex("#ffffff"));
-    p.box({W * 0.76, H * 0.63}, W * 0.12, H * 0.36, 2, hex("#e8eaf6"));
-    p.box({W * 0.5, H * 0.62}, W * 0.38, H * 0.13, 0, hex("#42a5f5"));
-    p.ellipse({W * 0.3, H * 0.86}, W * 0.07, H * 0.05, hex("#212121"));
-    p.ellipse({W * 0.6, H * 0.9}, W * 0.05, H * 0.035, hex("#212121"));
-}
 
 std::vector<Vec> tumbler(double W, double H, double x0, double y0) {
     return {{x0 + W * 0.05, y0}, {x0 + W * 0.95, y0}, {x0 + W * 0.82, y0 + H}, {x0 + W * 0.18, y0 + H}};
@@ -401,7 +394,7 @@ void glass(Pen& p, const AssetEntry& e) {
         p.poly(tumbler(W, H - 2, 0, 1), alpha(hex("#e3f2fd"), 0.7));
         p.poly(tumbler(W * 0.86, H * 0.62, W * 0.07, H * 0.36), alpha(hex("#42a5f5"), 0.7));
         p.line({W * 0.22, H * 0.1}, {W * 0.28, H * 0.85}, W * 0.08, alpha(hex("#ffffff"), 0.6));
-        p.fill(ringOf(polygon(tumbler(W, H - 2, 0, 1)), 2), {0, 0, W, H}, alpha(hex("#64b5f6"), 0.9));
+        p.fill(ringOf(polygon(tumbler(W, H - 2, 0, 1)), 2), alpha(hex("#64b5f6"), 0.9));
         return;
     }
     // Tipped over the bottle, its water running out of the lip on the left.
@@ -410,7 +403,7 @@ void glass(Pen& p, const AssetEntry& e) {
     p.poly(turned(tumbler(gw, gh, c.x - gw / 2, c.y - gh / 2), c, -58), alpha(hex("#e3f2fd"), 0.75));
     p.poly(turned(tumbler(gw * 0.8, gh * 0.35, c.x - gw * 0.4, c.y - gh * 0.46), c, -58),
            alpha(hex("#42a5f5"), 0.75));
-    p.fill(ringOf(polygon(turned(tumbler(gw, gh, c.x - gw / 2, c.y - gh / 2), c, -58)), 2), {0, 0, W, H},
+    p.fill(ringOf(polygon(turned(tumbler(gw, gh, c.x - gw / 2, c.y - gh / 2), c, -58)), 2),
            alpha(hex("#64b5f6"), 0.9));
 }
 
@@ -420,7 +413,7 @@ struct BottleFrame {
     Vec body() const { return {W / 2, H * 0.69}; }
     double bodyHalfW() const { return W * 0.33; }
     double bodyHalfH() const { return H * 0.29; }
-    Sdf bodyShape() const { return roundedBox(body(), bodyHalfW(), bodyHalfH(), W * 0.12); }
+    Shape bodyShape() const { return roundedBox(body(), bodyHalfW(), bodyHalfH(), W * 0.12); }
     double top() const { return body().y - bodyHalfH(); }
 };
 
@@ -429,8 +422,8 @@ void bottlePart(Pen& p, const AssetEntry& e) {
     const double W = f.W, H = f.H;
     const std::string part = e.option("part", "body");
     if (part == "body") {
-        p.fill(f.bodyShape(), {0, 0, W, H}, alpha(hex("#f5fbff"), 0.85));
-        p.fill(ringOf(f.bodyShape(), 2.5), {0, 0, W, H}, hex("#90a4ae"));
+        p.fill(f.bodyShape(), alpha(hex("#f5fbff"), 0.85));
+        p.fill(ringOf(f.bodyShape(), 2.5), hex("#90a4ae"));
         for (int i = 1; i <= 5; ++i) {
             const double y = f.top() + i * f.bodyHalfH() * 2 / 6;
             p.line({W * 0.16, y}, {W * (i % 2 ? 0.3 : 0.24), y}, 1.5, hex("#78909c"));
@@ -440,12 +433,12 @@ void bottlePart(Pen& p, const AssetEntry& e) {
         const double level = e.number("level", 0.5);
         const double y = f.top() + 2 * f.bodyHalfH() * (1 - level);
         const Rgba c = e.colours.empty() ? hex("#ffffff") : e.colours[0];
-        Sdf liquid = [body = f.bodyShape(), y](Vec q) { return std::max(body(q) + 2.5, y - q.y); };
-        p.fill(liquid, {0, y, W, H}, c);
+        const Shape inside = roundedBox(f.body(), f.bodyHalfW() - 2.5, f.bodyHalfH() - 2.5, W * 0.12 - 2.5);
+        const Shape liquid = intersect(inside, halfPlane({0, y}, {0, -1}));
+        p.fill(liquid, c);
     } else if (part == "neck") {
         p.box({W / 2, f.top() - 1}, W * 0.3, H * 0.025, 2, hex("#cfd8dc"));
-        p.fill(ringOf(roundedBox({W / 2, f.top() - 1}, W * 0.3, H * 0.025, 2), 1.2), {0, 0, W, H},
-               hex("#90a4ae"));
+        p.fill(ringOf(roundedBox({W / 2, f.top() - 1}, W * 0.3, H * 0.025, 2), 1.2), hex("#90a4ae"));
     } else if (part == "front") {
         p.line({W * 0.34, f.top() + 8}, {W * 0.34, H * 0.92}, W * 0.07, alpha(hex("#ffffff"), 0.6));
         p.line({W * 0.42, f.top() + 10}, {W * 0.42, f.top() + 22}, W * 0.04, alpha(hex("#ffffff"), 0.5));
@@ -504,7 +497,7 @@ void drinkSheet(Pen& p, const AssetEntry& e) {
                             {c.x - bw / 2 + 2, c.y + bh / 2 - 2}},
                            c, tilt);
         p.poly(milk, hex("#fff1c1"));
-        p.fill(ringOf(polygon(body), 1.5), Pen::bounds(body), hex("#90a4ae"));
+        p.fill(ringOf(polygon(body), 1.5), hex("#90a4ae"));
         const Vec ring = turn({c.x - bw / 2 - 4, c.y}, c, tilt);
         p.box(ring, 4, bh * 0.6, 2, hex("#29b6f6"));
         const Vec teat = turn({c.x - bw / 2 - 14, c.y}, c, tilt);
@@ -518,12 +511,9 @@ void drinkSheet(Pen& p, const AssetEntry& e) {
 void bowl(Pen& p, const AssetEntry&) {
     const double W = p.w(), H = p.h();
     const Vec top{W / 2, H * 0.3};
-    Sdf body = [=](Vec q) {
-        return std::max(tools::ellipse({W / 2, top.y}, W * 0.47, H * 0.68)(q), top.y - q.y);
-    };
+    const Shape body = intersect(tools::ellipse({W / 2, top.y}, W * 0.47, H * 0.68), halfPlane(top, {0, -1}));
     p.box({W / 2, H * 0.93}, W * 0.2, H * 0.06, 3, hex("#0277bd"));
-    p.fill(body, {0, top.y, W, H},
-           [=](Vec q) { return mix(hex("#4fc3f7"), hex("#0288d1"), (q.y - top.y) / (H - top.y)); });
+    p.fill(body, Paint::vertical(top.y, hex("#4fc3f7"), H, hex("#0288d1")));
     for (int i = 0; i < 7; ++i) p.ellipse({W * (0.2 + 0.1 * i), H * 0.62}, 4, 4, alpha(hex("#ffffff"), 0.7));
     p.ellipse(top, W * 0.47, H * 0.22, hex("#e1f5fe"));
     p.ellipse({top.x, top.y + 2}, W * 0.42, H * 0.16, hex("#b3e5fc"));
@@ -543,11 +533,14 @@ void heap(Pen& p, const AssetEntry& e) {
     const double W = p.w(), H = p.h();
     const std::string texture = e.option("texture", "smooth");
     const Rgba base = e.colours.empty() ? hex("#fffde7") : e.colours[0];
-    Sdf dome = [=](Vec q) {
-        return std::max(tools::ellipse({W / 2, H * 0.75}, W * 0.48, H * 0.72)(q),
-                        q.y - H * (0.8 + 0.18 * (1 - std::pow((q.x - W / 2) / (W / 2), 2))));
-    };
-    p.fill(dome, {0, 0, W, H}, [=](Vec q) { return mix(shade(base, 1.15), shade(base, 0.9), q.y / H); });
+    // Cut along the bowl's rim, a parabola lowest in the middle.
+    std::vector<Vec> above{{W, -H}, {0, -H}};
+    for (int i = 0; i <= 24; ++i) {
+        const double x = W * i / 24.0, t = (x - W / 2) / (W / 2);
+        above.push_back({x, H * (0.8 + 0.18 * (1 - t * t))});
+    }
+    const Shape dome = intersect(tools::ellipse({W / 2, H * 0.75}, W * 0.48, H * 0.72), polygon(above));
+    p.fill(dome, Paint::vertical(0, shade(base, 1.15), H, shade(base, 0.9)));
     Jitter j{static_cast<unsigned>(W * 7 + H)};
     if (texture == "flakes") {
         for (int i = 0; i < 40; ++i) {
@@ -584,25 +577,6 @@ void portion(Pen& p, const AssetEntry& e) {
                   j.next() > 0.6 ? hex("#c62828") : hex("#f9a825"));
 }
 
-void cerealBox(Pen& p, const AssetEntry&) {
-    const double W = p.w(), H = p.h();
-    p.box({W / 2, H * 0.54}, W * 0.44, H * 0.45, 3, hex("#ffa726"), hex("#ef6c00"));
-    p.box({W * 0.82, H * 0.54}, W * 0.08, H * 0.45, 2, alpha(hex("#e65100"), 0.6));
-    p.box({W / 2, H * 0.08}, W * 0.44, H * 0.04, 2, hex("#ffcc80"));
-    p.ellipse({W * 0.46, H * 0.72}, W * 0.3, H * 0.13, hex("#e1f5fe"));
-    for (int i = 0; i < 8; ++i)
-        p.ellipse({W * (0.26 + 0.055 * i), H * (0.66 + 0.03 * (i % 2))}, 4, 2.5, hex("#fdd835"));
-}
-
-void yogurtCup(Pen& p, const AssetEntry&) {
-    const double W = p.w(), H = p.h();
-    p.poly({{W * 0.08, H * 0.18}, {W * 0.92, H * 0.18}, {W * 0.8, H * 0.98}, {W * 0.2, H * 0.98}},
-           [H](Vec q) { return mix(hex("#fce4ec"), hex("#f8bbd0"), q.y / H); });
-    p.box({W / 2, H * 0.58}, W * 0.34, H * 0.12, 2, hex("#ec407a"));
-    p.ellipse({W / 2, H * 0.15}, W * 0.46, H * 0.09, hex("#cfd8dc"));
-    p.ellipse({W / 2, H * 0.13}, W * 0.38, H * 0.05, hex("#eceff1"));
-}
-
 void flake(Pen& p, const AssetEntry& e) {
     const double W = p.w(), H = p.h();
     Jitter j{static_cast<unsigned>(e.number("seed", 1))};
@@ -630,7 +604,7 @@ void tub(Pen& p, const AssetEntry&) {
     for (double x : {W * 0.2, W * 0.8}) p.ellipse({x, H * 0.93}, 16, 10, hex("#ffca28"), hex("#f57f17"));
     p.fill(
         unite(tools::ellipse(rim, W * 0.48, H * 0.12), roundedBox({W / 2, H * 0.5}, W * 0.46, H * 0.36, 60)),
-        {0, 0, W, H}, [H](Vec q) { return mix(hex("#ffffff"), hex("#cfd8dc"), q.y / H); });
+        Paint::vertical(0, hex("#ffffff"), H, hex("#cfd8dc")));
     p.ellipse(rim, W * 0.44, H * 0.08, hex("#b0bec5"), hex("#eceff1"));
     p.ring(rim, W * 0.44, H * 0.08, 2, hex("#90a4ae"));
     p.ellipse({W * 0.22, H * 0.45}, W * 0.06, H * 0.2, alpha(hex("#ffffff"), 0.8));
@@ -642,7 +616,7 @@ void bathWater(Pen& p, const AssetEntry&) {
     const Vec top{W / 2, H * 0.14};
     p.fill(
         unite(tools::ellipse(top, W * 0.48, H * 0.1), roundedBox({W / 2, H * 0.42}, W * 0.47, H * 0.28, 50)),
-        {0, 0, W, H}, [H](Vec q) { return mix(hex("#4fc3f7a8"), hex("#0288d1c0"), q.y / H); });
+        Paint::vertical(0, hex("#4fc3f7a8"), H, hex("#0288d1c0")));
     p.ellipse(top, W * 0.46, H * 0.08, alpha(hex("#b3e5fc"), 0.75));
     for (int i = 0; i < 4; ++i) {
         const double y = H * (0.3 + 0.1 * i), x = W * (0.2 + 0.17 * i);
@@ -713,7 +687,7 @@ void showerHead(Pen& p, const AssetEntry&) {
     p.line({W / 2, 0}, {W / 2, H * 0.6}, 10, chrome);
     p.line({W / 2 - 2, 0}, {W / 2 - 2, H * 0.6}, 3, alpha(hex("#ffffff"), 0.6));
     p.poly({{W * 0.4, H * 0.58}, {W * 0.6, H * 0.58}, {W * 0.9, H * 0.82}, {W * 0.1, H * 0.82}},
-           [H](Vec q) { return mix(hex("#cfd8dc"), hex("#90a4ae"), q.y / H); });
+           Paint::vertical(0, hex("#cfd8dc"), H, hex("#90a4ae")));
     p.ellipse({W / 2, H * 0.84}, W * 0.42, H * 0.07, hex("#78909c"));
     for (int i = 0; i < 7; ++i) p.ellipse({W * (0.2 + 0.1 * i), H * 0.84}, 2, 1.5, hex("#37474f"));
 }
@@ -782,12 +756,12 @@ void foamBubble(Pen& p, const AssetEntry& e) {
 
 void dollop(Pen& p, const AssetEntry& e) {
     const double W = p.w(), H = p.h();
-    Sdf blob = tools::ellipse({W / 2, H * 0.65}, W * 0.46, H * 0.32);
+    Shape blob = tools::ellipse({W / 2, H * 0.65}, W * 0.46, H * 0.32);
     for (auto [x, y, r] : {std::tuple{0.3, 0.45, 0.2}, {0.55, 0.35, 0.24}, {0.75, 0.5, 0.17}})
         blob = unite(blob, tools::ellipse({W * x, H * y}, W * r, W * r * 0.8));
     const Rgba top = e.colours.size() > 0 ? e.colours[0] : hex("#fce4ec");
     const Rgba bottom = e.colours.size() > 1 ? e.colours[1] : hex("#f48fb1");
-    p.fill(blob, {0, 0, W, H}, [=](Vec q) { return mix(top, bottom, q.y / H); });
+    p.fill(blob, Paint::vertical(0, top, H, bottom));
     p.ellipse({W * 0.45, H * 0.35}, W * 0.08, H * 0.1, alpha(hex("#ffffff"), 0.9));
 }
 
@@ -914,13 +888,13 @@ void toyCat(Pen& p, const AssetEntry&) {
 // A fluffy round plush with big eyes.
 void toyFluffy(Pen& p, const AssetEntry&) {
     const double W = p.w(), H = p.h();
-    Sdf ball = tools::ellipse({W / 2, H / 2}, W * 0.4, H * 0.4);
+    Shape ball = tools::ellipse({W / 2, H / 2}, W * 0.4, H * 0.4);
     for (int i = 0; i < 14; ++i) {
         const double a = 2 * kPi * i / 14;
         ball = unite(ball, tools::ellipse({W / 2 + W * 0.4 * std::cos(a), H / 2 + H * 0.4 * std::sin(a)},
                                           W * 0.08, H * 0.08));
     }
-    p.fill(ball, {0, 0, W, H}, [H](Vec q) { return mix(hex("#ffcc80"), hex("#fb8c00"), q.y / H); });
+    p.fill(ball, Paint::vertical(0, hex("#ffcc80"), H, hex("#fb8c00")));
     for (double x : {0.38, 0.62}) eye(p, {W * x, H * 0.44}, W * 0.09);
     p.ellipse({W / 2, H * 0.62}, W * 0.07, H * 0.045, hex("#d84315"));
     for (double x : {0.25, 0.75})
@@ -942,12 +916,12 @@ void nappyArt(Pen& p, const AssetEntry& e) {
     const double W = W0 * k, H = H0 * k, ox = (W0 - W) / 2, oy = (H0 - H) / 2;
     auto at = [&](double x, double y) { return Vec{ox + W * x, oy + H * y}; };
     const Rgba c = e.colours.empty() ? hex("#ffffff") : e.colours[0];
-    Sdf body =
+    Shape body =
         polygon({at(0.02, 0.08), at(0.98, 0.08), at(0.9, 0.5), at(0.62, 0.96), at(0.38, 0.96), at(0.1, 0.5)});
     body = subtract(body, tools::ellipse(at(0.02, 0.75), W * 0.22, H * 0.3));
     body = subtract(body, tools::ellipse(at(0.98, 0.75), W * 0.22, H * 0.3));
-    p.fill(body, {0, 0, W0, H0}, [c, H0](Vec q) { return mix(c, shade(c, 0.85), q.y / H0); });
-    p.fill(ringOf(body, 1.2), {0, 0, W0, H0}, alpha(shade(c, 0.6), 0.9));
+    p.fill(body, Paint::vertical(0, c, H0, shade(c, 0.85)));
+    p.fill(ringOf(body, 1.2), alpha(shade(c, 0.6), 0.9));
     p.box(at(0.5, 0.13), W * 0.46, H * 0.06, 2, shade(c, 0.9));
     for (double x : {0.08, 0.92}) p.box(at(x, 0.22), W * 0.07, H * 0.09, 2, hex("#4fc3f7"));
     // A little heart printed on the front.
@@ -957,7 +931,7 @@ void nappyArt(Pen& p, const AssetEntry& e) {
         unite(
             unite(tools::ellipse({h.x - r * 0.7, h.y}, r, r), tools::ellipse({h.x + r * 0.7, h.y}, r, r)),
             polygon({{h.x - r * 1.6, h.y + r * 0.3}, {h.x + r * 1.6, h.y + r * 0.3}, {h.x, h.y + r * 2.2}})),
-        {0, 0, W0, H0}, hex("#f06292"));
+        hex("#f06292"));
 }
 
 void tissueBox(Pen& p, const AssetEntry&) {
@@ -983,7 +957,7 @@ void creamTube(Pen& p, const AssetEntry& e) {
             {W * 0.9, H * (0.5 - h)},
             {W * 0.9, H * (0.5 + h)},
             {W * 0.2, H * (0.5 + h * 0.8)}},
-           [H](Vec q) { return mix(hex("#ffffff"), hex("#e0e0e0"), q.y / H); });
+           Paint::vertical(0, hex("#ffffff"), H, hex("#e0e0e0")));
     p.box({W * 0.93, H * 0.5}, W * 0.05, H * (h + 0.05), 1, hex("#bdbdbd"));
     p.box({W * 0.1, H * 0.5}, W * 0.1, H * 0.26, 3, hex("#e91e63"));
     if (!empty) {
@@ -1023,7 +997,6 @@ const std::map<std::string, Painter>& painters() {
         {"cutting_board", cuttingBoard},
         {"dashes", dashes},
         {"plate", [](Pen& p, const AssetEntry& e) { plate(p, e.option("part") == "rim"); }},
-        {"carton", carton},
         {"glass", glass},
         {"bottle", bottlePart},
         {"jet", jet},
@@ -1032,8 +1005,6 @@ const std::map<std::string, Painter>& painters() {
         {"spoon", spoon},
         {"heap", heap},
         {"portion", portion},
-        {"cereal_box", cerealBox},
-        {"yogurt_cup", yogurtCup},
         {"flake", flake},
         {"drop", drop},
         {"tub", tub},

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tools/asset_manifest.h"
-#include "tools/canvas.h"
+#include "tools/drawing.h"
 
 namespace wendlow::tools {
 

@@ -71,8 +71,7 @@ void birdSilhouette(Pen& p, const AssetEntry& e) {
 void playground(Pen& p, const AssetEntry&) {
     const double W = p.w(), H = p.h();
     const double horizon = H * 0.5;
-    p.fill([horizon](Vec q) { return horizon - q.y; }, {0, horizon, W, H},
-           [=](Vec q) { return mix(hex("#9ccc65"), hex("#689f38"), (q.y - horizon) / (H - horizon)); });
+    p.fill(halfPlane({0, horizon}, {0, -1}), Paint::vertical(horizon, hex("#9ccc65"), H, hex("#689f38")));
     p.ellipse({W * 0.2, horizon + 6}, W * 0.4, 22, hex("#aed581"));
     p.ellipse({W * 0.85, horizon + 8}, W * 0.35, 18, hex("#aed581"));
     Jitter j{11};
@@ -88,7 +87,7 @@ void playground(Pen& p, const AssetEntry&) {
             {tx + 26, horizon + 34},
             {tx - 26, horizon + 34},
             {tx - 14, horizon + 20}},
-           [=](Vec q) { return mix(hex("#8d6e63"), hex("#5d4037"), (q.x - tx + 26) / 52); });
+           Paint::horizontal(tx - 26, hex("#8d6e63"), tx + 26, hex("#5d4037")));
     for (double y : {200.0, 240.0, 280.0}) p.line({tx - 4, y}, {tx + 3, y + 10}, 1.5, hex("#4e342e"));
     p.ellipse({tx, horizon + 36}, 40, 6, alpha(hex("#33691e"), 0.35));
 }
@@ -148,12 +147,12 @@ void treeCrown(Pen& p, const AssetEntry&) {
     const double clumps[][3] = {{0.5, 0.3, 0.3},    {0.25, 0.42, 0.24}, {0.75, 0.42, 0.24}, {0.32, 0.22, 0.2},
                                 {0.68, 0.22, 0.2},  {0.2, 0.64, 0.2},   {0.8, 0.64, 0.2},   {0.42, 0.66, 0.2},
                                 {0.62, 0.66, 0.19}, {0.5, 0.48, 0.28}};
-    Sdf crown = tools::ellipse({W * 0.5, H * 0.45}, W * 0.1, H * 0.1);
+    Shape crown = tools::ellipse({W * 0.5, H * 0.45}, W * 0.1, H * 0.1);
     for (const auto& k : clumps)
         crown = unite(crown, tools::ellipse({W * k[0], H * k[1]}, W * k[2], W * k[2]));
     // The crown stops above the bough's foot.
-    Sdf clipped = [crown, H](Vec q) { return std::max(crown(q), q.y - H * 0.84); };
-    p.fill(clipped, {0, 0, W, H}, [H](Vec q) { return mix(hex("#66bb6a"), hex("#2e7d32"), q.y / H); });
+    const Shape clipped = intersect(crown, halfPlane({0, H * 0.84}, {0, 1}));
+    p.fill(clipped, Paint::vertical(0, hex("#66bb6a"), H, hex("#2e7d32")));
     p.line({W * 0.585, H * 0.84}, {W * 0.585, H}, 21, hex("#6d4c41"));
     for (const auto& k : clumps)
         p.ellipse({W * (k[0] - k[2] * 0.25), H * k[1] - W * k[2] * 0.35}, W * k[2] * 0.45, W * k[2] * 0.28,
@@ -161,7 +160,10 @@ void treeCrown(Pen& p, const AssetEntry&) {
     Jitter j{5};
     for (int i = 0; i < 30; ++i) {
         const Vec q{W * (0.12 + 0.76 * j.next()), H * (0.1 + 0.68 * j.next())};
-        if (crown(q) < -4) p.ellipse(q, 3, 2, alpha(hex("#1b5e20"), 0.35));
+        const bool deepInCrown = std::any_of(std::begin(clumps), std::end(clumps), [&](const auto& k) {
+            return std::hypot(q.x - W * k[0], q.y - H * k[1]) < W * k[2] - 4;
+        });
+        if (deepInCrown) p.ellipse(q, 3, 2, alpha(hex("#1b5e20"), 0.35));
     }
 }
 
@@ -169,7 +171,7 @@ void treeCrown(Pen& p, const AssetEntry&) {
 void branch(Pen& p, const AssetEntry&) {
     const double W = p.w(), H = p.h();
     p.poly({{W, H * 0.3}, {W, H * 0.8}, {W * 0.03, H * 0.62}, {W * 0.03, H * 0.48}},
-           [H](Vec q) { return mix(hex("#a1887f"), hex("#5d4037"), q.y / H); });
+           Paint::vertical(0, hex("#a1887f"), H, hex("#5d4037")));
     p.ellipse({W * 0.03, H * 0.55}, 3, H * 0.07, hex("#8d6e63"));
     p.line({W * 0.6, H * 0.5}, {W * 0.7, H * 0.12}, 3, hex("#6d4c41"));
     for (double x : {0.15, 0.68, 0.85}) p.ellipse({W * x, H * 0.2}, 8, 4, hex("#66bb6a"));
@@ -186,11 +188,11 @@ void birdhouse(Pen& p, const AssetEntry& e) {
         return;
     }
     p.box({W / 2, H * 0.93}, W * 0.07, H * 0.07, 1, hex("#6d4c41"));
-    Sdf walls = subtract(roundedBox({W / 2, H * 0.6}, W * 0.4, H * 0.27, 2), tools::ellipse(door, r, r));
-    p.fill(walls, {0, 0, W, H}, [W](Vec q) { return mix(hex("#ffcc80"), hex("#f4a460"), q.x / W); });
+    Shape walls = subtract(roundedBox({W / 2, H * 0.6}, W * 0.4, H * 0.27, 2), tools::ellipse(door, r, r));
+    p.fill(walls, Paint::horizontal(0, hex("#ffcc80"), W, hex("#f4a460")));
     for (double y : {0.45, 0.75})
         p.fill(subtract(roundedBox({W / 2, H * y}, W * 0.4, 0.6, 0), tools::ellipse(door, r, r)),
-               {0, 0, W, H}, alpha(hex("#a1887f"), 0.6));
+               alpha(hex("#a1887f"), 0.6));
     p.ring(door, r, r, 2, hex("#8d6e63"));
     p.line({door.x - 8, H * 0.8}, {door.x + 8, H * 0.8}, 3, hex("#6d4c41"));
     p.poly({{W * 0.5, H * 0.04}, {W * 0.99, H * 0.36}, {W * 0.01, H * 0.36}}, hex("#e53935"));
@@ -208,14 +210,12 @@ void basket(Pen& p, const AssetEntry& e) {
     }
     const std::vector<Vec> wall{
         {W * 0.04, H * 0.32}, {W * 0.96, H * 0.32}, {W * 0.84, H * 0.98}, {W * 0.16, H * 0.98}};
-    p.poly(wall, [H, wicker, dark](Vec q) { return mix(wicker, dark, q.y / H); });
-    Sdf inside = polygon(wall);
+    p.poly(wall, Paint::vertical(0, wicker, H, dark));
+    Shape inside = polygon(wall);
     for (double y = H * 0.42; y < H * 0.95; y += 8)
-        p.fill([inside, y](Vec q) { return std::max(inside(q), std::abs(q.y - y) - 1.0); },
-               {0, y - 2, W, y + 2}, alpha(dark, 0.7));
+        p.fill(intersect(inside, roundedBox({W / 2, y}, W, 1.0, 0)), alpha(dark, 0.7));
     for (double x = W * 0.12; x < W * 0.9; x += 10)
-        p.fill([inside, x](Vec q) { return std::max(inside(q), std::abs(q.x - x) - 0.8); },
-               {x - 2, 0, x + 2, H}, alpha(hex("#6d4c41"), 0.4));
+        p.fill(intersect(inside, roundedBox({x, H / 2}, 0.8, H, 0)), alpha(hex("#6d4c41"), 0.4));
     p.box({W / 2, H * 0.33}, W * 0.47, H * 0.06, 3, hex("#d7b483"), dark);
 }
 
@@ -225,8 +225,7 @@ void apple(Pen& p, Vec c, double r, Rgba colour) {
     p.ellipse({c.x + r * 0.4, c.y - r * 0.95}, r * 0.3, r * 0.15, hex("#43a047"));
     p.fill(unite(tools::ellipse({c.x - r * 0.4, c.y}, r * 0.65, r * 0.8),
                  tools::ellipse({c.x + r * 0.4, c.y}, r * 0.65, r * 0.8)),
-           Pen::around(c, r * 1.1, r),
-           [=](Vec q) { return mix(shade(colour, 1.1), shade(colour, 0.7), (q.y - c.y + r) / (2 * r)); });
+           Paint::vertical(c.y - r, shade(colour, 1.1), c.y + r, shade(colour, 0.7)));
     p.ellipse({c.x - r * 0.45, c.y - r * 0.3}, r * 0.18, r * 0.28, alpha(hex("#ffffff"), 0.6));
 }
 
@@ -248,7 +247,7 @@ void flowerTrough(Pen& p, const AssetEntry&) {
     const double W = p.w(), H = p.h();
     p.ellipse({W / 2, H * 0.14}, W * 0.49, H * 0.12, hex("#6d4c41"), hex("#4e342e"));
     p.poly({{0, H * 0.14}, {W, H * 0.14}, {W * 0.96, H}, {W * 0.04, H}},
-           [H](Vec q) { return mix(hex("#a1887f"), hex("#6d4c41"), q.y / H); });
+           Paint::vertical(0, hex("#a1887f"), H, hex("#6d4c41")));
     for (double y : {0.45, 0.75})
         p.line({W * 0.02, H * y}, {W * 0.98, H * y}, 1.5, alpha(hex("#4e342e"), 0.6));
     p.box({W / 2, H * 0.17}, W * 0.5, H * 0.05, 2, hex("#bcaaa4"));
@@ -301,7 +300,7 @@ void seedBag(Pen& p, const AssetEntry& e) {
     const double W = p.w(), H = p.h();
     const Rgba colour = colourOr(e, 0, "#e53935");
     p.poly({{W * 0.12, H * 0.12}, {W * 0.88, H * 0.12}, {W * 0.94, H * 0.97}, {W * 0.06, H * 0.97}},
-           [H](Vec q) { return mix(hex("#fff59d"), hex("#fbc02d"), q.y / H); });
+           Paint::vertical(0, hex("#fff59d"), H, hex("#fbc02d")));
     p.box({W / 2, H * 0.13}, W * 0.4, H * 0.08, 1.5, hex("#f9a825"));
     for (double x = W * 0.18; x < W * 0.85; x += 7)
         p.line({x, H * 0.06}, {x + 3, H * 0.06}, 1.2, hex("#fff59d"));

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tools/asset_manifest.h"
-#include "tools/canvas.h"
+#include "tools/drawing.h"
 
 namespace wendlow::tools::art {
 
@@ -38,54 +38,34 @@ class Pen {
     double w() const { return c_.width() / s_; }
     double h() const { return c_.height() / s_; }
 
-    void fill(const Sdf& shape, Box b, const Paint& paint) {
-        const double s = s_;
-        Sdf px = [shape, s](Vec p) { return shape({p.x / s, p.y / s}) * s; };
-        Paint pp = [paint, s](Vec p) { return paint({p.x / s, p.y / s}); };
-        c_.fill(px, pp, static_cast<int>(std::floor(b.x0 * s)) - 2,
-                static_cast<int>(std::floor(b.y0 * s)) - 2, static_cast<int>(std::ceil(b.x1 * s)) + 2,
-                static_cast<int>(std::ceil(b.y1 * s)) + 2);
+    void fill(const Shape& shape, const Paint& paint) {
+        cairo_t* cr = c_.context();
+        cairo_save(cr);
+        cairo_scale(cr, s_, s_);
+        c_.fill(shape, paint);
+        cairo_restore(cr);
     }
-    void fill(const Sdf& shape, Box b, Rgba colour) {
-        fill(shape, b, [colour](Vec) { return colour; });
+    void all(const Paint& paint) {
+        cairo_t* cr = c_.context();
+        cairo_save(cr);
+        cairo_scale(cr, s_, s_);
+        c_.all(paint);
+        cairo_restore(cr);
     }
-    void all(Rgba colour) {
-        fill([](Vec) { return -1.0; }, {0, 0, w(), h()}, colour);
-    }
-    void ellipse(Vec c, double rx, double ry, Rgba colour) {
-        fill(tools::ellipse(c, rx, ry), around(c, rx, ry), colour);
-    }
+    void ellipse(Vec c, double rx, double ry, Rgba colour) { fill(tools::ellipse(c, rx, ry), colour); }
     // A vertical gradient from top to bottom across the ellipse.
     void ellipse(Vec c, double rx, double ry, Rgba top, Rgba bottom) {
-        fill(tools::ellipse(c, rx, ry), around(c, rx, ry),
-             [=](Vec p) { return mix(top, bottom, std::clamp((p.y - (c.y - ry)) / (2 * ry), 0.0, 1.0)); });
+        fill(tools::ellipse(c, rx, ry), Paint::vertical(c.y - ry, top, c.y + ry, bottom));
     }
     void ring(Vec c, double rx, double ry, double t, Rgba colour) {
-        fill(ringOf(tools::ellipse(c, rx, ry), t), around(c, rx + t, ry + t), colour);
+        fill(ringOf(tools::ellipse(c, rx, ry), t), colour);
     }
-    void box(Vec c, double hw, double hh, double r, Rgba colour) {
-        fill(roundedBox(c, hw, hh, r), around(c, hw, hh), colour);
-    }
+    void box(Vec c, double hw, double hh, double r, Rgba colour) { fill(roundedBox(c, hw, hh, r), colour); }
     void box(Vec c, double hw, double hh, double r, Rgba top, Rgba bottom) {
-        fill(roundedBox(c, hw, hh, r), around(c, hw, hh),
-             [=](Vec p) { return mix(top, bottom, std::clamp((p.y - (c.y - hh)) / (2 * hh), 0.0, 1.0)); });
+        fill(roundedBox(c, hw, hh, r), Paint::vertical(c.y - hh, top, c.y + hh, bottom));
     }
-    void line(Vec a, Vec b, double width, Rgba colour) {
-        fill(capsule(a, b, width / 2),
-             {std::min(a.x, b.x) - width, std::min(a.y, b.y) - width, std::max(a.x, b.x) + width,
-              std::max(a.y, b.y) + width},
-             colour);
-    }
-    void poly(const std::vector<Vec>& pts, Rgba colour) { fill(polygon(pts), bounds(pts), colour); }
-    void poly(const std::vector<Vec>& pts, const Paint& paint) { fill(polygon(pts), bounds(pts), paint); }
-
-    static Box around(Vec c, double rx, double ry) { return {c.x - rx, c.y - ry, c.x + rx, c.y + ry}; }
-    static Box bounds(const std::vector<Vec>& pts) {
-        Box b{1e9, 1e9, -1e9, -1e9};
-        for (const Vec& p : pts)
-            b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
-        return b;
-    }
+    void line(Vec a, Vec b, double width, Rgba colour) { fill(capsule(a, b, width / 2), colour); }
+    void poly(const std::vector<Vec>& pts, const Paint& paint) { fill(polygon(pts), paint); }
 
   private:
     Canvas& c_;

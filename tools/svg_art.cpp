@@ -1,6 +1,5 @@
 #include "tools/svg_art.h"
 
-#include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
@@ -47,8 +46,7 @@ bool recolour(std::string& text, const std::string& list, std::string& why) {
 
 }  // namespace
 
-bool renderSvg(const AssetEntry& e, const std::filesystem::path& assets, int width, int height,
-               std::vector<unsigned char>& rgba, std::string& why) {
+bool renderSvg(const AssetEntry& e, const std::filesystem::path& assets, Canvas& canvas, std::string& why) {
     const std::string name = e.option("file");
     if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) {
         why = "svg needs file=PATH under assets/";
@@ -73,36 +71,11 @@ bool renderSvg(const AssetEntry& e, const std::filesystem::path& assets, int wid
         if (error) g_error_free(error);
         return false;
     }
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
-    RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-    if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
+    RsvgRectangle viewport{0, 0, static_cast<double>(canvas.width()), static_cast<double>(canvas.height())};
+    if (!rsvg_handle_render_document(handle.get(), canvas.context(), &viewport, &error)) {
         why = name + ": " + (error ? error->message : "cannot render");
         if (error) g_error_free(error);
         return false;
-    }
-    cairo_surface_flush(surface.get());
-
-    // Cairo keeps premultiplied native-endian ARGB; the PNG writer takes straight RGBA bytes.
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = row[x];
-            unsigned a = p >> 24;
-            unsigned char* out = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-            if (a == 0) continue;
-            auto straight = [a](unsigned c) {
-                return static_cast<unsigned char>(std::min(255u, (c * 255 + a / 2) / a));
-            };
-            out[0] = straight((p >> 16) & 255);
-            out[1] = straight((p >> 8) & 255);
-            out[2] = straight(p & 255);
-            out[3] = static_cast<unsigned char>(a);
-        }
     }
     return true;
 }

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "tools/asset_manifest.h"
+#include "tools/drawing.h"
 
 namespace wendlow::tools {
 
-// Renders the entry's svg file into straight-alpha RGBA bytes of width x height pixels. The drawing's
-// viewBox is fitted into the image, centred, keeping its proportions.
-bool renderSvg(const AssetEntry& e, const std::filesystem::path& assets, int width, int height,
-               std::vector<unsigned char>& rgba, std::string& why);
+// Renders the entry's svg file onto the canvas. The drawing's viewBox is fitted into the canvas,
+// centred, keeping its proportions.
+bool renderSvg(const AssetEntry& e, const std::filesystem::path& assets, Canvas& canvas, std::string& why);
 
 }  // namespace wendlow::tools
