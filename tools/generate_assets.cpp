@@ -10,13 +10,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "tools/asset_manifest.h"
 #include "tools/canvas.h"
 #include "tools/image_art.h"
+#include "tools/sound/render.h"
 #include "tools/svg_art.h"
-#include "tools/tone.h"
 
 namespace fs = std::filesystem;
 using namespace wendlow::tools;
@@ -58,14 +59,6 @@ bool makeImage(const AssetEntry& e, const fs::path& assets, const fs::path& out,
     return true;
 }
 
-bool makeSound(const AssetEntry& e, const fs::path& out) {
-    std::vector<float> samples = synthesize(e);
-    fs::path file = out / e.path;
-    bool ok = file.extension() == ".wav" ? writeWav(file, samples) : writeOgg(file, samples);
-    if (!ok) std::fprintf(stderr, "cannot write %s\n", file.string().c_str());
-    return ok;
-}
-
 bool makeFont(const AssetEntry& e, const fs::path& out, const fs::path& fonts) {
     std::error_code ec;
     fs::path from = fonts / e.option("from");
@@ -84,7 +77,7 @@ bool copyTextAssets(const fs::path& assets, const fs::path& out) {
         if (!it->is_regular_file()) continue;
         fs::path rel = fs::relative(it->path(), assets);
         const std::string top = rel.begin()->string();
-        if (top == "manifest" || top == "art") continue;
+        if (top == "manifest" || top == "art" || top == "sound") continue;
         fs::create_directories((out / rel).parent_path());
         fs::copy_file(it->path(), out / rel, fs::copy_options::overwrite_existing, ec);
         if (ec) break;
@@ -125,6 +118,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = copyTextAssets(assets, out);
+    // The sounds render on their own threads while the pictures are drawn.
+    auto sounds = std::async(std::launch::async, [&] {
+        return sound::makeSounds(manifest.entries, assets, out, WENDLOW_SOUNDFONT);
+    });
     fs::path labelFont = fonts / "DejaVuSans-Bold.ttf";
     for (const auto& e : manifest.entries) {
         std::error_code ec;
@@ -134,13 +131,13 @@ int main(int argc, char** argv) {
                 ok = makeImage(e, assets, out, labelFont) && ok;
                 break;
             case AssetEntry::Kind::Sound:
-                ok = makeSound(e, out) && ok;
                 break;
             case AssetEntry::Kind::Font:
                 ok = makeFont(e, out, fonts) && ok;
                 break;
         }
     }
+    ok = sounds.get() && ok;
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();
