@@ -95,6 +95,7 @@ void addVoice(Track& t, Rng& rng, const Syllable& s) {
     const size_t first = Track::at(s.start), n = Track::at(s.length);
     double phase = 0;
     Biquad breathBand(Biquad::Kind::Bandpass, s.from.f2, 1.2);
+    Biquad soften(Biquad::Kind::Lowpass, 4500, 0.7);  // a child's voice, not a buzzer
     const double vibratoRate = rng.between(5, 7), vibratoDepth = rng.between(0.01, 0.025);
     for (size_t i = 0; i < n; ++i) {
         const double x = static_cast<double>(i) / static_cast<double>(n),
@@ -111,14 +112,14 @@ void addVoice(Track& t, Rng& rng, const Syllable& s) {
                 const double d = (f - centre) / width;
                 return 1 / (1 + d * d);
             };
-            const double gain = (bump(v.f1, 120) + 0.6 * bump(v.f2, 180) + 0.25 * bump(v.f3, 260)) /
-                                std::pow(static_cast<double>(k), 0.6);
+            const double gain = (bump(v.f1, 200) + 0.7 * bump(v.f2, 300) + 0.3 * bump(v.f3, 400) + 0.02) /
+                                std::pow(static_cast<double>(k), 0.8);
             voiced += gain * std::sin(2 * kPi * phase * k);
         }
         if (i % 32 == 0) breathBand.tune(v.f2, 1.2);
-        const double breath = breathBand.step(rng.noise()) * 2.5;
+        const double breath = breathBand.step(rng.noise()) * 0.6;
         const double env = swell(sec, s.length, std::min(0.03, s.length / 4), std::min(0.06, s.length / 3));
-        t.add(first + i, s.amp * env * (voiced * 0.35 * (1 - s.breath) + breath * s.breath));
+        t.add(first + i, s.amp * env * soften.step(voiced * 0.35 * (1 - s.breath) + breath * s.breath));
     }
 }
 

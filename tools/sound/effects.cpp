@@ -49,8 +49,8 @@ void giggle(Track& t, Rng& rng, double start, int syllables, double pitch, doubl
     for (int k = 0; k < syllables; ++k) {
         const double len = rng.between(0.08, 0.12);
         const double p = pitch * (1.15 - 0.25 * k / std::max(1, syllables - 1)) * rng.between(0.97, 1.03);
-        addNoise(t, rng, at, 0.03, {1800, 1800}, 1.0, amp * 0.25, 0.005, 0.02);  // the h
-        addVoice(t, rng, {at + 0.02, len, {p * 1.06, p * 0.9}, kE, kA, 0.2, amp});
+        addNoise(t, rng, at, 0.03, {1800, 1800}, 1.0, amp * 0.12, 0.005, 0.02);  // the h
+        addVoice(t, rng, {at + 0.02, len, {p * 1.06, p * 0.9}, kE, kA, 0.08, amp});
         at += len + rng.between(0.04, 0.06);
     }
 }
@@ -233,7 +233,7 @@ const std::vector<Recipe>& recipes() {
         {"coo", 0.7, [](Track& t, Rng& r, int v, double) { coo(t, r, 0, 380 + 30 * (v % 4)); }},
         {"laugh", 1.4, [](Track& t, Rng& r, int v, double) {
              giggle(t, r, 0, 6 + v % 2, 470 + 20 * (v % 3));
-             addNoise(t, r, 1.05, 0.2, {1500, 1200}, 1, 0.2, 0.05, 0.1);  // the breath in
+             addNoise(t, r, 1.05, 0.2, {1500, 1200}, 1, 0.07, 0.05, 0.1);  // the breath in
          }},
         {"yay", 0.6, [](Track& t, Rng& r, int v, double) {
              addVoice(t, r, {0, 0.5, {400 + 20.0 * v, 620 + 20.0 * v}, kI, kA, 0.1, 1});
@@ -300,7 +300,7 @@ const std::vector<Recipe>& recipes() {
              squeak(t, 0, 330, 0.4, 0.8);
              addNoise(t, r, 0, 0.4, {900, 700}, 1, 0.25, 0.05, 0.2);
          }},
-        {"applause", 1.8, [](Track& t, Rng& r, int v, double) { applause(t, r, 0, 1.5 + 0.15 * (v % 3), 9 + v); }},
+        {"applause", 1.8, [](Track& t, Rng& r, int v, double) { applause(t, r, 0, 1.5 + 0.15 * (v % 3), 14 + v); }},
         // ---- bath and care
         {"tap_squeak", 0.4, [](Track& t, Rng& r, int v, double) {
              const bool back = v % 2 == 0;
@@ -379,7 +379,7 @@ const std::vector<Recipe>& recipes() {
              addStrike(t, r, 0, 2400, kPlastic, 0.006, 1);
              addStrike(t, r, 0.09, 1700, kPlastic, 0.008, 0.8);
          }},
-        {"creak", 0.6, [](Track& t, Rng& r, int v, double) { creak(t, r, 0, 0.55, v % 2 ? 38 : 26, v % 2 ? 650 : 480); }},
+        {"creak", 0.6, [](Track& t, Rng& r, int v, double) { creak(t, r, 0, 0.55, v % 2 ? 110 : 80, v % 2 ? 650 : 480); }},
         {"blanket_on", 0.55, [](Track& t, Rng& r, int, double) { swish(t, r, 0, 0.5, {400, 1300}); }},
         {"blanket_off", 0.55, [](Track& t, Rng& r, int, double) { swish(t, r, 0, 0.5, {1300, 400}); }},
         {"suck", 0.35, [](Track& t, Rng& r, int v, double) {
