@@ -50,7 +50,8 @@ std::optional<std::vector<float>> renderScoreEntry(const AssetEntry& e, const fs
         double peak = 0;
         for (double v : *samples) peak = std::max(peak, std::fabs(v));
         size_t end = samples->size();
-        while (end > length && std::fabs((*samples)[end - 1]) < peak * 0.001) --end;
+        while (end > length && std::fabs((*samples)[end - 1]) < peak * 0.004)
+            --end;  // -48 dB: the reverb has gone
         samples->resize(end);
     }
     if (e.option("mix") == "music") return levelTo(*samples, kMusicRmsDb, kEffectPeakDb);
