@@ -116,7 +116,8 @@ bool makeSounds(const std::vector<AssetEntry>& entries, const fs::path& assets, 
             }
         }
     };
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
+    // A few threads: the pictures are drawn beside them and the build runs other jobs.
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     std::vector<std::thread> pool;
     for (unsigned k = 0; k < threads; ++k) pool.emplace_back(work);
     for (std::thread& t : pool) t.join();
