@@ -65,9 +65,10 @@ TEST(SoundFiles, EffectsPeakNearMinusThreeWithoutClipping) {
     for (const Measured& m : measured()) {
         if (m.music) continue;
         EXPECT_EQ(m.levels.clipped, 0u) << m.entry->path;
-        // Rendered at -3 dBFS; the Vorbis coder moves the peak a little either way.
+        // Rendered at -3 dBFS, steady tones held a few dB lower; the Vorbis coder moves the peak a little.
         EXPECT_LT(m.levels.peakDb, -1.0) << m.entry->path;
-        EXPECT_GT(m.levels.peakDb, -5.5) << m.entry->path;
+        EXPECT_GT(m.levels.peakDb, -7.0) << m.entry->path;
+        EXPECT_LT(m.levels.rmsDb, -9.5) << m.entry->path << " is far louder than the other effects";
         EXPECT_GT(m.levels.rmsDb, -40.0) << m.entry->path << " is nearly silent";
     }
 }

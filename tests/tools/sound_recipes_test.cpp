@@ -77,7 +77,8 @@ TEST(Effects, EveryRecipeSoundsAndEndsQuietly) {
         ASSERT_TRUE(samples) << name;
         ASSERT_GT(samples->size(), 100u) << name;
         const sound::Levels l = sound::measure({sound::kRate, *samples});
-        EXPECT_NEAR(l.peakDb, -3, 0.01) << name;
+        EXPECT_LE(l.peakDb, -3 + 1e-6) << name;
+        EXPECT_TRUE(std::fabs(l.peakDb + 3) < 0.01 || std::fabs(l.rmsDb + 10) < 0.01) << name;
         if (!request.loop) {
             EXPECT_LT(std::fabs(samples->front()), 1e-3) << name;
             EXPECT_LT(std::fabs(samples->back()), 1e-3) << name;

@@ -10,6 +10,8 @@
 namespace wendlow::tools::sound {
 namespace {
 
+constexpr double kLoudestRmsDb = -10;
+
 // Baby vowels: formants sit higher than an adult's.
 constexpr Vowel kA{1000, 1900, 3600}, kO{620, 1050, 3300}, kU{450, 1100, 3400}, kE{700, 2300, 3900},
     kI{450, 2900, 4100}, kM{300, 1300, 2700};
@@ -528,7 +530,17 @@ std::optional<std::vector<float>> makeEffect(const EffectRequest& request) {
         while (end > 1 && std::fabs(samples[end - 1]) < peak * 0.001) --end;  // -60 dB
         samples.resize(std::min(samples.size(), end + kRate / 100));
     }
-    return finish(std::move(samples), -3, request.loop);
+    std::vector<float> out = finish(std::move(samples), -3, request.loop);
+    // A steady tone (a bird, a squeak, a hum) at that peak sounds far louder than a click or a splash: such
+    // sounds are held down to the RMS of the loudest of the rest.
+    double sum = 0;
+    for (float v : out) sum += static_cast<double>(v) * v;
+    const double rmsDb = out.empty() ? -200 : 10 * std::log10(sum / static_cast<double>(out.size()) + 1e-20);
+    if (rmsDb > kLoudestRmsDb) {
+        const float gain = static_cast<float>(std::pow(10.0, (kLoudestRmsDb - rmsDb) / 20));
+        for (float& v : out) v *= gain;
+    }
+    return out;
 }
 
 }  // namespace wendlow::tools::sound

@@ -14,7 +14,8 @@ struct EffectRequest {
     bool loop = false;   // the end runs on into the start
 };
 
-// Samples peaking at -3 dBFS, or nullopt for an unknown name.
+// Samples peaking at -3 dBFS (steady tones a little lower, at an RMS of -10 dBFS), or nullopt for an
+// unknown name.
 std::optional<std::vector<float>> makeEffect(const EffectRequest& request);
 // Whether the recipe is a sustained texture that needs a length (and may loop).
 bool isSustained(const std::string& name);
