@@ -250,7 +250,7 @@ const std::vector<Recipe>& recipes() {
              addVoice(t, r, {0.26, 0.3, {390, 330}, kO, kU, 0.1, 0.9});
          }},
         {"whee", 1.0, [](Track& t, Rng& r, int, double) {
-             addNoise(t, r, 0, 0.95, {1800, 600}, 1.2, 0.5, 0.2, 0.4);
+             addNoise(t, r, 0, 0.95, {1800, 600}, 1.2, 0.2, 0.2, 0.4);  // the rush of air under the voice
              addVoice(t, r, {0.05, 0.8, {520, 760}, kI, kI, 0.1, 1});
          }},
         // ---- toys
