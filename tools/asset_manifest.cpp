@@ -149,8 +149,14 @@ Manifest parseManifest(const std::string& text, const std::string& sourceName) {
             }
         }
         if (!ok) continue;
-        if (e.kind == AssetEntry::Kind::Sound && (e.number("tone", 0) <= 0 || e.number("length", 0) <= 0)) {
-            fail("sound needs tone=HZ and length=MS");
+        if (e.kind == AssetEntry::Kind::Sound && e.option("effect").empty() && e.option("score").empty() &&
+            (e.number("tone", 0) <= 0 || e.number("length", 0) <= 0)) {
+            fail("sound needs effect=NAME, score=FILE or tone=HZ and length=MS");
+            continue;
+        }
+        if (e.kind == AssetEntry::Kind::Sound && !e.option("score").empty() &&
+            !safeRelativePath(e.option("score"))) {
+            fail("unsafe score path");
             continue;
         }
         if (e.kind == AssetEntry::Kind::Font && e.option("from").empty()) {

@@ -2,8 +2,8 @@
 // The asset manifest (the .txt files of assets/manifest/, one per area of the game): one entry a line, naming
 // a file the code loads and saying how the generator makes it. Lines:
 //   image PATH WxH SHAPE COLOUR [COLOUR ...] [key=value ...]
-//   sound PATH key=value ...            (tone=HZ length=MS, optional wave=, to=)
-//   font  PATH from=FILE                (a copy of a system font file)
+//   sound PATH key=value ...            (effect=NAME, score=FILE, or tone=HZ length=MS; see
+//   tools/sound/render.h) font  PATH from=FILE                (a copy of a system font file)
 // Values with blanks are written in double quotes: label="Play now". '#' starts a comment line.
 
 #include <filesystem>

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string>
 #include <thread>
@@ -21,8 +22,8 @@
 #include "tools/drawing.h"
 #include "tools/image_art.h"
 #include "tools/parallel.h"
+#include "tools/sound/render.h"
 #include "tools/svg_art.h"
-#include "tools/tone.h"
 
 namespace fs = std::filesystem;
 using namespace wendlow::tools;
@@ -73,14 +74,6 @@ bool copyImage(const AssetEntry& from, const AssetEntry& to, const fs::path& out
     return !ec;
 }
 
-bool makeSound(const AssetEntry& e, const fs::path& out) {
-    std::vector<float> samples = synthesize(e);
-    fs::path file = out / e.path;
-    bool ok = file.extension() == ".wav" ? writeWav(file, samples) : writeOgg(file, samples);
-    if (!ok) std::fprintf(stderr, "cannot write %s\n", file.string().c_str());
-    return ok;
-}
-
 bool makeFont(const AssetEntry& e, const fs::path& out, const fs::path& fonts) {
     std::error_code ec;
     fs::path from = fonts / e.option("from");
@@ -99,7 +92,7 @@ bool copyTextAssets(const fs::path& assets, const fs::path& out) {
         if (!it->is_regular_file()) continue;
         fs::path rel = fs::relative(it->path(), assets);
         const std::string top = rel.begin()->string();
-        if (top == "manifest" || top == "art") continue;
+        if (top == "manifest" || top == "art" || top == "sound") continue;
         fs::create_directories((out / rel).parent_path());
         fs::copy_file(it->path(), out / rel, fs::copy_options::overwrite_existing, ec);
         if (ec) break;
@@ -143,6 +136,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = copyTextAssets(assets, out);
+    // The sounds render on their own threads while the pictures are drawn.
+    auto sounds = std::async(std::launch::async, [&] {
+        return sound::makeSounds(manifest.entries, assets, out, WENDLOW_SOUNDFONT);
+    });
     fs::path labelFont = fonts / "DejaVuSans-Bold.ttf";
     std::vector<const AssetEntry*> images;
     std::vector<std::pair<const AssetEntry*, const AssetEntry*>> copies;  // (drawn, same drawing)
@@ -158,7 +155,6 @@ int main(int argc, char** argv) {
                     copies.emplace_back(it->second, &e);
                 break;
             case AssetEntry::Kind::Sound:
-                ok = makeSound(e, out) && ok;
                 break;
             case AssetEntry::Kind::Font:
                 ok = makeFont(e, out, fonts) && ok;
@@ -169,6 +165,7 @@ int main(int argc, char** argv) {
                        [&](size_t i) { return makeImage(*images[i], assets, out, labelFont); }) &&
          ok;
     for (const auto& [from, to] : copies) ok = copyImage(*from, *to, out) && ok;
+    ok = sounds.get() && ok;
     TTF_Quit();
     SDL_Quit();
     return ok ? 0 : 1;
