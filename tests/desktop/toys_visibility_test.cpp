@@ -1,6 +1,6 @@
 // The toy search drawn by the real renderer: in every seeded visit, on each screen shape, every sought toy
-// shows at least a quarter of what it draws. The room is drawn with and without the toy and compared with
-// the toy drawn alone.
+// shows at least a quarter of what it draws, also while the hint squeezes it. The room is drawn with and
+// without the toy and compared with the toy drawn alone.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -76,6 +76,14 @@ class ToysVisibility : public ::testing::TestWithParam<const char*> {
         for (const auto& child : hidden) child->isVisible = true;
         return n;
     }
+
+    void expectQuarterShown(const engine::ObjectPtr& toy, int seed, const std::string& what) {
+        ASSERT_NE(toy, nullptr) << what;
+        const int visible = shown(*toy), whole = drawnAlone(toy);
+        ASSERT_GT(whole, 0) << what;
+        EXPECT_GE(visible * 4, whole) << "seed " << seed << ": " << what << " shows " << visible << " of "
+                                      << whole << " pixels at " << double(toy->x) << ", " << double(toy->y);
+    }
 };
 
 TEST_P(ToysVisibility, EverySoughtToyShowsAQuarterOfItselfInEverySeededVisit) {
@@ -89,14 +97,14 @@ TEST_P(ToysVisibility, EverySoughtToyShowsAQuarterOfItselfInEverySeededVisit) {
         auto room = scene->toys_room();
         ASSERT_NE(room, nullptr);
         ASSERT_EQ(room->hidden().size(), 3u);
-        for (const auto& h : room->hidden()) {
-            auto toy = room->item(h.key);
-            ASSERT_NE(toy, nullptr);
-            const int visible = shown(*toy), whole = drawnAlone(toy);
-            ASSERT_GT(whole, 0) << h.toy.image();
-            EXPECT_GE(visible * 4, whole) << "seed " << seed << ": " << h.toy.image() << " shows " << visible
-                                          << " of " << whole << " pixels at " << toy->x << ", " << toy->y;
-        }
+        for (const auto& h : room->hidden()) expectQuarterShown(room->item(h.key), seed, h.toy.image());
+        // The hint squeezes the first toy where it lies: at its smallest it still shows a quarter.
+        room->show_step_hint();
+        game.frames(18);  // 300 ms: the squeeze to 0.9
+        auto hinted = room->item(room->hidden().front().key);
+        ASSERT_NE(hinted, nullptr);
+        EXPECT_LT(hinted->xScale, 0.95);
+        expectQuarterShown(hinted, seed, "the hinted " + room->hidden().front().toy.image());
         ASSERT_TRUE(game.rt().scenes().gotoScene("playroom"));
         game.frames(120);
     }
