@@ -319,6 +319,13 @@ TEST(LayoutTest, TitleButtonsAreWholeUncoveredAndPulseOnScreen) {
         // The toggle's press bounce.
         game.tapOn(*menu->musicToggle());
         game.expectInsideWhile("bouncing music toggle", *menu->musicToggle(), 500);
+        // The more-games button's press bounce, under the screen it opens.
+        ASSERT_NE(menu->crosspromoButton(), nullptr);
+        const auto crosspromo = menu->crosspromoButton()->view();
+        ASSERT_TRUE(crosspromo->isVisible);
+        game.tapOn(*menu->crosspromoButton()->item("button"));
+        game.expectInsideWhile("bouncing more-games button", *crosspromo, 500);
+        EXPECT_NE(game.app.crosspromo->crosspromo_obj(), nullptr);  // the tap reached it
     }
 }
 
