@@ -34,8 +34,15 @@ struct GameHarness {
     App app{*rt, ServiceConfig{}};
     GameDriver driver{app};
 
-    static std::unique_ptr<engine::Runtime> makeRuntime(const TempDir& dir) {
-        auto runtime = std::make_unique<engine::Runtime>(testRuntimeConfig(dir));
+    GameHarness() = default;
+    // The game on a device of that profile (its screen shape, platform and safe area).
+    explicit GameHarness(const engine::DeviceProfile& profile) : rt(makeRuntime(tmp, profile)) {}
+
+    static std::unique_ptr<engine::Runtime> makeRuntime(
+        const TempDir& dir, const engine::DeviceProfile& profile = engine::defaultDeviceProfile()) {
+        engine::RuntimeConfig config = testRuntimeConfig(dir);
+        config.profile = profile;
+        auto runtime = std::make_unique<engine::Runtime>(config);
         runtime->log().setSink(nullptr);
         runtime->log().startCapture();
         return runtime;
