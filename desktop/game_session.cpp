@@ -119,7 +119,7 @@ void GameSession::route(const FrontendAction& a) {
         case FrontendAction::Type::Key:
             if (dialogs_->active()) {
                 if (a.keyPhase == "down") dialogs_->key(a.key);
-            } else if (!a.name.empty()) {
+            } else if (!a.name.empty() && !adsOverlay_->takeKey(rt_->plugins(), a.name, a.keyPhase)) {
                 rt_->queueKey(a.name, a.keyPhase);
             }
             break;

@@ -12,6 +12,7 @@
 #include "desktop/screen_shape.h"
 #include "desktop/screenshots.h"
 #include "engine/display/display.h"
+#include "engine/plugins/plugin_host.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/desktop/headless_game.h"
 
@@ -188,6 +189,29 @@ TEST_F(SessionDialogs, TheGameHearsNoKeysWhileADialogIsShown) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->action, engine::AlertAnswer::Action::Closed);
     // With the dialog gone the back key reaches the game again.
+    game.pressKey(SDLK_ESCAPE);
+    game.frames(30);
+    EXPECT_EQ(game.rt().scenes().currentName(), "menu");
+}
+
+// A network's full-screen ad covers the game: the back key closes the ad and never reaches the game.
+TEST(SessionAds, TheBackKeyUnderAFullScreenAdClosesOnlyTheAd) {
+    HeadlessGame game;
+    game.frames(30);
+    game.rt().scenes().gotoScene("playroom", {"", 0, {}});
+    game.frames(30);
+    engine::SimAdPlugin* ad = game.rt().plugins().simulatedAd("admob");
+    ad->setShowScript({std::nullopt, true});
+    ad->call("init", {"app", false, false});
+    ad->call("load_interstitial", {"unit", false, true, false});
+    game.frames(40);
+    ad->call("show_interstitial", {});
+    ASSERT_TRUE(ad->shownAd());
+
+    game.pressKey(SDLK_ESCAPE);
+    game.frames(30);
+    EXPECT_EQ(game.rt().scenes().currentName(), "playroom");
+    EXPECT_FALSE(ad->shownAd());
     game.pressKey(SDLK_ESCAPE);
     game.frames(30);
     EXPECT_EQ(game.rt().scenes().currentName(), "menu");
