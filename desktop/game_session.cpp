@@ -26,9 +26,17 @@ engine::RuntimeConfig runtimeConfig(const SessionSetup& s) {
     return config;
 }
 
+// The documents folder made absolute once: downloaded images are drawn by their full path, and a relative
+// one would be looked for under the resource folder.
+SessionSetup withAbsoluteDocuments(SessionSetup setup) {
+    std::error_code error;
+    if (auto absolute = std::filesystem::absolute(setup.documents, error); !error) setup.documents = absolute;
+    return setup;
+}
+
 }  // namespace
 
-GameSession::GameSession(const SessionSetup& setup) : setup_(setup) {
+GameSession::GameSession(const SessionSetup& setup) : setup_(withAbsoluteDocuments(setup)) {
     rt_ = std::make_unique<engine::Runtime>(runtimeConfig(setup_));
     engine::ScreenMetrics& screen = rt_->display().screen();
     input_ = std::make_unique<InputTranslator>(screen);

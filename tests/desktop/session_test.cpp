@@ -15,6 +15,7 @@
 #include "engine/plugins/plugin_host.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/desktop/headless_game.h"
+#include "tests/desktop/test_images.h"
 
 namespace {
 
@@ -215,6 +216,23 @@ TEST(SessionAds, TheBackKeyUnderAFullScreenAdClosesOnlyTheAd) {
     game.pressKey(SDLK_ESCAPE);
     game.frames(30);
     EXPECT_EQ(game.rt().scenes().currentName(), "menu");
+}
+
+// A documents folder given relative to the working directory still draws the images downloaded into it.
+TEST(SessionFolders, ADownloadedImageDrawsWithARelativeDocumentsFolder) {
+    HeadlessGame game({.relativeDocuments = true});
+    desktop::testing::writePng(game.dir() / "xpcache/red.png", 4, 4, [](int, int) {
+        return desktop::Rgba8{255, 0, 0, 255};
+    });
+    const auto path = game.rt().files().pathForFile("xpcache/red.png");
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(path->is_absolute());
+    auto image = game.rt().display().newImageRect(path->string(), 320, 480);
+    image->x = 160, image->y = 240;
+    game.frames(1);
+    const desktop::Rgba8 drawn = game.pixelAtContent(160, 240);
+    EXPECT_GT(drawn.r, 240);
+    EXPECT_LT(drawn.g, 16);
 }
 
 TEST_F(SessionDialogs, PermissionRequestsAreAllowedOrDenied) {
