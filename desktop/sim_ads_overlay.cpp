@@ -120,10 +120,11 @@ bool SimAdsOverlay::takeTouch(const engine::PluginHost& ads, const engine::Scree
     return true;
 }
 
-bool SimAdsOverlay::takeKey(const engine::PluginHost& ads, std::string_view name, std::string_view phase) {
+bool SimAdsOverlay::takeKey(const engine::PluginHost& ads, std::string_view name, std::string_view phase,
+                            bool hasBackKey) {
     engine::SimAdPlugin* shown = ads.shownAd();
     if (!shown) return false;
-    if (name == "back" && phase == "down") shown->close();
+    if (hasBackKey && name == "back" && phase == "down") shown->close();
     return true;
 }
 

@@ -195,27 +195,33 @@ TEST_F(SessionDialogs, TheGameHearsNoKeysWhileADialogIsShown) {
     EXPECT_EQ(game.rt().scenes().currentName(), "menu");
 }
 
-// A network's full-screen ad covers the game: the back key closes the ad and never reaches the game.
-TEST(SessionAds, TheBackKeyUnderAFullScreenAdClosesOnlyTheAd) {
-    HeadlessGame game;
-    game.frames(30);
-    game.rt().scenes().gotoScene("playroom", {"", 0, {}});
-    game.frames(30);
-    engine::SimAdPlugin* ad = game.rt().plugins().simulatedAd("admob");
-    ad->setShowScript({std::nullopt, true});
-    ad->call("init", {"app", false, false});
-    ad->call("load_interstitial", {"unit", false, true, false});
-    game.frames(40);
-    ad->call("show_interstitial", {});
-    ASSERT_TRUE(ad->shownAd());
+// A network's full-screen ad covers the game: no key reaches the game under it, and the back key closes
+// it where the device has one.
+TEST(SessionAds, KeysUnderAFullScreenAdNeverReachTheGame) {
+    for (const char* profile : {"android-simulator", "iphone"}) {
+        SCOPED_TRACE(profile);
+        const bool hasBackKey = std::string(profile) != "iphone";
+        HeadlessGame game({.profile = profile});
+        game.frames(30);
+        game.rt().scenes().gotoScene("playroom", {"", 0, {}});
+        game.frames(30);
+        engine::SimAdPlugin* ad = game.rt().plugins().simulatedAd("admob");
+        ad->setShowScript({std::nullopt, true});
+        ad->call("init", {"app", false, false});
+        ad->call("load_interstitial", {"unit", false, true, false});
+        game.frames(40);
+        ad->call("show_interstitial", {});
+        ASSERT_TRUE(ad->shownAd());
 
-    game.pressKey(SDLK_ESCAPE);
-    game.frames(30);
-    EXPECT_EQ(game.rt().scenes().currentName(), "playroom");
-    EXPECT_FALSE(ad->shownAd());
-    game.pressKey(SDLK_ESCAPE);
-    game.frames(30);
-    EXPECT_EQ(game.rt().scenes().currentName(), "menu");
+        game.pressKey(SDLK_ESCAPE);
+        game.frames(30);
+        EXPECT_EQ(game.rt().scenes().currentName(), "playroom");
+        EXPECT_EQ(!ad->shownAd().has_value(), hasBackKey);
+        if (!hasBackKey) continue;
+        game.pressKey(SDLK_ESCAPE);
+        game.frames(30);
+        EXPECT_EQ(game.rt().scenes().currentName(), "menu");
+    }
 }
 
 // A documents folder given relative to the working directory still draws the images downloaded into it.
