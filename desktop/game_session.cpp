@@ -26,9 +26,21 @@ engine::RuntimeConfig runtimeConfig(const SessionSetup& s) {
     return config;
 }
 
+bool hasBackKey(const engine::DeviceProfile& profile) {
+    return profile.isAndroid() || profile.platformName == "WinPhone";
+}
+
+// The documents folder made absolute once: downloaded images are drawn by their full path, and a relative
+// one would be looked for under the resource folder.
+SessionSetup withAbsoluteDocuments(SessionSetup setup) {
+    std::error_code error;
+    if (auto absolute = std::filesystem::absolute(setup.documents, error); !error) setup.documents = absolute;
+    return setup;
+}
+
 }  // namespace
 
-GameSession::GameSession(const SessionSetup& setup) : setup_(setup) {
+GameSession::GameSession(const SessionSetup& setup) : setup_(withAbsoluteDocuments(setup)) {
     rt_ = std::make_unique<engine::Runtime>(runtimeConfig(setup_));
     engine::ScreenMetrics& screen = rt_->display().screen();
     input_ = std::make_unique<InputTranslator>(screen);
@@ -119,7 +131,8 @@ void GameSession::route(const FrontendAction& a) {
         case FrontendAction::Type::Key:
             if (dialogs_->active()) {
                 if (a.keyPhase == "down") dialogs_->key(a.key);
-            } else if (!a.name.empty()) {
+            } else if (!a.name.empty() && !adsOverlay_->takeKey(rt_->plugins(), a.name, a.keyPhase,
+                                                                hasBackKey(setup_.profile))) {
                 rt_->queueKey(a.name, a.keyPhase);
             }
             break;

@@ -120,6 +120,14 @@ bool SimAdsOverlay::takeTouch(const engine::PluginHost& ads, const engine::Scree
     return true;
 }
 
+bool SimAdsOverlay::takeKey(const engine::PluginHost& ads, std::string_view name, std::string_view phase,
+                            bool hasBackKey) {
+    engine::SimAdPlugin* shown = ads.shownAd();
+    if (!shown) return false;
+    if (hasBackKey && name == "back" && phase == "down") shown->close();
+    return true;
+}
+
 void SimAdsOverlay::closeAfter(const engine::PluginHost& ads, double nowMs, double afterMs) {
     engine::SimAdPlugin* shown = ads.shownAd();
     if (shown && nowMs - shown->shownAd()->sinceMs >= afterMs) shown->close();

@@ -156,6 +156,7 @@ std::optional<CrosspromoAnswer> readListAnswer(std::string_view body, std::strin
     const engine::Value& games = engine::getField(*answer, "games");
     if (!games.is_array()) return read;
     for (const engine::Value& entry : games) {
+        if (read.games.size() == kMaxListGames) break;
         if (auto game = readGame(entry, suffix)) {
             read.kept.push_back(entry);
             read.games.push_back(std::move(*game));
@@ -720,20 +721,39 @@ void LibCrosspromo::save_games_list(const CrosspromoAnswer& answer) {
 
 void LibCrosspromo::download_icon(const CrosspromoGame& game) {
     if (!iconsInFlight_.insert(game.icon).second) return;
-    const std::string url =
-        withScheme(app_.serviceScheme(), replaceAll(game.iconUrl, "/icons/", "/new_icons/"));
-    const std::string icon = game.icon;
-    engine::HttpOptions options;
-    options.scope = scope_;
-    app_.rt.http().download(
-        url, "GET",
-        [this, url, icon](const engine::HttpResponse& response) { on_icon_response(url, icon, response); },
-        std::move(options), icon + kDownloadSuffix);
+    iconQueue_.push_back(game);
+    startQueuedIcons();
+}
+
+void LibCrosspromo::startQueuedIcons() {
+    while (iconsDownloading_ < kMaxIconDownloads && !iconQueue_.empty()) {
+        const CrosspromoGame game = std::move(iconQueue_.front());
+        iconQueue_.pop_front();
+        const std::string url =
+            withScheme(app_.serviceScheme(), replaceAll(game.iconUrl, "/icons/", "/new_icons/"));
+        const std::string icon = game.icon;
+        engine::HttpOptions options;
+        options.scope = scope_;
+        ++iconsDownloading_;
+        app_.rt.http().download(
+            url, "GET",
+            [this, url, icon](const engine::HttpResponse& response) {
+                on_icon_response(url, icon, response);
+            },
+            std::move(options), icon + kDownloadSuffix);
+    }
 }
 
 void LibCrosspromo::on_icon_response(const std::string& url, const std::string& icon,
                                      const engine::HttpResponse& response) {
     iconsInFlight_.erase(icon);
+    --iconsDownloading_;
+    storeIcon(url, icon, response);
+    startQueuedIcons();
+}
+
+void LibCrosspromo::storeIcon(const std::string& url, const std::string& icon,
+                              const engine::HttpResponse& response) {
     engine::Files& files = app_.rt.files();
     const std::string part = icon + kDownloadSuffix;
     // Only a whole image takes the icon's name: anything else would count as downloaded for good.

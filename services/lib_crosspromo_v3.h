@@ -24,6 +24,7 @@
 // Lifetimes: the module's check timer, list request and icon downloads belong to its scope_ and end with
 // it; the screen's and the button's touches, fades, bounces and key listener belong to their Objects' scopes.
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -67,8 +68,12 @@ void removePartialIcons(const engine::Files& files);
 // image file name. suffix "-hd" prefers url_icon_hd.
 std::optional<CrosspromoGame> readGame(const engine::Value& entry, std::string_view suffix);
 
+// The most games one list keeps (and so the most icons it can have downloaded); later entries are dropped.
+inline constexpr size_t kMaxListGames = 100;
+
 // The list service's answer: the version it names (null when none) and the entries kept for the stored
-// list, with the games they are. Nothing when the answer is not a JSON object.
+// list (the first kMaxListGames usable ones), with the games they are. Nothing when the answer is not a
+// JSON object.
 struct CrosspromoAnswer {
     engine::Value version;
     engine::Value kept = engine::Value::array();
@@ -155,6 +160,8 @@ class LibCrosspromo {
     static constexpr const char* kListFile = "crosspromo_v3.json";
     static constexpr const char* kVersionFile = "crosspromo_v3_version_local.json";
     static constexpr const char* kPath = "/cooking_games/list.php";
+    // Icons downloading at once (each holds a socket and a file); the rest wait their turn.
+    static constexpr size_t kMaxIconDownloads = 4;
 
     // Loading the module: init().
     explicit LibCrosspromo(App& app);
@@ -190,6 +197,8 @@ class LibCrosspromo {
     void on_list_response(const std::string& url, const engine::HttpResponse& response);
     void save_games_list(const CrosspromoAnswer& answer);
     void download_icon(const CrosspromoGame& game);
+    void startQueuedIcons();
+    void storeIcon(const std::string& url, const std::string& icon, const engine::HttpResponse& response);
     void on_icon_response(const std::string& url, const std::string& icon,
                           const engine::HttpResponse& response);
     // The stored list, or nothing when it cannot be read.
@@ -207,7 +216,9 @@ class LibCrosspromo {
     std::vector<CrosspromoGame> current_games_;
     int currentCheck_ = 0;
     int refresh_count_ = 0;
-    std::set<std::string> iconsInFlight_;
+    std::set<std::string> iconsInFlight_;   // downloading or waiting
+    std::deque<CrosspromoGame> iconQueue_;  // waiting, in list order
+    size_t iconsDownloading_ = 0;
     engine::OwnerScope scope_;
 };
 

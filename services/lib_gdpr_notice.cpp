@@ -135,7 +135,7 @@ void GdprNotice::onAnswer(const engine::HttpResponse& response) {
     if (!data || !data->is_object()) return;
     // Without a text there is nothing to tell the user; the next launch asks again.
     const engine::Value& text = engine::getField(*data, "t");
-    if (!text.is_string()) return;
+    if (!text.is_string() || text.get_ref<const std::string&>().empty()) return;
     if (text.get<std::string>() == "e") {
         debug("Not in EU");
         saveSeen();
@@ -191,10 +191,13 @@ void GdprNotice::layoutStrip(GdprStrip& strip) {
     strip.lineCount = lines.size();
     strip.stripHeight = height;
 
-    // The strip's children hang from its top edge, which lies y units below the visible top.
+    // The strip's children hang from its top edge, which lies y units below the visible top; it is held
+    // on screen, since once shown the notice counts as seen for good.
+    const double visibleHeight = screen.contentHeight() - 2 * screen.screenOriginY();
+    const double y = std::clamp(strip.answer.y, 0.0, std::max(0.0, visibleHeight - height));
     engine::Group& group = strip.group();
     group.x = screen.contentWidth() / 2;
-    group.y = screen.screenOriginY() + strip.answer.y + height / 2;
+    group.y = screen.screenOriginY() + y + height / 2;
     display.stage().insert(strip.view());
 
     GdprStrip* self = &strip;

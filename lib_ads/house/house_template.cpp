@@ -267,4 +267,23 @@ std::vector<BlockRange> computeBlocks(const Layout& layout, double width, double
     return ranges;
 }
 
+bool hasUsableClose(const Layout& layout, const engine::Value& creative) {
+    const engine::Value& assets = engine::getField(creative, "assets");
+    return std::any_of(layout.items.begin(), layout.items.end(), [&](const LayoutItem& item) {
+        if (item.touch_id != "close" || item.w == 0.0 || item.h == 0.0) return false;
+        switch (item.type) {
+            case ItemType::Rect:
+            case ItemType::Rating:
+                return true;
+            case ItemType::Image:
+                return !item.asset.empty() && engine::getField(assets, item.asset).is_string();
+            case ItemType::Control:
+                return item.object && !item.object_id.empty();
+            case ItemType::Unknown:
+                return false;
+        }
+        return false;
+    });
+}
+
 }  // namespace wendlow::house

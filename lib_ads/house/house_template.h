@@ -101,6 +101,11 @@ struct Layout {
 // The layout of a stored template; nothing when it has no `layout` object.
 std::optional<Layout> readTemplate(const engine::Value& templateData);
 
+// Whether the layout has an item that can make a close control for the creative: a rectangle, the rating,
+// an image of one of the creative's assets or a control item, with the touch id "close" and no zero size.
+// Whether it ends up on screen and reachable is known only once the view is built.
+bool hasUsableClose(const Layout& layout, const engine::Value& creative);
+
 // One block's range along the axis the blocks divide.
 struct BlockRange {
     double start = 0, end = 0;

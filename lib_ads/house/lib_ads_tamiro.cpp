@@ -242,7 +242,10 @@ void HouseInterstitial::on_template_request(const std::string& name, const std::
     }
     auto answer = engine::decodeJson(response.body);
     const Value& layoutTemplate = answer ? engine::getField(*answer, "template") : Value();
-    if (!answer || !engine::truthy(engine::getField(*answer, "success")) || !layoutTemplate.is_object() ||
+    // A template of the wrong shape never replaces the cached one: without a close it could trap the child.
+    auto layout = layoutTemplate.is_object() ? readTemplate(layoutTemplate) : std::nullopt;
+    if (!answer || !engine::truthy(engine::getField(*answer, "success")) || !layout ||
+        !hasUsableClose(*layout, creative_data) ||
         !saveTable(app_.rt.files(), layoutTemplate, cachePath(name))) {
         Value details = answer ? engine::getField(*answer, "info") : Value();
         noads("Error: layout template failed", {{"details", details}});

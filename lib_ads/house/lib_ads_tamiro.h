@@ -8,10 +8,11 @@
 //
 // Outside input is checked before use: image file names from the creative must be plain image names and
 // a template name a plain file name; an image takes its name only once it has arrived whole with an
-// accepted status and the PNG type (it is downloaded under a temporary name first). The backdrop swallows
-// every touch, so nothing under an open ad reacts; a creative is therefore ready, and shown, only when a
-// touch on a close control inside the screen reaches it (tried on the built view). The adapter counts as
-// initialised only with a usable cache folder.
+// accepted status, the PNG type and a PNG header of at most a screen's worth of pixels (it is downloaded
+// under a temporary name first, which start-up sweeps away). The backdrop swallows every touch, so
+// nothing under an open ad reacts; a creative is therefore ready, and shown, only when a touch on a close
+// control inside the screen reaches it (tried on the built view). The adapter counts as initialised only
+// with a usable cache folder.
 //
 // Lifetimes: every request, listener and the view's callbacks belong to the adapter's scope (or the view's),
 // so nothing runs once the adapter has gone.

@@ -22,7 +22,8 @@ struct HeadlessGameOptions {
     std::string profile = std::string(engine::kDefaultDeviceProfile);
     std::optional<PixelSize> size;  // default: the profile's target size
     bool autoplay = false;
-    bool sdlBlendOnly = false;  // every image copy drawn by SDL (the reference of our own blend)
+    bool sdlBlendOnly = false;       // every image copy drawn by SDL (the reference of our own blend)
+    bool relativeDocuments = false;  // the documents folder named relative to the working directory
 };
 
 class HeadlessGame {
@@ -38,7 +39,7 @@ class HeadlessGame {
         setup.options.autoplay = options.autoplay;
         setup.profile = profile_;
         setup.resources = WENDLOW_RESOURCE_DIR;
-        setup.documents = dir_.path();
+        setup.documents = options.relativeDocuments ? std::filesystem::relative(dir_.path()) : dir_.path();
         setup.target = canvas_.renderer();
         setup.rendering = {canvas_.surface(), options.sdlBlendOnly};
         setup.out = &out;

@@ -12,8 +12,10 @@
 #include "desktop/screen_shape.h"
 #include "desktop/screenshots.h"
 #include "engine/display/display.h"
+#include "engine/plugins/plugin_host.h"
 #include "engine/scene/scene_manager.h"
 #include "tests/desktop/headless_game.h"
+#include "tests/desktop/test_images.h"
 
 namespace {
 
@@ -191,6 +193,52 @@ TEST_F(SessionDialogs, TheGameHearsNoKeysWhileADialogIsShown) {
     game.pressKey(SDLK_ESCAPE);
     game.frames(30);
     EXPECT_EQ(game.rt().scenes().currentName(), "menu");
+}
+
+// A network's full-screen ad covers the game: no key reaches the game under it, and the back key closes
+// it where the device has one.
+TEST(SessionAds, KeysUnderAFullScreenAdNeverReachTheGame) {
+    for (const char* profile : {"android-simulator", "iphone"}) {
+        SCOPED_TRACE(profile);
+        const bool hasBackKey = std::string(profile) != "iphone";
+        HeadlessGame game({.profile = profile});
+        game.frames(30);
+        game.rt().scenes().gotoScene("playroom", {"", 0, {}});
+        game.frames(30);
+        engine::SimAdPlugin* ad = game.rt().plugins().simulatedAd("admob");
+        ad->setShowScript({std::nullopt, true});
+        ad->call("init", {"app", false, false});
+        ad->call("load_interstitial", {"unit", false, true, false});
+        game.frames(40);
+        ad->call("show_interstitial", {});
+        ASSERT_TRUE(ad->shownAd());
+
+        game.pressKey(SDLK_ESCAPE);
+        game.frames(30);
+        EXPECT_EQ(game.rt().scenes().currentName(), "playroom");
+        EXPECT_EQ(!ad->shownAd().has_value(), hasBackKey);
+        if (!hasBackKey) continue;
+        game.pressKey(SDLK_ESCAPE);
+        game.frames(30);
+        EXPECT_EQ(game.rt().scenes().currentName(), "menu");
+    }
+}
+
+// A documents folder given relative to the working directory still draws the images downloaded into it.
+TEST(SessionFolders, ADownloadedImageDrawsWithARelativeDocumentsFolder) {
+    HeadlessGame game({.relativeDocuments = true});
+    desktop::testing::writePng(game.dir() / "xpcache/red.png", 4, 4, [](int, int) {
+        return desktop::Rgba8{255, 0, 0, 255};
+    });
+    const auto path = game.rt().files().pathForFile("xpcache/red.png");
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(path->is_absolute());
+    auto image = game.rt().display().newImageRect(path->string(), 320, 480);
+    image->x = 160, image->y = 240;
+    game.frames(1);
+    const desktop::Rgba8 drawn = game.pixelAtContent(160, 240);
+    EXPECT_GT(drawn.r, 240);
+    EXPECT_LT(drawn.g, 16);
 }
 
 TEST_F(SessionDialogs, PermissionRequestsAreAllowedOrDenied) {

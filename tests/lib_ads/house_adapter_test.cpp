@@ -369,6 +369,35 @@ TEST_F(HouseAdTest, AKeptImageThatIsNoScreenImageIsFetchedAgain) {
     }
 }
 
+// A newer template that could not make a close, or is no layout at all, is a failed template: the cached
+// one stays as it was.
+TEST_F(HouseAdTest, ATemplateWithoutAUsableCloseNeverReplacesTheCachedOne) {
+    Value noClose = defaultTemplate();
+    noClose["version"] = 3;
+    noClose["layout"]["items"].erase("close");
+    Value closeOnMissingAsset = noClose;
+    closeOnMissingAsset["layout"]["items"]["close"] = {{"z", 3}, {"asset", "nope"}, {"touch_id", "close"}};
+    Value zeroSized = noClose;
+    zeroSized["layout"]["items"]["close"] = {{"z", 3}, {"type", "rect"}, {"w", 0}, {"touch_id", "close"}};
+    const Value wrongShape = {{"version", 3}, {"anything", true}};
+    for (const Value& bad : {noClose, closeOnMissingAsset, zeroSized, wrongShape}) {
+        SCOPED_TRACE(bad.dump());
+        freshApp();
+        initAdapter();
+        ASSERT_TRUE(engine::isTrue(load(), "success"));
+        adapter->show_interstitial(hook());
+        const auto cached = rt->files().read("xpcache/t1");
+
+        server.answer("creative", {200, creativeJson({{"tpl_version", 3}})});
+        server.answer("template", {200, engine::encodeJson({{"success", true}, {"template", bad}})});
+        Value result = load();
+        EXPECT_TRUE(engine::isFalse(result, "success"));
+        EXPECT_EQ(engine::getString(result, "info"), "Error: layout template failed");
+        EXPECT_EQ(rt->files().read("xpcache/t1"), cached);
+        serveDefaultAd();
+    }
+}
+
 TEST_F(HouseAdTest, ContentTypeIsReadWhateverTheHeaderCase) {
     server.answer("/xp/bg.png", {200, testing::kPng, "Image/PNG; charset=binary", "content-type"});
     initAdapter();

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -288,6 +290,46 @@ TEST_F(CrosspromoTest, OnlyWholeImagesCountAsIcons) {
         EXPECT_FALSE(documentExists(icon(name))) << name;
         EXPECT_FALSE(documentExists(icon(name) + ".download")) << name;
     }
+}
+
+// Icons download a few at a time, so a long list stores every icon it keeps even when the process may hold
+// few descriptors, and a save in the middle of the downloads still finds one. A list asks for no more than
+// the games it keeps.
+TEST_F(CrosspromoTest, ALongListDownloadsItsIconsAFewAtATime) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < kMaxListGames + 50; ++i) names.push_back("g" + std::to_string(i));
+    const std::vector<std::string> keptNames(names.begin(), names.begin() + kMaxListGames);
+    answerList(2, names);
+    serveIcons(names);
+
+    // Room for what is open now, a few downloads and a save; not for a hundred downloads at once.
+    size_t open = 0;
+    for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) ++open;
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = open + 40;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{saved};
+
+    auto iconRequests = [&] {
+        const auto targets = server.targets();
+        return std::count_if(targets.begin(), targets.end(),
+                             [](const std::string& t) { return t.rfind("/new_icons/", 0) == 0; });
+    };
+    startWithButton();
+    ASSERT_TRUE(pumpUntil([&] { return iconRequests() > 0; }));
+    EXPECT_TRUE(rt->files().write("session.dat", "{}"));
+    ASSERT_TRUE(rt->http().pumpUntil([&] { return iconsStored(keptNames) && rt->http().pendingCount() == 0; },
+                                     20000));
+    EXPECT_FALSE(documentExists(icon(names.back())));
+    EXPECT_EQ(iconRequests(), static_cast<long>(kMaxListGames));
+    auto stored = rt->files().read(kListFile);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(engine::decodeJson(*stored)->size(), kMaxListGames);
 }
 
 TEST_F(CrosspromoTest, AnIconIsNeverDownloadedTwiceAtOnce) {

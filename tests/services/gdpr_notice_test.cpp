@@ -93,12 +93,17 @@ TEST_F(GdprNoticeTest, StripLayoutFollowsTheAnswer) {
         size_t lines;
         double height;
         double firstLineY;  // from the strip's top edge
+        double shownY;      // the strip's top below the visible top; kBottom: resting on the visible bottom
     };
+    constexpr double kBottom = -1;
     const Case cases[] = {
-        {"one line is centred", "Hello", 0, 1, 23, 23.0 / 2},
-        {"empty pieces count", "a\\n\\nb", 0, 3, 49, 49.0 / 2 - 14.5},
-        {"offset below the top", "Hello", 30, 1, 23, 23.0 / 2},
-        {"a wide line scales every line", wide + "\\nshort", 0, 2, 36, 36.0 / 2 - 8},
+        {"one line is centred", "Hello", 0, 1, 23, 23.0 / 2, 0},
+        {"empty pieces count", "a\\n\\nb", 0, 3, 49, 49.0 / 2 - 14.5, 0},
+        {"offset below the top", "Hello", 30, 1, 23, 23.0 / 2, 30},
+        {"a wide line scales every line", wide + "\\nshort", 0, 2, 36, 36.0 / 2 - 8, 0},
+        // A notice that counts as seen once shown must be where it can be read.
+        {"above the screen is held at its top", "Hello", -40, 1, 23, 23.0 / 2, 0},
+        {"below the screen is held at its bottom", "Hello", 5000, 1, 23, 23.0 / 2, kBottom},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +115,9 @@ TEST_F(GdprNoticeTest, StripLayoutFollowsTheAnswer) {
         ASSERT_TRUE(
             game.rt->http().pumpUntil([&] { return game.app.gdpr_notice->notice() != nullptr; }, 400));
         auto shown = game.app.gdpr_notice->notice();
-        const double top = game.rt->display().screen().screenOriginY() + c.y;
+        const engine::ScreenMetrics& screen = game.rt->display().screen();
+        const double top =
+            c.shownY == kBottom ? 480 - screen.screenOriginY() - c.height : screen.screenOriginY() + c.shownY;
         EXPECT_EQ(shown->lineCount, c.lines);
         const engine::Bounds bg = shown->item("bg")->contentBounds();
         EXPECT_NEAR(bg.yMin, top, 1e-9);
@@ -135,9 +142,13 @@ TEST_F(GdprNoticeTest, AnswersThatShowNothing) {
         bool seen;  // "gdpr_notice.json" written
     };
     const Case cases[] = {
-        {"not in the EU", "", R"({"t":"e"})", true},  {"no connection", testing::kNoConnection, "", false},
-        {"not JSON", "", "<html>oops</html>", false}, {"not an object", "", R"(["t","e"])", false},
-        {"no text", "", R"({"ttc":0,"n":1})", false}, {"a text that is not text", "", R"({"t":42})", false},
+        {"not in the EU", "", R"({"t":"e"})", true},
+        {"no connection", testing::kNoConnection, "", false},
+        {"not JSON", "", "<html>oops</html>", false},
+        {"not an object", "", R"(["t","e"])", false},
+        {"no text", "", R"({"ttc":0,"n":1})", false},
+        {"a text that is not text", "", R"({"t":42})", false},
+        {"an empty text", "", R"({"t":"","ttc":0,"n":1})", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
