@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "activities/activity_table.h"
 #include "engine/device/device_profile.h"
 #include "engine/display/display.h"
+#include "engine/display/sprite.h"
 #include "game/lib_characters.h"
 #include "game/rotation.h"
 #include "services/lib_crosspromo_v3.h"
@@ -57,14 +59,20 @@ class Picture {
     bool drawn(int x, int y) const {
         return x >= 0 && y >= 0 && x < w_ && y < h_ && alpha_[static_cast<size_t>(y * w_ + x)] > kSeen;
     }
-    // The drawn pixels' box as fractions of the picture, empty when nothing is drawn.
-    Bounds drawnBox() const {
+    // The drawn pixels' box as fractions of the region (by default the whole picture, else a box of
+    // pixels such as one frame of a sheet), empty when nothing is drawn.
+    Bounds drawnBox() const { return drawnBox(Bounds::box(0, 0, w_, h_)); }
+    Bounds drawnBox(const Bounds& region) const {
         Bounds b;
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x)
+        const int x0 = static_cast<int>(region.xMin), y0 = static_cast<int>(region.yMin);
+        const int x1 = static_cast<int>(region.xMax), y1 = static_cast<int>(region.yMax);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
                 if (drawn(x, y)) {
-                    b.add(engine::Point{static_cast<double>(x) / w_, static_cast<double>(y) / h_});
-                    b.add(engine::Point{static_cast<double>(x + 1) / w_, static_cast<double>(y + 1) / h_});
+                    b.add(engine::Point{(x - region.xMin) / region.width(),
+                                        (y - region.yMin) / region.height()});
+                    b.add(engine::Point{(x + 1 - region.xMin) / region.width(),
+                                        (y + 1 - region.yMin) / region.height()});
                 }
         return b;
     }
@@ -99,18 +107,37 @@ void shownLeaves(const DisplayObject& o, std::vector<const DisplayObject*>& out)
     out.push_back(&o);
 }
 
-// What a leaf covers on the screen, in content units: an image's drawn pixels, any other leaf's box.
+// The drawn pixels' box of a leaf as fractions of its frame: an image's whole picture, a sprite's current
+// frame of its sheet; nullopt for other leaves (their whole box counts).
+std::optional<Bounds> drawnFraction(const DisplayObject& leaf) {
+    if (leaf.kind() == DisplayObject::Kind::Image) {
+        const Picture& pic = picture(static_cast<const engine::ImageRect&>(leaf).file);
+        if (pic.loaded()) return pic.drawnBox();
+    }
+    if (leaf.kind() == DisplayObject::Kind::Sprite) {
+        const auto& sprite = static_cast<const engine::Sprite&>(leaf);
+        const engine::ImageSheet& sheet = sprite.sheet();
+        const Picture& pic = picture(sheet.file);
+        const int index = sprite.sheetFrameIndex();
+        if (pic.loaded() && sheet.sheetWidth > 0 && sheet.sheetHeight > 0 && index >= 1 &&
+            index <= static_cast<int>(sheet.frames.size())) {
+            const engine::SheetFrame& f = sheet.frames[static_cast<size_t>(index - 1)];
+            const double sx = pic.width() / sheet.sheetWidth, sy = pic.height() / sheet.sheetHeight;
+            return pic.drawnBox(Bounds::box(f.x * sx, f.y * sy, (f.x + f.width) * sx, (f.y + f.height) * sy));
+        }
+    }
+    return std::nullopt;
+}
+
+// What a leaf covers on the screen, in content units.
 Bounds drawnBox(const DisplayObject& leaf) {
+    const auto f = drawnFraction(leaf);
+    if (!f) return leaf.contentBounds();
+    if (f->empty()) return {};
     const Bounds local = leaf.localBounds();
-    if (leaf.kind() != DisplayObject::Kind::Image) return leaf.contentBounds();
-    const auto& image = static_cast<const engine::ImageRect&>(leaf);
-    const Picture& pic = picture(image.file);
-    if (!pic.loaded()) return leaf.contentBounds();
-    const Bounds f = pic.drawnBox();
-    if (f.empty()) return {};
     Bounds out;
-    for (double fx : {f.xMin, f.xMax})
-        for (double fy : {f.yMin, f.yMax})
+    for (double fx : {f->xMin, f->xMax})
+        for (double fy : {f->yMin, f->yMax})
             out.add(leaf.localToContent({local.xMin + fx * local.width(), local.yMin + fy * local.height()}));
     return out;
 }
@@ -162,13 +189,47 @@ engine::DeviceProfile profileOf(const Shape& shape) {
     return p;
 }
 
-// Parts of other scenes seen leaving the screen on at least one shape; their owners judge them and take
-// them off this list as they fix them.
-const std::set<std::string> kKnownOutside = {
-    "bath/faucet_button", "care/toy_cat",        "dressup/toy_pillow",  "feed/milk_box",
-    "outside/bird_1",     "outside/seed_bag",    "outside/treetop",     "sleep/bedspread",
-    "sleep/light_switch", "toys/closet_object7", "toys/hidden_object1", "toys/hidden_object2",
+// Screen edges, as a set of bits.
+enum Edge : unsigned { kLeft = 1, kTop = 2, kRight = 4, kBottom = 8 };
+
+// Parts the rooms place across a screen edge on purpose: the edges each may cross, and how much of its
+// drawn box must still show (on the screen, or with judgedOnRoom inside the 360 x 570 room picture that
+// the widest screens show whole). A name ending in '*' stands for every part it begins.
+struct EdgeCrossing {
+    const char* part;
+    unsigned edges;
+    double minShown;
+    bool judgedOnRoom;
 };
+constexpr EdgeCrossing kEdgeCrossings[] = {
+    // Pulled down below the cot until the child pulls it up over the baby.
+    {"sleep/bedspread", kBottom, 0.5, false},
+    // The pull cord hangs from the ceiling above the screen; its grip is what the child pulls.
+    {"sleep/light_switch", kTop, 0.5, false},
+    // The tree's crown grows out of the top of the playground.
+    {"outside/treetop", kTop, 0.5, false},
+    // Hiding points near the side walls: a sought toy must show a quarter of itself (the toy search's
+    // visibility test counts its pixels).
+    {"toys/hidden_object*", kLeft | kRight, 0.25, false},
+    // The shelves run the room's whole width; the outer slots show whole only on the widest screens.
+    {"toys/closet_object*", kLeft | kRight, 0.5, true},
+};
+
+const EdgeCrossing* edgeCrossing(const std::string& what) {
+    for (const EdgeCrossing& c : kEdgeCrossings) {
+        const std::string part = c.part;
+        if (part.back() == '*' ? what.rfind(part.substr(0, part.size() - 1), 0) == 0 : what == part)
+            return &c;
+    }
+    return nullptr;
+}
+
+// The share of box b that lies inside area a.
+double shownShare(const Bounds& b, const Bounds& a) {
+    const double w = std::min(b.xMax, a.xMax) - std::max(b.xMin, a.xMin);
+    const double h = std::min(b.yMax, a.yMax) - std::max(b.yMin, a.yMin);
+    return std::max(0.0, w) * std::max(0.0, h) / (b.width() * b.height());
+}
 
 class Layout : public testing::GameHarness {
   public:
@@ -212,17 +273,37 @@ class Layout : public testing::GameHarness {
                 b.height() >= v.height() - 1)
                 continue;
             const std::string what = scene + "/" + name;
-            if (kKnownOutside.count(what)) continue;
+            if (const EdgeCrossing* crossing = edgeCrossing(what)) {
+                expectCrossesOnly(what, b, *crossing);
+                continue;
+            }
             if (touchable(*item.view)) {
                 EXPECT_TRUE(inside(what, *item.view));
                 continue;
             }
-            const double shownW = std::min(b.xMax, v.xMax) - std::max(b.xMin, v.xMin);
-            const double shownH = std::min(b.yMax, v.yMax) - std::max(b.yMin, v.yMin);
-            const double shown = std::max(0.0, shownW) * std::max(0.0, shownH) / (b.width() * b.height());
-            EXPECT_GE(shown, 0.5) << shape_.profile << ": decoration " << what << " is drawn at "
-                                  << describe(b) << ", the screen shows " << describe(v);
+            EXPECT_GE(shownShare(b, v), 0.5) << shape_.profile << ": decoration " << what << " is drawn at "
+                                             << describe(b) << ", the screen shows " << describe(v);
         }
+    }
+
+    // A part placed across some edges: inside the others, and enough of it shown.
+    void expectCrossesOnly(const std::string& what, const Bounds& b, const EdgeCrossing& crossing) const {
+        const Bounds v = visible();
+        constexpr double kSlack = 0.5;
+        const std::pair<Edge, bool> kept[] = {{kLeft, b.xMin >= v.xMin - kSlack},
+                                              {kTop, b.yMin >= v.yMin - kSlack},
+                                              {kRight, b.xMax <= v.xMax + kSlack},
+                                              {kBottom, b.yMax <= v.yMax + kSlack}};
+        for (const auto& [edge, inside] : kept)
+            EXPECT_TRUE(inside || (crossing.edges & edge))
+                << shape_.profile << ": " << what << " is drawn at " << describe(b) << " across edge " << edge
+                << " of " << describe(v);
+        const auto& screen = rt->display().screen();
+        const double cx = screen.contentWidth() / 2, cy = screen.contentHeight() / 2;
+        const Bounds area = crossing.judgedOnRoom ? Bounds::box(cx - 180, cy - 285, cx + 180, cy + 285) : v;
+        EXPECT_GE(shownShare(b, area), crossing.minShown)
+            << shape_.profile << ": " << what << " is drawn at " << describe(b) << ", the area shows "
+            << describe(area);
     }
 
     static bool touchable(const DisplayObject& o) {
@@ -368,6 +449,9 @@ TEST(LayoutTest, ActivityGateAndCrossPromotionPartsLieOnScreen) {
             game.app.hub.selected_baby_id = 2;
             ASSERT_TRUE(game.rt->scenes().gotoScene(name));
             game.settle();
+            // Some parts slide in after the scene opens (the milk box, the seed bag): judge the room
+            // once they are in place.
+            game.rt->advance(2000);
             ActivityScene* scene = game.activity(name);
             ASSERT_NE(scene, nullptr);
             if (scene->room()) game.expectPartsInside(name, *scene->room());
