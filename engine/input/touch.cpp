@@ -233,6 +233,13 @@ ObjectPtr TouchSystem::focusOf(int id) const {
     return owner;
 }
 
+int TouchSystem::holderOf(const ObjectPtr& obj) const {
+    if (!obj || obj->isRemoved()) return 0;
+    for (const auto& [id, focus] : focus_)
+        if (focus.lock() == obj) return id;
+    return 0;
+}
+
 bool TouchSystem::dispatchTo(const ObjectPtr& target, const TouchEvent& event) {
     if (!target || target->isRemoved()) return false;
     TouchEvent handed = event;

@@ -47,6 +47,11 @@ class TouchSystem final : public Scopes::Client {
     // The focus owner of a touch, or null (also once the owner has been removed or freed).
     ObjectPtr focusOf(int id = 1) const;
 
+    // The touch whose focus obj holds, or 0.
+    int holderOf(const ObjectPtr& obj) const;
+    // The touch an event's id stands for: the one being delivered for a re-dispatched event (id 0).
+    int resolveId(int id) const;
+
     // Sends `event` to target's listeners as a new "began" whose id is cleared (no propagation).
     bool dispatchTo(const ObjectPtr& target, const TouchEvent& event);
 
@@ -69,7 +74,6 @@ class TouchSystem final : public Scopes::Client {
     void walkHits(Point contentPoint, Visit&& visit) const;
     // Runs obj's listeners through the guard until one returns true.
     bool deliver(const ObjectPtr& obj, TouchEvent event);
-    int resolveId(int id) const;
     ObjectPtr stagePtr() const;
 
     Stage& stage_;
