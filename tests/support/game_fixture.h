@@ -7,12 +7,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "activities/frame/activity_scene.h"
 #include "app/app.h"
 #include "app/sounds.h"
 #include "engine/audio/simulated_mixer.h"
 #include "engine/core/log.h"
+#include "engine/device/device_profile.h"
 #include "engine/input/touch.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/widgets/button.h"
@@ -34,8 +36,16 @@ struct GameHarness {
     App app{*rt, ServiceConfig{}};
     GameDriver driver{app};
 
-    static std::unique_ptr<engine::Runtime> makeRuntime(const TempDir& dir) {
-        auto runtime = std::make_unique<engine::Runtime>(testRuntimeConfig(dir));
+    GameHarness() = default;
+    // On the named device profile (its screen shape).
+    explicit GameHarness(std::string_view profile) : rt(makeRuntime(tmp, profile)) {}
+
+    static std::unique_ptr<engine::Runtime> makeRuntime(const TempDir& dir, std::string_view profile = {}) {
+        engine::RuntimeConfig config = testRuntimeConfig(dir);
+        if (!profile.empty()) {
+            if (auto found = engine::findDeviceProfile(profile)) config.profile = *found;
+        }
+        auto runtime = std::make_unique<engine::Runtime>(config);
         runtime->log().setSink(nullptr);
         runtime->log().startCapture();
         return runtime;
