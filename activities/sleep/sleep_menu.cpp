@@ -208,8 +208,9 @@ void SleepMenu::land(const std::string& key, const std::string& target_key, engi
     auto cot = r->layer("middle");
     auto placed = app().rt.display().newImageRect(sleep::out_image(position), record->out_width,
                                                   record->out_height, cot.get());
-    // The cot may be displaced by a rock: the landing point is taken into its frame.
-    const engine::Point local = cot->contentToLocal(target);
+    // The cot's places are in its own frame, so a toy lands on its place whether or not a rock displaces
+    // the cot; the pacifier goes where the mouth is now, taken into the cot's frame.
+    const engine::Point local = record->pacifier ? cot->contentToLocal(target) : target;
     placed->x = local.x;
     placed->y = local.y;
     placed->name = target_key;

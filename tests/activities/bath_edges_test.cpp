@@ -156,11 +156,7 @@ class BathToysOnScreens : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(BathToysOnScreens, ToysOnTheLowerRowStayInsideTheTub) {
-    h.start();
-    h.pressPlay();
-    h.app.hub.selected_baby_id = 2;
-    ASSERT_TRUE(h.rt->scenes().gotoScene("bath"));
-    h.settle();
+    ASSERT_TRUE(h.enterActivity("bath"));
     auto* scene = dynamic_cast<BathScene*>(h.rt->scenes().getScene("bath"));
     ASSERT_NE(scene, nullptr);
     auto room = scene->bath_room();

@@ -83,6 +83,15 @@ struct GameHarness {
 
     // The title scene's play button, and the Navigation's button of a kind in the current scene.
     void pressPlay() { tapOnAndSettle(*menu()->playButton()); }
+    // Starts, goes past the title and into the activity scene for baby babyId; false when it did not open.
+    bool enterActivity(const std::string& scene, int babyId = 2) {
+        start();
+        pressPlay();
+        app.hub.selected_baby_id = babyId;
+        if (!rt->scenes().gotoScene(scene)) return false;
+        settle();
+        return activity(scene) != nullptr;
+    }
     void pressNavigation(NavButton kind) { ASSERT_TRUE(driver.pressNavigation(kind)) << kindName(kind); }
 
     std::string current() const { return driver.currentScene(); }
