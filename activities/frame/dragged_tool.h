@@ -66,10 +66,8 @@ class DraggedTool {
     void stop_listening();
     bool listening() const { return listener_ != 0; }
 
-    // The steps the listener runs, for a tool handed a touch another way. grab() is false for a tool
-    // already held by another touch; follow() and release() are false for a touch that does not hold it.
-    bool grab(const engine::TouchEvent& event, bool toFront = true);
-    bool follow(const engine::TouchEvent& event);
+    // Lets go of the tool by its holding touch, as a phase "moved" does on a hit that completes a use
+    // (the phase "ended" then never comes for it). False for a touch that does not hold it.
     bool release(const engine::TouchEvent& event);
     // Whether a touch holds the tool now.
     bool held() const;
@@ -85,15 +83,19 @@ class DraggedTool {
     void cancel_motion();
 
   private:
+    bool on_touch(const engine::TouchEvent& event);
+    // False for a tool already held by another touch.
+    bool grab(const engine::TouchEvent& event, bool toFront);
+    // False for a touch that does not hold the tool.
+    bool follow(const engine::TouchEvent& event);
+    // Whether event is of the touch that holds the tool.
+    bool holds(const engine::TouchEvent& event) const;
+
     App& app_;
     std::weak_ptr<Object> owner_;
     engine::ObjectPtr tool_;
     std::weak_ptr<Character> baby_;
     std::string slot_;
-    bool on_touch(const engine::TouchEvent& event);
-    // Whether event is of the touch that holds the tool.
-    bool holds(const engine::TouchEvent& event) const;
-
     int listener_ = 0;
     Phases phases_;
     bool isFocus_ = false;
