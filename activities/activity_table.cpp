@@ -9,7 +9,6 @@
 #include "activities/care/care_scene.h"
 #include "activities/dressup/dressup_scene.h"
 #include "activities/feed/feed_scene.h"
-#include "activities/frame/stand_in_scene.h"
 #include "activities/outside/outside_scene.h"
 #include "activities/sleep/sleep_scene.h"
 #include "activities/toys/toys_scene.h"
@@ -43,16 +42,9 @@ constexpr std::array<ActivityModule, 7> kActivities{{
 
 }  // namespace
 
-bool isBuiltActivity(std::string_view name) {
-    for (const ActivityModule& module : kActivities)
-        if (module.name == name) return module.make != make<StandInScene>;
-    return false;
-}
-
-std::vector<std::string> builtActivities() {
+std::vector<std::string> activityNames() {
     std::vector<std::string> names;
-    for (const ActivityModule& module : kActivities)
-        if (isBuiltActivity(module.name)) names.emplace_back(module.name);
+    for (const ActivityModule& module : kActivities) names.emplace_back(module.name);
     return names;
 }
 

@@ -45,7 +45,6 @@ bool Autoplay::reach(const std::string& name) {
 }
 
 bool Autoplay::wanted(const std::string& name) const {
-    if (!wendlow::isBuiltActivity(name)) return false;
     auto known = variants_.find(name);
     if (known == variants_.end()) return true;
     auto done = finished_.find(name);
@@ -53,7 +52,7 @@ bool Autoplay::wanted(const std::string& name) const {
 }
 
 bool Autoplay::allPlayed() const {
-    for (const std::string& name : wendlow::builtActivities())
+    for (const std::string& name : wendlow::activityNames())
         if (wanted(name)) return false;
     return true;
 }
@@ -78,8 +77,7 @@ bool Autoplay::playActivity() {
     wendlow::ActivityScene* activity = driver_.activity();
     const std::string name = activity->sceneName();
     const std::string variant = activity->variant();
-    if (wendlow::isBuiltActivity(name))
-        for (const std::string& v : activity->variants()) variants_[name].insert(v);
+    for (const std::string& v : activity->variants()) variants_[name].insert(v);
     // A variant played already while another is still missing: leave as a player may, and ask again.
     if (wanted(name) && finished_[name].count(variant)) {
         out_ << "autoplay: " << name << " left (" << variant << " finished already)" << std::endl;
@@ -90,7 +88,7 @@ bool Autoplay::playActivity() {
     activity->solve(driver_);
     if (!driver_.waitUntil([&] { return driver_.button("next_button") != nullptr; }, kStepTimeoutMs))
         return fail("the activity did not finish");
-    if (wendlow::isBuiltActivity(name)) finished_[name].insert(variant);
+    finished_[name].insert(variant);
     out_ << "autoplay: " << name << " finished (" << (variant.empty() ? std::string() : variant + ", ")
          << "frame " << driver_.rt().frameCount() << ")" << std::endl;
     driver_.advanceFrames(kSettleFrames);

@@ -121,6 +121,8 @@ Runtime::Runtime(RuntimeConfig config) : s_(std::make_unique<Services>(config)) 
         s.display.screen().setPixelSize(config.profile.pixelWidth, config.profile.pixelHeight);
     const auto& inset = config.profile.safeArea;
     s.display.screen().setSafeArea({inset.top, inset.left, inset.bottom, inset.right});
+    // A scene change ends the touches that are down: the incoming scene hears only its own.
+    s.scenes.setChangeStartHook([&touch = s.touch] { touch.cancelAll(); });
     std::unique_ptr<MixerBackend> mixer;
     if (config.realAudio) mixer = SdlMixer::open(s.log);
     if (!mixer) {

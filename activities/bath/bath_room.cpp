@@ -204,9 +204,8 @@ void BathRoom::build() {
     soap_ = std::make_unique<DraggedTool>(*this, soap, character);
     shampoo_ = std::make_unique<DraggedTool>(*this, bottle, character);
     towel_ = std::make_unique<DraggedTool>(*this, item("towel"), character);
-    soap_listener_ = listen(soap, [](BathRoom& r, engine::TouchEvent& e) { return r.on_soap_touch(e); });
-    shampoo_listener_ =
-        listen(bottle, [](BathRoom& r, engine::TouchEvent& e) { return r.on_shampoo_touch(e); });
+    listen_soap();
+    listen_shampoo();
     faucet_listener_ = listen(item("faucet_button"),
                               [](BathRoom& r, engine::TouchEvent& e) { return r.on_faucet_touch(e); });
 
@@ -332,66 +331,53 @@ void BathRoom::remove_bubble(const engine::ObjectPtr& bubble) {
 
 // --- soap
 
-bool BathRoom::on_soap_touch(const engine::TouchEvent& e) {
+void BathRoom::listen_soap() {
     DraggedTool& tool = *soap_;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            tool.grab(e);
-            cancel_current_hint(tool.tool());
-            break;
-        case engine::TouchPhase::Moved:
-            if (tool.follow(e)) {
-                const engine::Point at{tool.tool()->x, tool.tool()->y};
-                if (in_soap_area(at)) add_new_bubble(at, Step::Soap);
-            }
-            break;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            if (!tool.held()) break;
-            tool.release(e);
-            tool.glide_back(kSoapGlideMs);
-            show_current_hint(Step::Soap, true);
-            break;
-    }
-    return true;
+    tool.listen({.began = [this](const engine::TouchEvent&) { cancel_current_hint(soap_->tool()); },
+                 .moved =
+                     [this](const engine::TouchEvent&) {
+                         const engine::Point at{soap_->tool()->x, soap_->tool()->y};
+                         if (in_soap_area(at)) add_new_bubble(at, Step::Soap);
+                     },
+                 .ended =
+                     [this](const engine::TouchEvent&) {
+                         soap_->glide_back(kSoapGlideMs);
+                         show_current_hint(Step::Soap, true);
+                     }});
 }
 
 // --- shampoo
 
-bool BathRoom::on_shampoo_touch(const engine::TouchEvent& e) {
+void BathRoom::listen_shampoo() {
     DraggedTool& tool = *shampoo_;
+    tool.listen({.began =
+                     [this](const engine::TouchEvent&) {
+                         cancel_current_hint(shampoo_->tool());
+                         sound("shampoo_bottle");
+                     },
+                 .moved = [this](const engine::TouchEvent& e) { on_shampoo_moved(e); },
+                 .ended =
+                     [this](const engine::TouchEvent&) {
+                         shampoo_->glide_back(kSoapGlideMs, {}, [this] {
+                             if (auto o = item("shampoo_open")) o->isVisible = false;
+                             if (auto c = item("shampoo")) c->isVisible = true;
+                         });
+                         show_current_hint(Step::Shampoo, true);
+                     }});
+}
+
+void BathRoom::on_shampoo_moved(const engine::TouchEvent& e) {
     auto closed = item("shampoo");
     auto open = item("shampoo_open");
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            tool.grab(e);
-            cancel_current_hint(tool.tool());
-            sound("shampoo_bottle");
-            break;
-        case engine::TouchPhase::Moved:
-            if (!tool.follow(e)) break;
-            if (open && !open->isVisible) {
-                open->isVisible = true;
-                if (closed) closed->isVisible = false;
-            }
-            if (distance({e.x, e.y}, {area_.cx, area_.cy - 50}) < kPourDistance) {
-                unlisten(tool.tool(), shampoo_listener_);
-                tool.release(e);
-                pour();
-            }
-            break;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            if (!tool.held()) break;
-            tool.release(e);
-            tool.glide_back(kSoapGlideMs, {}, [this] {
-                if (auto o = item("shampoo_open")) o->isVisible = false;
-                if (auto c = item("shampoo")) c->isVisible = true;
-            });
-            show_current_hint(Step::Shampoo, true);
-            break;
+    if (open && !open->isVisible) {
+        open->isVisible = true;
+        if (closed) closed->isVisible = false;
     }
-    return true;
+    if (distance({e.x, e.y}, {area_.cx, area_.cy - 50}) < kPourDistance) {
+        shampoo_->stop_listening();
+        shampoo_->release(e);
+        pour();
+    }
 }
 
 void BathRoom::pour() {
@@ -453,10 +439,7 @@ void BathRoom::after_pour() {
         shampoo_->glide_back(kBottleHomeMs, {}, [this] {
             close_bottle();
             pouring_ = false;
-            if (!plug_pulled_)
-                shampoo_listener_ = listen(shampoo_->tool(), [](BathRoom& r, engine::TouchEvent& e) {
-                    return r.on_shampoo_touch(e);
-                });
+            if (!plug_pulled_) listen_shampoo();
         });
     });
 }

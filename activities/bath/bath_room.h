@@ -145,8 +145,9 @@ class BathRoom : public Object {
     void sink_bubble(const engine::ObjectPtr& bubble, double ms);
 
     // washing
-    bool on_soap_touch(const engine::TouchEvent& e);
-    bool on_shampoo_touch(const engine::TouchEvent& e);
+    void listen_soap();
+    void listen_shampoo();
+    void on_shampoo_moved(const engine::TouchEvent& e);
     bool on_head_rub(const engine::TouchEvent& e);
     void pour();
     void pop_drop(int step);
@@ -166,7 +167,7 @@ class BathRoom : public Object {
     bool on_plug_touch(const engine::TouchEvent& e);
     void pull_plug(const engine::ObjectPtr& area);
     void drain();
-    bool on_towel_touch(const engine::TouchEvent& e);
+    void listen_towel();
     void count_stroke();
     void wobble_towel(int step);
 
@@ -191,7 +192,7 @@ class BathRoom : public Object {
     std::array<bath::Circle, 3> holes_{};
 
     std::unique_ptr<DraggedTool> soap_, shampoo_, towel_;
-    int soap_listener_ = 0, shampoo_listener_ = 0, head_listener_ = 0, faucet_listener_ = 0;
+    int head_listener_ = 0, faucet_listener_ = 0;
     std::array<int, 3> plug_listeners_{};
     bool pouring_ = false;
     double shampoo_drop_rest_y_ = 0;

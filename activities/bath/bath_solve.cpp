@@ -44,7 +44,7 @@ void BathRoom::solve(ScenePlayer& player) {
     }
     // Shampoo: pour it on the head, then rub it in.
     for (int attempt = 0; attempt < 3 && shampoo_count_ < bath::kShampooTarget; ++attempt) {
-        if (!player.waitUntil([this] { return shampoo_listener_ != 0 && !pouring_; }, kWaitMs)) return;
+        if (!player.waitUntil([this] { return shampoo_->listening() && !pouring_; }, kWaitMs)) return;
         const engine::Point from = placeOf(shampoo_->tool());
         const engine::Point to{cx, cy - 50};
         std::vector<engine::Point> pourPath;

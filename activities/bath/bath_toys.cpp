@@ -99,9 +99,9 @@ void BathRoom::add_new_toy(int kind, double x, double y) {
     }
     auto img =
         app().rt.display().newImageRect(bath::toy_image(kind), def->width, def->height, layer("toys").get());
-    img->anchorY = 1;
+    // Centred on the spot: the round body that floats it sits on the object's position.
     img->x = x;
-    img->y = y + def->height / 2;
+    img->y = y;
     img->name = name;
     items[name] = img;
     t = FloatingToy{img, {}, kind, ++total_toys_count_};

@@ -228,9 +228,9 @@ void BathRoom::pull_plug(const engine::ObjectPtr& area) {
     for (int i = 0; i < 3; ++i)
         unlisten(item("plug_touch" + std::to_string(i + 1)), plug_listeners_.at(static_cast<size_t>(i)));
     unlisten(item("faucet_button"), faucet_listener_);
-    unlisten(item("soap"), soap_listener_);
+    soap_->stop_listening();
     unlisten(item("head_touch_rect"), head_listener_);
-    unlisten(item("shampoo_layer"), shampoo_listener_);
+    shampoo_->stop_listening();
     app().rt.particles().stop("BubbleEmitter");
     close_water();
     settle_toys();
@@ -268,11 +268,7 @@ void BathRoom::drain() {
             to.y = area_.cy + 40;
             clock().tween(towel_->slot(), towel, to, {.time = kTowelArriveMs, .easing = "outQuad"}, [this] {
                 towel_arrived_ = true;
-                towel_->listen([weak = std::weak_ptr<BathRoom>(std::static_pointer_cast<BathRoom>(
-                                    shared_from_this()))](const engine::TouchEvent& e) {
-                    auto room = weak.lock();
-                    return room && !room->isDestroyed() ? room->on_towel_touch(e) : true;
-                });
+                listen_towel();
             });
         });
     });
@@ -284,25 +280,14 @@ bool BathRoom::towel_ready() const {
     return towel_arrived_ && towel_ && towel_->listening();
 }
 
-bool BathRoom::on_towel_touch(const engine::TouchEvent& e) {
-    DraggedTool& tool = *towel_;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            tool.grab(e);
-            cancel_current_hint(tool.tool());
-            break;
-        case engine::TouchPhase::Moved:
-            if (tool.follow(e) && !is_dry_ && in_drying_area({tool.tool()->x, tool.tool()->y}))
-                count_stroke();
-            break;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            if (!tool.held()) break;
-            tool.release(e);
-            tool.glide_back(kGlideBackMs);
-            break;
-    }
-    return true;
+void BathRoom::listen_towel() {
+    towel_->listen({.began = [this](const engine::TouchEvent&) { cancel_current_hint(towel_->tool()); },
+                    .moved =
+                        [this](const engine::TouchEvent&) {
+                            const engine::Point at{towel_->tool()->x, towel_->tool()->y};
+                            if (!is_dry_ && in_drying_area(at)) count_stroke();
+                        },
+                    .ended = [this](const engine::TouchEvent&) { towel_->glide_back(kGlideBackMs); }});
 }
 
 void BathRoom::count_stroke() {

@@ -94,14 +94,14 @@ class CareRoom : public Object {
     bool on_room_toy_touch(const engine::TouchEvent& e, const std::string& name);
     void bounce_toy(const std::string& name, size_t step);
     bool on_handkerchief_box_touch(const engine::TouchEvent& e);
-    bool on_handkerchief_touch(const engine::TouchEvent& e);
+    void on_handkerchief_moved(const engine::TouchEvent& e);
     void wipe_nose(int step, engine::Point snot);
     void fade_handkerchief();
     bool on_cream_tube_touch(const engine::TouchEvent& e);
     bool on_cream_rub(const engine::TouchEvent& e, const std::string& part);
     void rub_cream();
     bool on_toothbrush_tap(const engine::TouchEvent& e);
-    bool on_toothbrush_touch(const engine::TouchEvent& e);
+    void on_toothbrush_moved();
     void brush(engine::Point at);
     void fade_toothbrush();
     engine::Point snot_place() const;
@@ -115,7 +115,7 @@ class CareRoom : public Object {
     std::optional<int> sound_channel_;
 
     std::unique_ptr<DraggedTool> handkerchief_, toothbrush_;
-    int box_listener_ = 0, handkerchief_listener_ = 0, tube_listener_ = 0, brush_listener_ = 0;
+    int box_listener_ = 0, tube_listener_ = 0;
     bool wiping_ = false;
     // The rubbing touch of each part: the touch that began on it.
     struct RubTouch {

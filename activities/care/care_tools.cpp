@@ -56,7 +56,7 @@ engine::Point CareRoom::snot_place() const {
 }
 
 bool CareRoom::on_handkerchief_box_touch(const engine::TouchEvent& e) {
-    if (e.phase != engine::TouchPhase::Began) return true;
+    if (e.phase != engine::TouchPhase::Began || (handkerchief_ && handkerchief_->held())) return true;
     sound("toy_move");
     auto cloth = item("handkerchief");
     if (!cloth) {
@@ -69,43 +69,26 @@ bool CareRoom::on_handkerchief_box_touch(const engine::TouchEvent& e) {
         cloth->x = e.x;
         cloth->y = e.y;
     }
-    unlisten(cloth, handkerchief_listener_);
-    handkerchief_listener_ =
-        listen(cloth, [](CareRoom& r, engine::TouchEvent& ev) { return r.on_handkerchief_touch(ev); });
+    handkerchief_->listen({.moved = [this](const engine::TouchEvent& ev) { on_handkerchief_moved(ev); },
+                           .ended = [this](const engine::TouchEvent&) { fade_handkerchief(); }});
     app().rt.touch().dispatchTo(cloth, e);
     return true;
 }
 
-bool CareRoom::on_handkerchief_touch(const engine::TouchEvent& e) {
+void CareRoom::on_handkerchief_moved(const engine::TouchEvent& e) {
     DraggedTool& tool = *handkerchief_;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            tool.grab(e);
-            break;
-        case engine::TouchPhase::Moved: {
-            if (!tool.follow(e)) break;
-            auto b = baby();
-            auto snot = b ? b->item("snot") : nullptr;
-            if (!snot || !snot->isVisible || wiping_) break;
-            const engine::Point at = snot_place();
-            if (!inside({tool.tool()->x, tool.tool()->y}, at, kSnotSize, kSnotSize)) break;
-            wiping_ = true;
-            unlisten(item("handkerchief_box"), box_listener_);
-            sound("blow_nose");
-            b->nose_blow();
-            unlisten(tool.tool(), handkerchief_listener_);
-            tool.release(e);
-            wipe_nose(0, at);
-            break;
-        }
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            if (!tool.held()) break;
-            tool.release(e);
-            fade_handkerchief();
-            break;
-    }
-    return true;
+    auto b = baby();
+    auto snot = b ? b->item("snot") : nullptr;
+    if (!snot || !snot->isVisible || wiping_) return;
+    const engine::Point at = snot_place();
+    if (!inside({tool.tool()->x, tool.tool()->y}, at, kSnotSize, kSnotSize)) return;
+    wiping_ = true;
+    unlisten(item("handkerchief_box"), box_listener_);
+    sound("blow_nose");
+    b->nose_blow();
+    tool.stop_listening();
+    tool.release(e);
+    wipe_nose(0, at);
 }
 
 // The wiping chain under "snort": onto the nose, then two little rubs.
@@ -146,7 +129,7 @@ void CareRoom::fade_handkerchief() {
     auto cloth = item("handkerchief");
     if (!cloth) return;
     sound("trash");
-    unlisten(cloth, handkerchief_listener_);
+    if (handkerchief_) handkerchief_->stop_listening();
     engine::TweenTargets to;
     to.alpha = 0;
     to.y = area_.height + 50;
@@ -269,37 +252,19 @@ bool CareRoom::on_toothbrush_tap(const engine::TouchEvent& e) {
     active->y = inactive->y;
     active->isVisible = true;
     inactive->isVisible = false;
-    unlisten(active, brush_listener_);
-    brush_listener_ =
-        listen(active, [](CareRoom& r, engine::TouchEvent& ev) { return r.on_toothbrush_touch(ev); });
+    toothbrush_->listen({.moved = [this](const engine::TouchEvent&) { on_toothbrush_moved(); },
+                         .ended = [this](const engine::TouchEvent&) { fade_toothbrush(); }});
     cancel_current_hint();
     app().rt.touch().dispatchTo(active, e);
     return true;
 }
 
-bool CareRoom::on_toothbrush_touch(const engine::TouchEvent& e) {
-    DraggedTool& tool = *toothbrush_;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            tool.grab(e);
-            break;
-        case engine::TouchPhase::Moved: {
-            if (!tool.follow(e)) break;
-            auto b = baby();
-            auto dirt = b ? b->item("tooth_dirt") : nullptr;
-            if (!dirt || !dirt->isVisible) break;
-            const engine::Point at{tool.tool()->x, tool.tool()->y};
-            if (inside(at, contentOf(dirt), kScrapsWidth, kScrapsHeight)) brush(at);
-            break;
-        }
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            if (!tool.held()) break;
-            tool.release(e);
-            fade_toothbrush();
-            break;
-    }
-    return true;
+void CareRoom::on_toothbrush_moved() {
+    auto b = baby();
+    auto dirt = b ? b->item("tooth_dirt") : nullptr;
+    if (!dirt || !dirt->isVisible) return;
+    const engine::Point at{toothbrush_->tool()->x, toothbrush_->tool()->y};
+    if (inside(at, contentOf(dirt), kScrapsWidth, kScrapsHeight)) brush(at);
 }
 
 void CareRoom::brush(engine::Point at) {
@@ -340,7 +305,7 @@ void CareRoom::fade_toothbrush() {
     auto active = toothbrush_->tool();
     auto inactive = item("toothbrush_inactive");
     if (!active || !inactive) return;
-    unlisten(active, brush_listener_);
+    toothbrush_->stop_listening();
     engine::TweenTargets to;
     to.x = inactive->x - kBrushAside;
     to.y = inactive->y;

@@ -171,13 +171,8 @@ engine::ObjectPtr DressupMenu::add_garment(const std::string& key, const engine:
     Garment& g = garments_[key];
     g.data = data;
     g.tool = std::make_unique<DraggedTool>(*this, image, baby());
-    std::weak_ptr<DressupMenu> weak = std::static_pointer_cast<DressupMenu>(shared_from_this());
-    std::weak_ptr<engine::DisplayObject> self = image;
-    g.tool->listen([weak, self, key](const engine::TouchEvent& e) {
-        auto menu = weak.lock();
-        if (!menu || menu->isDestroyed() || menu->item(key) != self.lock()) return true;
-        return menu->on_garment_touch(e, key);
-    });
+    g.tool->listen({.began = [this, key](const engine::TouchEvent&) { on_garment_grabbed(key); },
+                    .ended = [this, key](const engine::TouchEvent& e) { on_garment_dropped(e, key); }});
     return image;
 }
 
@@ -191,47 +186,36 @@ void DressupMenu::before_copy_removed() {
     garments_.erase(kCopyKey);
 }
 
-bool DressupMenu::on_garment_touch(const engine::TouchEvent& e, const std::string& key) {
+void DressupMenu::on_garment_grabbed(const std::string& key) {
     auto it = garments_.find(key);
-    if (it == garments_.end() || !it->second.tool) return true;
+    if (it == garments_.end() || !it->second.tool) return;
+    layers["front"]->insert(it->second.tool->tool());
+    if (app().sounds) app().sounds->play_sound("toy_move");
+}
+
+void DressupMenu::on_garment_dropped(const engine::TouchEvent& e, const std::string& key) {
+    auto it = garments_.find(key);
+    if (it == garments_.end() || !it->second.tool) return;
     DraggedTool& tool = *it->second.tool;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            layers["front"]->insert(tool.tool());
-            tool.grab(e);
-            if (app().sounds) app().sounds->play_sound("toy_move");
-            break;
-        case engine::TouchPhase::Moved:
-            tool.follow(e);
-            break;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled: {
-            if (!tool.held()) break;
-            tool.release(e);
-            tool.stop_listening();
-            const engine::Value& data = it->second.data;
-            if (over_strip(e.y, engine::getNumber(data, "out_height"))) {
-                app().debugLine(DressupRoom::kTag, "delete item: " + engine::getString(data, "name"));
-                take_off(key);
-                break;
-            }
-            engine::TweenTargets to;
-            to.x = baby_at_.x + engine::getNumber(data, "snap_x_offset");
-            to.y = baby_at_.y + engine::getNumber(data, "snap_y_offset");
-            std::weak_ptr<DressupMenu> weak = std::static_pointer_cast<DressupMenu>(shared_from_this());
-            engine::ObjectPtr moved = tool.tool();
-            std::weak_ptr<engine::DisplayObject> self = moved;
-            ObjectClock(*this).tween(tool.slot(), moved, to, {.time = kGlideMs, .easing = "outSine"},
-                                     [weak, key, self] {
-                                         auto menu = weak.lock();
-                                         auto garment = self.lock();
-                                         if (menu && garment && !menu->isDestroyed())
-                                             menu->land(key, garment);
-                                     });
-            break;
-        }
+    tool.stop_listening();
+    const engine::Value& data = it->second.data;
+    if (over_strip(e.y, engine::getNumber(data, "out_height"))) {
+        app().debugLine(DressupRoom::kTag, "delete item: " + engine::getString(data, "name"));
+        take_off(key);
+        return;
     }
-    return true;
+    engine::TweenTargets to;
+    to.x = baby_at_.x + engine::getNumber(data, "snap_x_offset");
+    to.y = baby_at_.y + engine::getNumber(data, "snap_y_offset");
+    std::weak_ptr<DressupMenu> weak = std::static_pointer_cast<DressupMenu>(shared_from_this());
+    engine::ObjectPtr moved = tool.tool();
+    std::weak_ptr<engine::DisplayObject> self = moved;
+    ObjectClock(*this).tween(tool.slot(), moved, to, {.time = kGlideMs, .easing = "outSine"},
+                             [weak, key, self] {
+                                 auto menu = weak.lock();
+                                 auto garment = self.lock();
+                                 if (menu && garment && !menu->isDestroyed()) menu->land(key, garment);
+                             });
 }
 
 void DressupMenu::take_off(const std::string& key) {

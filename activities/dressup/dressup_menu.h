@@ -69,7 +69,8 @@ class DressupMenu : public ActivityMenu {
     void select_category(int position);
     engine::ObjectPtr add_garment(const std::string& key, const engine::Value& data, engine::Point at,
                                   const std::string& layer);
-    bool on_garment_touch(const engine::TouchEvent& e, const std::string& key);
+    void on_garment_grabbed(const std::string& key);
+    void on_garment_dropped(const engine::TouchEvent& e, const std::string& key);
     void take_off(const std::string& key);
     void land(const std::string& key, const engine::ObjectPtr& moved);
     void smile();

@@ -55,12 +55,10 @@ std::shared_ptr<Object> DressupScene::new_menu() {
 void DressupScene::dress_check() {
     auto baby = character();
     if (dressed()) {
-        const bool was_shown = finished();
-        check_finish();
-        if (!was_shown && finished() && baby) baby->expression("smile");
+        if (check_finish() && baby) baby->expression("smile");
         return;
     }
-    if (navigation()) navigation()->disable_button(NavButton::next_button);
+    withdraw_finish();
     app().debugLine(tag(), "not finished");
     if (baby) baby->expression("normal");
 }

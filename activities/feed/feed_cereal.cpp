@@ -215,11 +215,8 @@ void CerealRecipe::add_berries() {
         room_.app().rt.particles().stop("BerriesEmmiter");
         ingredients_.new_food_item("", "berries_plate");
         spoon_ = std::make_unique<DraggedTool>(room_, room_.item("flakes_spoon"), room_.baby());
-        std::weak_ptr<FeedRoom> weak = std::static_pointer_cast<FeedRoom>(room_.shared_from_this());
-        spoon_->listen([weak, this](const engine::TouchEvent& e) {
-            auto room = weak.lock();
-            return room && !room->isDestroyed() ? on_spoon_touch(e) : true;
-        });
+        spoon_->listen(
+            DraggedTool::Phases::all([this](const engine::TouchEvent& e) { on_spoon_touch(e); }, false));
         room_.init_progress_bar();
         hint_.arm(kHintPeriodMs, [this] {
             bounce_object(room_.app(), room_.item("flakes_spoon"), 1, 0.1, 0.05);
@@ -250,11 +247,10 @@ engine::Point CerealRecipe::spoon_tip() const {
     return {spoon->x - kSpoonWidth / 3, spoon->y};
 }
 
-bool CerealRecipe::on_spoon_touch(const engine::TouchEvent& e) {
+void CerealRecipe::on_spoon_touch(const engine::TouchEvent& e) {
     DraggedTool& tool = *spoon_;
     switch (e.phase) {
         case engine::TouchPhase::Began:
-            tool.grab(e, false);
             if (!eat_count_) eat_count_ = 0;
             if (hint_.running()) {
                 // The spoon and its shadow come back from a bounce cut short, as the teat does.
@@ -263,7 +259,6 @@ bool CerealRecipe::on_spoon_touch(const engine::TouchEvent& e) {
             }
             break;
         case engine::TouchPhase::Moved: {
-            if (!tool.follow(e)) break;
             auto shadow = room_.item("flakes_spoon_shadow");
             if (shadow && shadow->isVisible) first_move_of_drag();
             if (!mixed_)
@@ -276,10 +271,9 @@ bool CerealRecipe::on_spoon_touch(const engine::TouchEvent& e) {
         }
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            release_spoon(e);
+            release_spoon();
             break;
     }
-    return true;
 }
 
 void CerealRecipe::first_move_of_drag() {
@@ -374,9 +368,8 @@ void CerealRecipe::feed(const engine::TouchEvent&) {
     if (*eat_count_ == kPortions) room_.init_wipe_step();
 }
 
-void CerealRecipe::release_spoon(const engine::TouchEvent& e) {
+void CerealRecipe::release_spoon() {
     DraggedTool& tool = *spoon_;
-    if (!tool.release(e)) return;
     tool.cancel_motion();
     engine::TweenTargets rest;
     rest.rotation = kSpoonRestRotation;

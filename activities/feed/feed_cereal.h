@@ -53,12 +53,12 @@ class CerealRecipe : public FeedRecipe {
     void pour_flakes();
     void add_berries();
     void show_stirring_hint();
-    bool on_spoon_touch(const engine::TouchEvent& e);
+    void on_spoon_touch(const engine::TouchEvent& e);
     void first_move_of_drag();
     void stir();
     void scoop();
     void feed(const engine::TouchEvent& e);
-    void release_spoon(const engine::TouchEvent& e);
+    void release_spoon();
     engine::Point spoon_tip() const;
     // Shows a level image at vertical scale 0.7 on top of the front layer and fills it in "flakes_fill".
     void grow(const std::string& level, double ms, std::function<void()> done);

@@ -81,11 +81,8 @@ void Ingredients::tip(const std::string& name, engine::Point place, double rotat
 }
 
 void Ingredients::make_draggable(const std::string& name) {
-    std::weak_ptr<FeedRoom> weak = std::static_pointer_cast<FeedRoom>(room_.shared_from_this());
-    tool(name).listen([weak, this, name](const engine::TouchEvent& e) {
-        auto room = weak.lock();
-        return room && !room->isDestroyed() ? on_ingredient_touch(e, name) : true;
-    });
+    tool(name).listen(DraggedTool::Phases::all(
+        [this, name](const engine::TouchEvent& e) { on_ingredient_touch(e, name); }));
 }
 
 bool Ingredients::draggable(const std::string& name) const {
@@ -93,15 +90,13 @@ bool Ingredients::draggable(const std::string& name) const {
     return it != tools_.end() && it->second->listening();
 }
 
-bool Ingredients::on_ingredient_touch(const engine::TouchEvent& e, const std::string& name) {
+void Ingredients::on_ingredient_touch(const engine::TouchEvent& e, const std::string& name) {
     DraggedTool& t = tool(name);
     switch (e.phase) {
         case engine::TouchPhase::Began:
-            t.grab(e);
             if (hint_ && hint_->running()) hint_->stop({t.tool()});
             break;
         case engine::TouchPhase::Moved: {
-            if (!t.follow(e)) break;
             show_shadow(name, false);
             const engine::ObjectPtr& item = t.tool();
             if (distance({item->x, item->y}, drop_point()) < kDropDistance) {
@@ -113,7 +108,7 @@ bool Ingredients::on_ingredient_touch(const engine::TouchEvent& e, const std::st
         }
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            if (t.release(e) && !t.at_rest()) {
+            if (!t.at_rest()) {
                 t.glide_back(kGlideBackMs, {}, [this, name] {
                     room_.sound("food_on_table");
                     show_shadow(name, true);
@@ -121,7 +116,6 @@ bool Ingredients::on_ingredient_touch(const engine::TouchEvent& e, const std::st
             }
             break;
     }
-    return true;
 }
 
 void Ingredients::solve_drop(ScenePlayer& player, const std::string& name) {

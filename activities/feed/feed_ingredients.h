@@ -57,7 +57,7 @@ class Ingredients {
 
   private:
     DraggedTool& tool(const std::string& name);
-    bool on_ingredient_touch(const engine::TouchEvent& e, const std::string& name);
+    void on_ingredient_touch(const engine::TouchEvent& e, const std::string& name);
     void show_shadow(const std::string& name, bool shown);
 
     FeedRoom& room_;

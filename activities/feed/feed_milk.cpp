@@ -244,27 +244,22 @@ void MilkRecipe::hop(int tick) {
     }
     if (shadow) shadow->isVisible = true;
     bottle_ = std::make_unique<DraggedTool>(room_, bottle_layer_);
-    std::weak_ptr<FeedRoom> weak = std::static_pointer_cast<FeedRoom>(room_.shared_from_this());
-    bottle_->listen([weak, this](const engine::TouchEvent& e) {
-        auto room = weak.lock();
-        return room && !room->isDestroyed() ? on_bottle_touch(e) : true;
-    });
+    bottle_->listen(
+        DraggedTool::Phases::all([this](const engine::TouchEvent& e) { on_bottle_touch(e); }, false));
     room_.init_progress_bar();
 }
 
-bool MilkRecipe::on_bottle_touch(const engine::TouchEvent& e) {
+void MilkRecipe::on_bottle_touch(const engine::TouchEvent& e) {
     DraggedTool& tool = *bottle_;
     auto baby = room_.baby();
     switch (e.phase) {
         case engine::TouchPhase::Began:
-            tool.grab(e, false);
             // The hops ran in the group's own tween; a drag ends them where they are.
             room_.cancel_transition("bottle_transition");
             if (baby) baby->release_eye_focus();
             if (shaken_) room_.face_smile();
             break;
         case engine::TouchPhase::Moved:
-            if (!tool.follow(e)) break;
             if (auto shadow = room_.item("bottle_shadow")) shadow->isVisible = false;
             if (!shaken_)
                 count_shake(e.y, e.yStart);
@@ -273,7 +268,6 @@ bool MilkRecipe::on_bottle_touch(const engine::TouchEvent& e) {
             break;
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            if (!tool.release(e)) break;
             swipe_direction_.reset();
             if (baby) baby->swap_eyes_target("touch");
             tool.glide_back(kGlideBackMs, {}, [this] {
@@ -283,7 +277,6 @@ bool MilkRecipe::on_bottle_touch(const engine::TouchEvent& e) {
             room_.face_normal();
             break;
     }
-    return true;
 }
 
 void MilkRecipe::count_shake(double y, double yStart) {

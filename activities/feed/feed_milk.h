@@ -53,7 +53,7 @@ class MilkRecipe : public FeedRecipe {
     void pour_water();
     void close_bottle();
     void hop(int tick);
-    bool on_bottle_touch(const engine::TouchEvent& e);
+    void on_bottle_touch(const engine::TouchEvent& e);
     void count_shake(double y, double yStart);
     bool feeding_test(const engine::TouchEvent& e);
     void drink();

@@ -29,7 +29,6 @@ void FruitPlate::init_feed_fruit(int id) {
     if (layout.positions.empty() || !middle || !front) return;
     room_.add_item("fruit_plate1", feed::feed_image("fruit_plate1.png"), kPlateWidth, kPlateHeight, middle,
                    kPlateX, kPlateY);
-    std::weak_ptr<FeedRoom> weak = std::static_pointer_cast<FeedRoom>(room_.shared_from_this());
     int j = 0;
     for (const feed::PiecePlacement& p : layout.positions) {
         ++j;
@@ -38,10 +37,8 @@ void FruitPlate::init_feed_fruit(int id) {
         piece->rotation = p.rot;
         if (p.ref) piece->xScale = -1;
         auto tool = std::make_unique<DraggedTool>(room_, piece, room_.baby());
-        tool->listen([weak, this, j](const engine::TouchEvent& e) {
-            auto room = weak.lock();
-            return room && !room->isDestroyed() ? on_fruit_piece_touch(e, j) : true;
-        });
+        tool->listen(
+            DraggedTool::Phases::all([this, j](const engine::TouchEvent& e) { on_fruit_piece_touch(e, j); }));
         pieces_[j] = std::move(tool);
     }
     if (auto baby = room_.baby()) {
@@ -55,16 +52,14 @@ void FruitPlate::init_feed_fruit(int id) {
     room_.init_character_stain(feed::fruit_stain_colour(id));
 }
 
-bool FruitPlate::on_fruit_piece_touch(const engine::TouchEvent& e, int j) {
+void FruitPlate::on_fruit_piece_touch(const engine::TouchEvent& e, int j) {
     DraggedTool& tool = *pieces_.at(j);
     switch (e.phase) {
         case engine::TouchPhase::Began:
-            tool.grab(e);
             room_.face_smile();
             room_.sound("fruit_pickup");
             break;
         case engine::TouchPhase::Moved: {
-            if (!tool.follow(e)) break;
             auto baby = room_.baby();
             const engine::ObjectPtr& piece = tool.tool();
             if (!baby || !reaches_mouth(*baby, piece->parent()->localToContent({piece->x, piece->y}),
@@ -81,7 +76,6 @@ bool FruitPlate::on_fruit_piece_touch(const engine::TouchEvent& e, int j) {
         }
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            if (!tool.release(e)) break;
             tool.glide_back(kGlideBackMs, {}, [this, j] {
                 auto front = room_.layer("front");
                 auto piece = room_.item(pieceName(j));
@@ -96,7 +90,6 @@ bool FruitPlate::on_fruit_piece_touch(const engine::TouchEvent& e, int j) {
             room_.face_normal();
             break;
     }
-    return true;
 }
 
 void FruitPlate::solve(ScenePlayer& player) {

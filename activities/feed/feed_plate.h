@@ -26,7 +26,7 @@ class FruitPlate : public FeedRecipe {
     int eat_total_count() const { return eat_total_count_; }
 
   private:
-    bool on_fruit_piece_touch(const engine::TouchEvent& e, int piece);
+    void on_fruit_piece_touch(const engine::TouchEvent& e, int piece);
 
     FeedRoom& room_;
     std::map<int, std::unique_ptr<DraggedTool>> pieces_;

@@ -190,23 +190,18 @@ void FeedRoom::init_wipe_step() {
         to.x = area_.cx + 110;
         to.y = area_.cy + 135;
         clock().tween(wipe_->slot(), wipe, to, {.time = kWipeArriveMs, .easing = "outQuad"}, [this] {
-            std::weak_ptr<FeedRoom> weak = std::static_pointer_cast<FeedRoom>(shared_from_this());
-            wipe_->listen([weak](const engine::TouchEvent& e) {
-                auto room = weak.lock();
-                return room && !room->isDestroyed() ? room->on_wipe_touch(e) : true;
-            });
+            wipe_->listen(
+                DraggedTool::Phases::all([this](const engine::TouchEvent& e) { on_wipe_touch(e); }));
         });
     });
 }
 
-bool FeedRoom::on_wipe_touch(const engine::TouchEvent& e) {
+void FeedRoom::on_wipe_touch(const engine::TouchEvent& e) {
     DraggedTool& tool = *wipe_;
     switch (e.phase) {
         case engine::TouchPhase::Began:
-            tool.grab(e);
             break;
         case engine::TouchPhase::Moved: {
-            if (!tool.follow(e)) break;
             auto h1 = item("handkerchief1");
             if (h1 && h1->isVisible) {
                 h1->isVisible = false;
@@ -221,7 +216,6 @@ bool FeedRoom::on_wipe_touch(const engine::TouchEvent& e) {
         }
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            if (!tool.release(e)) break;
             if (whipe_done_) {
                 tool.stop_listening();
                 engine::TweenTargets to;
@@ -236,7 +230,6 @@ bool FeedRoom::on_wipe_touch(const engine::TouchEvent& e) {
             }
             break;
     }
-    return true;
 }
 
 // One rubbing move: both stains are lowered (the one on show fades as the player rubs), by whole steps

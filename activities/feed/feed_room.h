@@ -94,7 +94,7 @@ class FeedRoom : public Object {
   private:
     friend std::shared_ptr<FeedRoom> new_feed(App& app, ScreenArea area, FeedMode mode);
     void build();
-    bool on_wipe_touch(const engine::TouchEvent& event);
+    void on_wipe_touch(const engine::TouchEvent& event);
     void rub();
     void wiggle(int step);
 

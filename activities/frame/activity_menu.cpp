@@ -152,35 +152,17 @@ engine::ObjectPtr ActivityMenu::drag_copy(engine::ObjectPtr copy, engine::Point 
     copy->y = at.y;
     copy->name = options_.copy_key;
     items[options_.copy_key] = copy;
-    copy_to_front_ = grab_to_front;
     on_copy_drop_ = std::move(on_drop);
     copy_tool_ = std::make_unique<DraggedTool>(*this, copy, baby());
-    std::weak_ptr<ActivityMenu> weak = std::static_pointer_cast<ActivityMenu>(shared_from_this());
-    copy_tool_->listen([weak](const engine::TouchEvent& e) {
-        auto menu = weak.lock();
-        return menu && !menu->isDestroyed() ? menu->on_copy_touch(e) : true;
-    });
+    copy_tool_->listen({.began = [this](const engine::TouchEvent&) { app().sounds->play_sound("toy_move"); },
+                        .ended =
+                            [this](const engine::TouchEvent& e) {
+                                DraggedTool& tool = *copy_tool_;
+                                tool.stop_listening();
+                                if (on_copy_drop_) on_copy_drop_(tool, e);
+                            },
+                        .to_front = grab_to_front});
     return copy;
-}
-
-bool ActivityMenu::on_copy_touch(const engine::TouchEvent& e) {
-    DraggedTool& tool = *copy_tool_;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            tool.grab(e, copy_to_front_);
-            app().sounds->play_sound("toy_move");
-            break;
-        case engine::TouchPhase::Moved:
-            tool.follow(e);
-            break;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            if (!tool.release(e)) break;
-            tool.stop_listening();
-            if (on_copy_drop_) on_copy_drop_(tool, e);
-            break;
-    }
-    return true;
 }
 
 void ActivityMenu::discard_copy(std::function<void()> done) {

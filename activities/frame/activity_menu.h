@@ -113,7 +113,6 @@ class ActivityMenu : public Object {
 
   private:
     bool on_menu_item_touch(engine::TouchEvent& event, int index);
-    bool on_copy_touch(const engine::TouchEvent& event);
 
     Options options_;
     std::weak_ptr<Character> baby_;
@@ -121,7 +120,6 @@ class ActivityMenu : public Object {
     std::shared_ptr<engine::ScrollView> strip_;
     std::vector<engine::ObjectPtr> icons_;
     std::unique_ptr<DraggedTool> copy_tool_;
-    bool copy_to_front_ = true;
     CopyDrop on_copy_drop_;
 };
 

@@ -63,6 +63,7 @@ void ActivityScene::build_scene() {
         app_.utils->reset_character_data();
     }
     destroy_scene_objects();
+    finish_played_ = false;
     before_room();
     room_ = new_room();
     if (room_) view().insert(room_->view());
@@ -90,16 +91,33 @@ void ActivityScene::destroy_menu() {
     destroy_kept(menu_);
 }
 
-bool ActivityScene::finished() const {
+bool ActivityScene::next_shown() const {
     auto next = navigation_ ? navigation_->button(NavButton::next_button) : nullptr;
     return next && next->isVisible;
 }
 
-void ActivityScene::check_finish() {
+bool ActivityScene::check_finish() {
     app_.debugLine(tag_, values_.finish_text);
-    if (!navigation_ || !navigation_->button(NavButton::next_button) || finished() || !goal_met()) return;
+    if (finish_played_ || !navigation_ || !navigation_->button(NavButton::next_button) || !goal_met())
+        return false;
+    if (next_shown()) {
+        finish_played_ = true;
+        return false;
+    }
+    return finish();
+}
+
+bool ActivityScene::finish() {
+    if (finish_played_ || !navigation_) return false;
+    finish_played_ = true;
     navigation_->enable_button(NavButton::next_button);
     start_finish_particle();
+    return true;
+}
+
+void ActivityScene::withdraw_finish() {
+    finish_played_ = false;
+    if (navigation_) navigation_->disable_button(NavButton::next_button);
 }
 
 void ActivityScene::init_finish_particle() {

@@ -86,11 +86,21 @@ class ActivityScene : public engine::Scene, public std::enable_shared_from_this<
     // The room's baby (its item "character"), or nullptr.
     std::shared_ptr<Character> character() const;
 
-    // The finish: prints the scene's finish text; when goal_met() holds and next_button is hidden, shows
-    // next_button and runs start_finish_particle(). Once next_button shows, it does nothing more.
-    void check_finish();
-    // Whether next_button shows.
-    bool finished() const;
+    // The goal test: prints the scene's finish text; unless the finish has played, runs goal_met() (every
+    // time, since a scene's test may move it on) and, when it holds, plays the finish. With next_button
+    // shown from the start (fast_forward) the finish counts as played but shows no burst. True when the
+    // burst played now.
+    bool check_finish();
+    // Plays the finish once: next_button shows and start_finish_particle() runs. False, doing nothing,
+    // when the finish has already played.
+    bool finish();
+    // Undoes a finish (the goal no longer holds): the finish may play again and next_button hides, also
+    // when fast_forward showed it.
+    void withdraw_finish();
+    // Whether the finish has played in this visit.
+    bool finished() const { return finish_played_; }
+    // Whether next_button shows (from the start with fast_forward, else once the finish played).
+    bool next_shown() const;
     // Destroys the menu Object and forgets it (a scene whose menu ends before the visit does).
     void destroy_menu();
 
@@ -137,6 +147,7 @@ class ActivityScene : public engine::Scene, public std::enable_shared_from_this<
     std::shared_ptr<Object> room_;
     std::shared_ptr<Navigation> navigation_;
     std::shared_ptr<Object> menu_;
+    bool finish_played_ = false;
 };
 
 }  // namespace wendlow

@@ -35,11 +35,13 @@ DraggedTool::~DraggedTool() {
     stop_listening();
 }
 
-void DraggedTool::listen(Handler handler) {
+void DraggedTool::listen(Phases phases) {
     stop_listening();
-    if (!tool_ || !handler) return;
+    auto owner = owner_.lock();
+    if (!tool_ || !owner) return;
+    phases_ = std::move(phases);
     listener_ =
-        tool_->addTouchListener([handler = std::move(handler)](engine::TouchEvent& e) { return handler(e); });
+        tool_->addTouchListener([this](engine::TouchEvent& e) { return on_touch(e); }, owner->scope());
 }
 
 void DraggedTool::stop_listening() {
@@ -47,38 +49,70 @@ void DraggedTool::stop_listening() {
     listener_ = 0;
 }
 
+bool DraggedTool::on_touch(const engine::TouchEvent& event) {
+    // A phase may end the listener or the tool itself: run a copy, touch nothing after it.
+    std::function<void(const engine::TouchEvent&)> then;
+    switch (event.phase) {
+        case engine::TouchPhase::Began:
+            if (grab(event, phases_.to_front)) then = phases_.began;
+            break;
+        case engine::TouchPhase::Moved:
+            if (follow(event)) then = phases_.moved;
+            break;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled:
+            if (release(event)) then = phases_.ended;
+            break;
+    }
+    if (then) then(event);
+    return true;
+}
+
 void DraggedTool::cancel_motion() {
     if (auto owner = owner_.lock()) owner->cancel_transition(slot_);
     stop_effect(app_, tool_);
 }
 
-void DraggedTool::grab(const engine::TouchEvent& event, bool toFront) {
-    if (!tool_ || tool_->isRemoved()) return;
-    app_.rt.touch().setFocus(tool_, event.id);
+bool DraggedTool::grab(const engine::TouchEvent& event, bool toFront) {
+    if (!tool_ || tool_->isRemoved()) return false;
+    engine::TouchSystem& touch = app_.rt.touch();
+    const int id = touch.resolveId(event.id);
+    if (held() && touch_ != id) return false;
+    touch.setFocus(tool_, id);
     isFocus_ = true;
-    touch_ = event.id;
+    touch_ = id;
     if (toFront) tool_->toFront();
     if (auto baby = baby_.lock(); baby && !baby->isDestroyed()) baby->swap_eyes_target("target", tool_);
     offset_ = {tool_->x - event.x, tool_->y - event.y};
     if (!original_) original_ = engine::Point{tool_->x, tool_->y};
     cancel_motion();
+    return true;
 }
 
 bool DraggedTool::follow(const engine::TouchEvent& event) {
-    if (!isFocus_ || !tool_ || app_.rt.touch().focusOf(event.id) != tool_) return false;
-    if (touch_ == 0) touch_ = event.id;
+    engine::TouchSystem& touch = app_.rt.touch();
+    if (!holds(event) || !tool_ || touch.focusOf(touch_) != tool_) return false;
     tool_->x = event.x + offset_.x;
     tool_->y = event.y + offset_.y;
     return true;
 }
 
 bool DraggedTool::release(const engine::TouchEvent& event) {
-    if (!isFocus_ || (touch_ != 0 && event.id != touch_)) return false;
-    if (tool_ && app_.rt.touch().focusOf(event.id) == tool_) app_.rt.touch().releaseFocus(event.id);
+    if (!holds(event)) return false;
+    engine::TouchSystem& touch = app_.rt.touch();
+    if (tool_ && touch.focusOf(touch_) == tool_) touch.releaseFocus(touch_);
     isFocus_ = false;
     touch_ = 0;
     if (auto baby = baby_.lock(); baby && !baby->isDestroyed()) baby->swap_eyes_target("touch");
     return true;
+}
+
+bool DraggedTool::held() const {
+    return isFocus_ && tool_ && app_.rt.touch().focusOf(touch_) == tool_;
+}
+
+bool DraggedTool::holds(const engine::TouchEvent& event) const {
+    return isFocus_ && app_.rt.touch().resolveId(event.id) == touch_;
 }
 
 bool DraggedTool::at_rest() const {

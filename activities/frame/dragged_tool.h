@@ -1,20 +1,17 @@
 #pragma once
 // The dragged-tool pattern: a tool the player takes with a finger, moves, uses on a target and lets go.
-// A scene's touch handler calls these steps in its phases:
-//   began:  grab()    the stage focus for this touch, isFocus, the tool on top of its layer, the baby's
-//                     eyes on the tool, the offset to the finger, the rest place at the first touch only,
-//                     and whatever tween moves it (its own slot, a hint bounce) cut short where it is;
-//   moved:  follow()  only for the touch that holds the tool: the tool is put at the finger plus the
-//                     offset; then the scene's hit test, and on a hit that completes a use, release();
-//   ended:  release() the focus goes, isFocus is cleared and the eyes follow touches again; then
-//                     glide_back() to the rest place in 200 ms (the scene's exceptions do otherwise).
-//                     release() is false, and does nothing, for a touch that does not hold the tool (one
-//                     that began elsewhere and ends over it): the handler then does nothing either.
-// Every drag handler consumes the touch (returns true).
-//
-// Moves are tied to the touch that holds the focus: a second finger, or a touch that began elsewhere,
-// never moves the tool. The tool's own tweens run in its slot slot_of(tool name) on the owner, so the
-// owner's destroy ends them.
+// The tool owns its touch listener and the phase switch, so a scene only says what each phase adds:
+//   began  after the grab: the stage focus for this touch, the tool on top of its layer (unless told
+//          otherwise), the baby's eyes on the tool, the offset to the finger, the rest place at the first
+//          touch only, and whatever tween moves it (its own slot, a hint bounce) cut short where it is;
+//   moved  after the tool followed the finger (plus the offset): the scene's hit test, and on a hit that
+//          completes a use, release();
+//   ended  after the holding touch ended or was cancelled: the focus is gone, the eyes follow touches
+//          again; the scene usually calls glide_back().
+// One touch holds the tool from its grab to its end: a second finger that comes down on the held tool,
+// moves, or lifts over it is consumed and changes nothing. The listener belongs to the owner's scope,
+// so nothing of it runs once the owner is destroyed. The tool's own tweens run in its slot
+// slot_of(tool name) on the owner, so the owner's destroy ends them.
 
 #include <functional>
 #include <memory>
@@ -45,8 +42,6 @@ double distance(engine::Point a, engine::Point b);
 
 class DraggedTool {
   public:
-    using Handler = std::function<bool(const engine::TouchEvent&)>;
-
     // The tool is an item of owner; with a baby, its eyes follow the tool while it is held.
     DraggedTool(Object& owner, engine::ObjectPtr tool, std::weak_ptr<Character> baby = {});
     ~DraggedTool();
@@ -57,15 +52,25 @@ class DraggedTool {
     // The registry name of the tool's tween slot on its owner.
     const std::string& slot() const { return slot_; }
 
-    // The tool's touch listener (one at a time); it stays until stop_listening().
-    void listen(Handler handler);
+    struct Phases {
+        std::function<void(const engine::TouchEvent&)> began, moved, ended;
+        bool to_front = true;  // the grab brings the tool on top of its layer
+        // One handler for all three phases, for a scene that tells them apart by event.phase.
+        static Phases all(const std::function<void(const engine::TouchEvent&)>& each, bool to_front = true) {
+            return {each, each, each, to_front};
+        }
+    };
+    // The tool's touch listener (one at a time); it stays until stop_listening(). Every touch on the
+    // tool is consumed.
+    void listen(Phases phases);
     void stop_listening();
     bool listening() const { return listener_ != 0; }
 
-    void grab(const engine::TouchEvent& event, bool toFront = true);
-    bool follow(const engine::TouchEvent& event);
+    // Lets go of the tool by its holding touch, as a phase "moved" does on a hit that completes a use
+    // (the phase "ended" then never comes for it). False for a touch that does not hold it.
     bool release(const engine::TouchEvent& event);
-    bool held() const { return isFocus_; }
+    // Whether a touch holds the tool now.
+    bool held() const;
 
     // The rest place, set by the first grab (or by the scene).
     const std::optional<engine::Point>& rest() const { return original_; }
@@ -78,14 +83,23 @@ class DraggedTool {
     void cancel_motion();
 
   private:
+    bool on_touch(const engine::TouchEvent& event);
+    // False for a tool already held by another touch.
+    bool grab(const engine::TouchEvent& event, bool toFront);
+    // False for a touch that does not hold the tool.
+    bool follow(const engine::TouchEvent& event);
+    // Whether event is of the touch that holds the tool.
+    bool holds(const engine::TouchEvent& event) const;
+
     App& app_;
     std::weak_ptr<Object> owner_;
     engine::ObjectPtr tool_;
     std::weak_ptr<Character> baby_;
     std::string slot_;
     int listener_ = 0;
+    Phases phases_;
     bool isFocus_ = false;
-    int touch_ = 0;  // the touch that holds the tool; 0 until a move names a handed-over one
+    int touch_ = 0;  // the touch that holds the tool
     engine::Point offset_;
     std::optional<engine::Point> original_;
 };

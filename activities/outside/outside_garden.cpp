@@ -110,7 +110,7 @@ bool OutsideRoom::on_apple_touch(const engine::TouchEvent& e, int n) {
     switch (e.phase) {
         case engine::TouchPhase::Began:
             if (busy(name)) return true;
-            take_focus(apple, e);
+            if (!take_focus(apple, e)) return true;
             layer("front")->insert(apple);
             if (!a.original) a.original = engine::Point{apple->x, apple->y};
             apple->x = e.x;
@@ -301,7 +301,7 @@ bool OutsideRoom::on_tool_touch(const engine::TouchEvent& e, int tool) {
     switch (e.phase) {
         case engine::TouchPhase::Began:
             if (busy(name)) return true;
-            take_focus(object, e);
+            if (!take_focus(object, e)) return true;
             t.held = true;
             layer("front")->insert(object);
             if (!t.original) t.original = engine::Point{object->x, object->y};

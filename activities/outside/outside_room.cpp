@@ -110,8 +110,13 @@ bool OutsideRoom::holds_focus(const engine::ObjectPtr& item, const engine::Touch
     return item && app().rt.touch().focusOf(e.id) == item;
 }
 
-void OutsideRoom::take_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) {
-    app().rt.touch().setFocus(item, e.id);
+bool OutsideRoom::take_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) {
+    engine::TouchSystem& touch = app().rt.touch();
+    // One finger holds an item from its grab to its end; another one coming down on it changes nothing.
+    const int holder = touch.holderOf(item);
+    if (holder != 0 && holder != touch.resolveId(e.id)) return false;
+    touch.setFocus(item, e.id);
+    return true;
 }
 
 void OutsideRoom::release_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) {
@@ -336,7 +341,7 @@ bool OutsideRoom::on_bird_touch(const engine::TouchEvent& e, int i) {
                 scale_steps(slot_of(name), sprite, {50, 100, 100, 100, 100}, {1, 1.1, 1, 1.1, 1});
                 return true;
             }
-            take_focus(sprite, e);
+            if (!take_focus(sprite, e)) return true;
             layer("front")->insert(sprite);
             if (!bird.original) bird.original = engine::Point{sprite->x, sprite->y};
             sprite->x = e.x - 15;
@@ -439,7 +444,7 @@ bool OutsideRoom::on_character_touch(const engine::TouchEvent& e) {
     switch (e.phase) {
         case engine::TouchPhase::Began:
             if (busy("character")) return true;
-            take_focus(view, e);
+            if (!take_focus(view, e)) return true;
             baby_held_ = true;
             layer("front")->insert(view);
             if (!baby_original_) baby_original_ = engine::Point{view->x, view->y};

@@ -102,7 +102,8 @@ class OutsideRoom : public Object {
     void glide(const std::string& name, const engine::ObjectPtr& item, const engine::TweenTargets& to,
                engine::TweenOptions options, std::function<void()> done = {});
     bool holds_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) const;
-    void take_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e);
+    // False, taking nothing, when another touch holds item.
+    bool take_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e);
     void release_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e);
     void eyes_on(engine::ObjectPtr item);
     void show_hint(const std::string& target);

@@ -53,8 +53,7 @@ std::shared_ptr<Object> OutsideScene::new_room() {
         auto scene = std::static_pointer_cast<OutsideScene>(weak.lock());
         if (!scene) return;
         // With fast_forward the next button shows from the start; the finish still plays.
-        if (scene->navigation()) scene->navigation()->enable_button(NavButton::next_button);
-        scene->start_finish_particle();
+        scene->finish();
     };
     return room;
 }

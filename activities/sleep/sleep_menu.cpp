@@ -93,11 +93,15 @@ bool SleepMenu::on_cot_item_touch(const std::string& key, engine::TouchEvent& e)
     auto it = held_.find(key);
     if (!view || !r || it == held_.end()) return false;
     Held& held = it->second;
+    engine::TouchSystem& touch = app().rt.touch();
+    const int id = touch.resolveId(e.id);  // a copy pulled from the strip is handed its touch
     switch (e.phase) {
         case engine::TouchPhase::Began: {
-            app().rt.touch().setFocus(view, e.id);
+            // Held by another finger: this one changes nothing.
+            if (held.focus && held.touch != id && touch.focusOf(held.touch) == view) return true;
+            touch.setFocus(view, id);
             held.focus = true;
-            held.touch = e.id;
+            held.touch = id;
             r->set_eyes_target(view);
             const engine::Point at = view->parent()->contentToLocal({e.x, e.y});
             held.offset = {view->x - at.x, view->y - at.y};
@@ -105,7 +109,7 @@ bool SleepMenu::on_cot_item_touch(const std::string& key, engine::TouchEvent& e)
             return true;
         }
         case engine::TouchPhase::Moved: {
-            if (!held.focus) return false;
+            if (!held.focus || held.touch != id) return false;
             if (!held.has_moved) {
                 held.has_moved = true;
                 play(app(), "toy_move");
@@ -125,8 +129,8 @@ bool SleepMenu::on_cot_item_touch(const std::string& key, engine::TouchEvent& e)
         }
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled: {
-            if (!held.focus) return false;
-            app().rt.touch().releaseFocus(e.id);
+            if (!held.focus || held.touch != id) return false;
+            touch.releaseFocus(id);
             held.focus = false;
             r->set_eyes_target();
             const bool moved = held.has_moved;
@@ -204,8 +208,9 @@ void SleepMenu::land(const std::string& key, const std::string& target_key, engi
     auto cot = r->layer("middle");
     auto placed = app().rt.display().newImageRect(sleep::out_image(position), record->out_width,
                                                   record->out_height, cot.get());
-    // The cot may be displaced by a rock: the landing point is taken into its frame.
-    const engine::Point local = cot->contentToLocal(target);
+    // The cot's places are in its own frame, so a toy lands on its place whether or not a rock displaces
+    // the cot; the pacifier goes where the mouth is now, taken into the cot's frame.
+    const engine::Point local = record->pacifier ? cot->contentToLocal(target) : target;
     placed->x = local.x;
     placed->y = local.y;
     placed->name = target_key;

@@ -300,8 +300,12 @@ bool SleepRoom::on_cot_touch(const engine::TouchEvent& e) {
         case engine::TouchPhase::Began:
             // A gesture whose end never arrived is dropped before the new touch is looked at.
             if (cot_) cot_to_centre();
-            if (in_band(e.y) && !clock().tween_running(slot_of("bedspread")))
+            if (in_band(e.y) && !clock().tween_running(slot_of("bedspread"))) {
                 cot_ = CotGesture{e.id, e.x, e.x, e.y, std::nullopt};
+                // The rock follows its touch to its end, also off the bed.
+                engine::TouchSystem& touch = app().rt.touch();
+                if (!touch.focusOf(e.id)) touch.setFocus(cot, e.id);
+            }
             break;
         case engine::TouchPhase::Moved: {
             if (!cot_ || cot_->id != e.id || blanket_focus_) break;

@@ -62,7 +62,7 @@ void SleepScene::after_build() {
 }
 
 void SleepScene::hide_next() {
-    if (navigation()) navigation()->disable_button(NavButton::next_button);
+    withdraw_finish();
 }
 
 void SleepScene::wake() {
@@ -90,8 +90,7 @@ void SleepScene::check_sleep_state() {
             baby->pause_head_animation(true);
         }
         if (room->swing_count < sleep::kSwingsNeeded) return;
-        if (navigation()) navigation()->enable_button(NavButton::next_button);
-        start_finish_particle();
+        finish();
         if (baby) baby->cancel_brow_animation();
         room->ready_to_rock = false;
         room->is_asleep = true;

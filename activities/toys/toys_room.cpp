@@ -66,7 +66,8 @@ void ToysRoom::build() {
     hint.onRelease = [weak](const engine::TouchEvent&) {
         auto room = weak.lock();
         if (!room || room->isDestroyed()) return true;
-        room->show_step_hint();  // the button plays its own click
+        if (room->app().sounds) room->app().sounds->play_sound("button_sound");
+        room->show_step_hint();
         return true;
     };
     if (auto button = ui::newButton(app(), hint, layers["interface"].get())) {

@@ -61,9 +61,7 @@ std::shared_ptr<Object> ToysScene::new_menu() {
 
 void ToysScene::toys_finish() {
     // Once next_button shows, nothing more: no sparkles, no applause, the hint button stays.
-    const bool already = finished();
-    check_finish();
-    if (already || !finished()) return;
+    if (!check_finish()) return;
     if (auto r = toys_room()) r->hide_hint_button();
     auto bar = toys_menu();
     if (!bar) return;

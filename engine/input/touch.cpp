@@ -166,8 +166,29 @@ bool TouchSystem::deliver(const ObjectPtr& obj, TouchEvent event) {
     });
 }
 
+void TouchSystem::cancelAll() {
+    std::vector<int> ids;
+    for (const auto& [id, start] : starts_) ids.push_back(id);
+    for (int id : ids) {
+        const bool delivering = std::find(delivering_.begin(), delivering_.end(), id) != delivering_.end();
+        if (!delivering && starts_.count(id)) {
+            const Point at = lasts_.count(id) ? lasts_[id] : starts_[id];
+            dispatch(TouchPhase::Cancelled, at.x, at.y, id);
+        }
+        cancelled_.insert(id);
+    }
+}
+
 bool TouchSystem::dispatch(TouchPhase phase, double x, double y, int id) {
+    if (cancelled_.count(id)) {
+        if (phase != TouchPhase::Began) {
+            if (endsTouch(phase)) cancelled_.erase(id);
+            return false;
+        }
+        cancelled_.erase(id);
+    }
     Point point{x, y};
+    lasts_[id] = point;
     auto start = starts_.find(id);
     if (phase == TouchPhase::Began || start == starts_.end())
         start = starts_.insert_or_assign(id, point).first;
@@ -204,7 +225,10 @@ bool TouchSystem::dispatch(TouchPhase phase, double x, double y, int id) {
 
     if (endsTouch(phase)) {
         starts_.erase(id);
+        lasts_.erase(id);
         focus_.erase(id);
+        // The touch whose delivery caused a cancelAll() has ended with it.
+        if (std::find(delivering_.begin(), delivering_.end(), id) == delivering_.end()) cancelled_.erase(id);
     }
     return handled;
 }
@@ -231,6 +255,13 @@ ObjectPtr TouchSystem::focusOf(int id) const {
     ObjectPtr owner = it->second.lock();
     if (!owner || owner->isRemoved()) return nullptr;
     return owner;
+}
+
+int TouchSystem::holderOf(const ObjectPtr& obj) const {
+    if (!obj || obj->isRemoved()) return 0;
+    for (const auto& [id, focus] : focus_)
+        if (focus.lock() == obj) return id;
+    return 0;
 }
 
 bool TouchSystem::dispatchTo(const ObjectPtr& target, const TouchEvent& event) {

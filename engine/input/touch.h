@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/core/scope.h"
@@ -47,11 +48,21 @@ class TouchSystem final : public Scopes::Client {
     // The focus owner of a touch, or null (also once the owner has been removed or freed).
     ObjectPtr focusOf(int id = 1) const;
 
+    // The touch whose focus obj holds, or 0.
+    int holderOf(const ObjectPtr& obj) const;
+    // The touch an event's id stands for: the one being delivered for a re-dispatched event (id 0).
+    int resolveId(int id) const;
+
     // Sends `event` to target's listeners as a new "began" whose id is cleared (no propagation).
     bool dispatchTo(const ObjectPtr& target, const TouchEvent& event);
 
     // Every object under a content point that could take the touch, topmost first (the stage last).
     std::vector<ObjectPtr> hitTest(Point contentPoint) const;
+
+    // Ends every touch that is down, as a scene change does: each is delivered once more as "cancelled"
+    // (to its focus owner, else to what lies under it), and its later events are dropped until it ends,
+    // so only touches that begin afterwards reach anyone. The touch being delivered gets no cancel.
+    void cancelAll();
 
     // Touches currently down (began and not yet ended or cancelled).
     size_t activeTouches() const { return starts_.size(); }
@@ -69,7 +80,6 @@ class TouchSystem final : public Scopes::Client {
     void walkHits(Point contentPoint, Visit&& visit) const;
     // Runs obj's listeners through the guard until one returns true.
     bool deliver(const ObjectPtr& obj, TouchEvent event);
-    int resolveId(int id) const;
     ObjectPtr stagePtr() const;
 
     Stage& stage_;
@@ -80,6 +90,8 @@ class TouchSystem final : public Scopes::Client {
     std::vector<std::pair<ScopeHandle, std::weak_ptr<DisplayObject>>> scoped_;
     std::vector<Queued> queue_;
     std::map<int, Point> starts_;
+    std::map<int, Point> lasts_;
+    std::set<int> cancelled_;  // touches ended by cancelAll() whose finger is still down
     std::map<int, std::weak_ptr<DisplayObject>> focus_;
     std::vector<int> delivering_;  // ids of the touches being dispatched, innermost last
 };

@@ -75,6 +75,7 @@ struct SceneManager::Impl {
     };
     std::optional<Change> change;
     bool starting = false;  // a change's onStart is running
+    std::function<void()> changeStartHook;
 
     // The scene, when it is still the live instance under its name.
     std::shared_ptr<Scene> live(const std::weak_ptr<Scene>& weak) const {
@@ -214,6 +215,10 @@ bool SceneManager::isRegistered(const std::string& name) const {
     return impl_->scenes.count(name) > 0;
 }
 
+void SceneManager::setChangeStartHook(std::function<void()> hook) {
+    impl_->changeStartHook = std::move(hook);
+}
+
 bool SceneManager::gotoScene(const std::string& name, GotoOptions options) {
     Impl& m = *impl_;
     if (m.change || m.starting) {
@@ -232,6 +237,12 @@ bool SceneManager::gotoScene(const std::string& name, GotoOptions options) {
     if (options.onStart) {
         m.starting = true;
         m.guard.call("scene", options.onStart);
+        m.starting = false;
+    }
+
+    if (m.changeStartHook) {
+        m.starting = true;
+        m.guard.call("scene", m.changeStartHook);
         m.starting = false;
     }
 

@@ -110,6 +110,9 @@ class SceneManager final : public Scopes::Client {
     // current scene was removed, going to its name creates it again. options.onStart runs only when the
     // change starts.
     bool gotoScene(const std::string& name, GotoOptions options = {});
+    // Runs when a change starts, after options.onStart and before the outgoing scene hides (the runtime
+    // ends the touches that are down there, so the incoming scene hears only its own).
+    void setChangeStartHook(std::function<void()> hook);
     // Sends the scene its destroy event, removes its view and forgets it; the next visit creates it again
     // from its factory. Safe from inside the scene's own handlers. Unknown or absent names do nothing.
     void removeScene(const std::string& name);

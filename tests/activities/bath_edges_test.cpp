@@ -148,5 +148,41 @@ TEST_F(BathEdges, AFloatingToyRocksWhileTheTubMovesIt) {
     EXPECT_EQ(rt->physics().bodyCount(), 10u);
 }
 
+// Toys dropped on the tub's lower row float inside its walls on every screen shape.
+class BathToysOnScreens : public ::testing::TestWithParam<const char*> {
+  protected:
+    BathToysOnScreens() : h(GetParam()) {}
+    testing::GameHarness h;
+};
+
+TEST_P(BathToysOnScreens, ToysOnTheLowerRowStayInsideTheTub) {
+    ASSERT_TRUE(h.enterActivity("bath"));
+    auto* scene = dynamic_cast<BathScene*>(h.rt->scenes().getScene("bath"));
+    ASSERT_NE(scene, nullptr);
+    auto room = scene->bath_room();
+    const ScreenArea& area = scene->area();
+    for (int kind = 1; kind <= 3; ++kind) room->add_new_toy(kind, area.cx + (kind - 2) * 70, area.cy + 220);
+    for (int step = 0; step < 20; ++step) {
+        h.driver.advance(500);
+        for (int slot = 1; slot <= 3; ++slot) {
+            const engine::ObjectPtr& toy = room->toy(slot).image;
+            ASSERT_NE(toy, nullptr);
+            // The body floats at the toy's position, inside the tub's outline.
+            const engine::Point at = toy->parent()->localToContent({toy->x, toy->y});
+            EXPECT_GT(at.x, 40) << slot;
+            EXPECT_LT(at.x, 290) << slot;
+            EXPECT_GT(at.y, area.cy + 120) << slot;
+            EXPECT_LT(at.y, area.bottom) << slot;
+            // And it is drawn around that place.
+            const engine::Point centre = GameDriver::centreOf(*toy);
+            EXPECT_NEAR(centre.y, at.y, 1) << slot;
+        }
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BathToysOnScreens,
+                         ::testing::Values("android-simulator", "iphone", "ipad"));
+
 }  // namespace
 }  // namespace wendlow

@@ -19,8 +19,8 @@ namespace {
 
 class Care : public testing::SceneFixture {
   protected:
-    CareScene* gotoCare(int babyId = 2) {
-        start();
+    CareScene* gotoCare(int babyId = 2, const std::function<void(engine::Value&)>& tweak = {}) {
+        start(tweak);
         pressPlay();
         app.hub.selected_baby_id = babyId;
         EXPECT_TRUE(rt->scenes().gotoScene("care"));
@@ -129,6 +129,25 @@ TEST_F(Care, EveryOrderOfTheNeedsLeadsToTheTeethAndTheFinish) {
         pressNavigation(NavButton::playroom_button);
         ASSERT_EQ(current(), "playroom");
     } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// The next button shown from the start must not stop the goal test, which moves care on to the teeth.
+TEST_F(Care, WithTheNextButtonShownFromTheStartTheNeedsStillLeadToTheTeeth) {
+    gotoCare(2, [](engine::Value& settings) { settings["fast_forward"] = true; });
+    ASSERT_TRUE(driver.button("next_button"));
+    nappy(3);
+    nose();
+    cream(150);
+    up({0, 0});
+    driver.advance(600);
+    ASSERT_NE(baby()->item("tooth_dirt"), nullptr);
+    EXPECT_TRUE(baby()->item("tooth_dirt")->isVisible);
+    EXPECT_FALSE(care()->finished());
+    const engine::Point finger = brush(141);
+    up(finger);
+    EXPECT_TRUE(care()->finished());
+    driver.advance(1000);
+    EXPECT_EQ(driver.playedCount("all_well_done"), 0);
 }
 
 TEST_F(Care, TheNappyGoesIntoTheBabysRecordAndOnlyTheFirstCounts) {

@@ -1,6 +1,6 @@
 // Leaving the feed scene at its most delicate moments: mid-drag, mid-pour, while the baby drinks, while the
 // fruit waits to be served, while the stirring hint plays, mid-wiggle. Nothing of the visit acts after it
-// was left, and the finger still down does no harm.
+// was left, and the finger still down does no harm wherever it lifts.
 
 #include "tests/activities/feed_fixture.h"
 
@@ -110,10 +110,11 @@ TEST_P(LeaveAtAMoment, NothingOfTheVisitActsAfterwards) {
     ASSERT_TRUE(driver.waitForScene("playroom", 1000));
     rt->simulatedMixer()->clearPlayed();
     if (finger) {
-        // The finger still down from the visit moves on and is cancelled (a lift over a baby of the
-        // playroom would open its request).
-        moveAlong({{finger->x + 30, finger->y + 30}});
-        driver.touch(engine::TouchPhase::Cancelled, {finger->x + 30, finger->y + 30});
+        // The finger still down from the visit ended with it: lifted over the requesting baby of the
+        // playroom, it opens nothing.
+        const PlayroomPlace& spot = playroom_places.at(static_cast<size_t>(at - 1));
+        moveAlong({{finger->x + 30, finger->y + 30}, {spot.pos_x, spot.pos_y}});
+        up({spot.pos_x, spot.pos_y});
     }
     driver.advance(6000);
     EXPECT_EQ(current(), "playroom");

@@ -111,26 +111,31 @@ TEST_F(FrameParts, AnObjectsTimersAndTweensEndWithItAndANameTakenAgainReplaces) 
 
 TEST_F(FrameParts, ADraggedToolFollowsOnlyTheFingerThatHoldsItAndGlidesBackToItsFirstPlace) {
     DraggedTool drag(*owner, tool);
-    int releases = 0;
-    drag.listen([&](const engine::TouchEvent& e) {
-        if (e.phase == engine::TouchPhase::Began) drag.grab(e);
-        if (e.phase == engine::TouchPhase::Moved) drag.follow(e);
-        if (e.phase == engine::TouchPhase::Ended && drag.release(e)) {
-            ++releases;
-            drag.glide_back();
-        }
-        return true;
-    });
+    int grabs = 0, releases = 0;
+    drag.listen({.began = [&](const engine::TouchEvent&) { ++grabs; },
+                 .ended =
+                     [&](const engine::TouchEvent&) {
+                         ++releases;
+                         drag.glide_back();
+                     }});
     driver.touch(engine::TouchPhase::Began, {110, 205}, 1);
     driver.touch(engine::TouchPhase::Moved, {150, 245}, 1);
     EXPECT_EQ(tool->x, 140);  // the offset to the finger is kept
     EXPECT_EQ(tool->y, 240);
+    // A second finger coming down on the held tool neither grabs it nor, lifting, lets it go.
+    driver.touch(engine::TouchPhase::Began, {141, 241}, 4);
+    driver.touch(engine::TouchPhase::Moved, {180, 280}, 4);
+    driver.touch(engine::TouchPhase::Ended, {180, 280}, 4);
+    EXPECT_EQ(grabs, 1);
+    EXPECT_EQ(tool->x, 140);
+    driver.touch(engine::TouchPhase::Moved, {151, 246}, 1);
+    EXPECT_EQ(tool->x, 141);
     // A second finger moving over the tool does not take it.
     driver.touch(engine::TouchPhase::Began, {20, 20}, 2);
     driver.touch(engine::TouchPhase::Moved, {140, 240}, 2);
     driver.touch(engine::TouchPhase::Moved, {60, 60}, 2);
     driver.touch(engine::TouchPhase::Ended, {60, 60}, 2);
-    EXPECT_EQ(tool->x, 140);
+    EXPECT_EQ(tool->x, 141);
     // Nor does a touch that began elsewhere and ends over it let it go.
     driver.touch(engine::TouchPhase::Began, {10, 10}, 3);
     driver.touch(engine::TouchPhase::Ended, {140, 240}, 3);

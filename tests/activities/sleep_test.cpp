@@ -9,6 +9,8 @@
 #include "activities/sleep/sleep_menu.h"
 #include "activities/sleep/sleep_room.h"
 #include "activities/sleep/sleep_scene.h"
+#include "activities/sleep/sleep_tables.h"
+#include "app/utils.h"
 #include "game/lib_characters.h"
 #include "tests/support/game_fixture.h"
 
@@ -206,6 +208,61 @@ TEST_F(SleepTest, TheHintMovesTheNextThingToUseAndNoneWhileTheBabyCries) {
     driver.waitUntil([&] { return shown = arrow->alpha > 0.5; }, 5000);
     EXPECT_TRUE(shown) << "the rocking arrow";
     EXPECT_EQ(arrow->rotation, 180) << "pointing left first";
+}
+
+// Rocks the cot with finger `id` from the bed's side by +15 units; returns where the finger is.
+engine::Point rockRight(GameDriver& driver, const ScreenArea& area, int id) {
+    engine::Point at{area.cx - 150, area.cy + 40};
+    driver.touch(engine::TouchPhase::Began, at, id);
+    for (int i = 0; i < 5; ++i) {
+        driver.frame();
+        at.x += 3;
+        driver.touch(engine::TouchPhase::Moved, at, id);
+    }
+    driver.advance(600);
+    return at;
+}
+
+// On a tall screen the finger can leave the bed inside the rocking band: the cot still comes back.
+TEST(SleepCot, TheRockEndsWithItsTouchWhereverItLifts) {
+    testing::GameHarness h("iphone");
+    ASSERT_TRUE(h.enterActivity("sleep"));
+    auto* scene = dynamic_cast<SleepScene*>(h.rt->scenes().getScene("sleep"));
+    ASSERT_NE(scene, nullptr);
+    auto room = scene->sleep_room();
+    auto cot = room->layer("middle");
+    const double bedTop = room->item("bed")->contentBounds().yMin;
+    const double bandTop = h.app.utils->calcY(SleepRoom::kBandTop);
+    ASSERT_LT(bandTop + 10, bedTop) << "the screen leaves no band above the bed";
+    engine::Point at = rockRight(h.driver, scene->area(), 1);
+    ASSERT_GT(cot->x, 10);
+    // Straight up off the bed, still in the band, and lifted there.
+    while (at.y > bedTop - 5) {
+        h.driver.frame();
+        at.y -= 10;
+        h.driver.touch(engine::TouchPhase::Moved, at, 1);
+    }
+    h.driver.touch(engine::TouchPhase::Ended, at, 1);
+    h.driver.advance(1000);
+    EXPECT_EQ(cot->x, 0);
+}
+
+// A toy dropped while a second finger rocks the cot lands on its place, there once the cot is at rest.
+TEST_F(SleepTest, AToyDroppedDuringARockRestsOnItsPlace) {
+    enter();
+    ASSERT_FALSE(sleep::sleep_record(2)->pacifier);
+    const engine::Point rocking = rockRight(driver, scene()->area(), 2);
+    ASSERT_GT(room().layer("middle")->x, 10);
+    const sleep::CotPlace& place = sleep::cot_places().at(1);
+    scene()->sleep_menu()->solve_place(driver, 2, room().cot_place_point(place.id));
+    driver.touch(engine::TouchPhase::Ended, rocking, 2);
+    driver.advance(1000);
+    ASSERT_EQ(room().layer("middle")->x, 0);
+    auto toy = scene()->sleep_menu()->item("toy" + std::to_string(place.id));
+    ASSERT_NE(toy, nullptr);
+    const engine::Point shown = toy->parent()->localToContent({toy->x, toy->y});
+    EXPECT_DOUBLE_EQ(shown.x, room().cot_place_point(place.id).x);
+    EXPECT_DOUBLE_EQ(shown.y, room().cot_place_point(place.id).y);
 }
 
 }  // namespace

@@ -94,16 +94,24 @@ TEST_F(Toys, ASecondTapOnAFoundToyAndTapsOnDecoysDoNothing) {
     EXPECT_TRUE(room()->hidden()[0].isFound);
 }
 
-TEST_F(Toys, TheHintBouncesTheFirstToyNotFoundAndWaits600Ms) {
+TEST_F(Toys, TheHintClicksOnEveryPressAndBouncesTheFirstToyNotFoundAtMostEvery600Ms) {
     enter();
+    rt->simulatedMixer()->clearPlayed();
     auto hint = room()->item("hint_button");
+    auto first = room()->item("hidden_object1");
     tapOn(*hint);
     driver.advance(100);
-    auto first = room()->item("hidden_object1");
     EXPECT_NE(first->xScale, 1);
-    driver.advance(600);
-    EXPECT_DOUBLE_EQ(first->xScale, 1);
     EXPECT_EQ(playedCount("snd_generic"), 1);
+    driver.advance(200);
+    tapOn(*hint);  // within the 600 ms: a click, no new bounce
+    EXPECT_EQ(playedCount("snd_generic"), 2);
+    driver.advance(400);
+    EXPECT_DOUBLE_EQ(first->xScale, 1);
+    tapOn(*hint);
+    driver.advance(100);
+    EXPECT_NE(first->xScale, 1);
+    EXPECT_EQ(playedCount("snd_generic"), 3);
 }
 
 TEST_F(Toys, LeavingDuringTheFoundSequencePlaysNothingAfterwards) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "activities/activity_table.h"
 #include "engine/audio/simulated_mixer.h"
 #include "engine/particles/particles.h"
 #include "game/lib_characters.h"
@@ -101,8 +100,8 @@ TEST_F(PlayroomTest, TapOnABabyWithACloudOpensItsActivity) {
     auto next = nav->button(NavButton::next_button);
     auto back = nav->button(NavButton::playroom_button);
     ASSERT_TRUE(next && back);
-    // A built activity shows its next button only once it is finished.
-    EXPECT_EQ(next->isVisible, !isBuiltActivity(name));
+    // An activity shows its next button only once it is finished.
+    EXPECT_FALSE(next->isVisible);
     EXPECT_TRUE(back->isVisible);
 }
 
@@ -298,7 +297,7 @@ TEST_F(PlayroomTest, RoadOfOneRequest) {
     tapBaby(v);
     settle();
     ASSERT_EQ(current(), activity);
-    if (isBuiltActivity(activity)) this->activity(activity)->solve(driver);
+    this->activity(activity)->solve(driver);
     rt->simulatedMixer()->clearPlayed();
 
     pressNavigation(NavButton::next_button);

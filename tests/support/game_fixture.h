@@ -7,12 +7,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "activities/frame/activity_scene.h"
 #include "app/app.h"
 #include "app/sounds.h"
 #include "engine/audio/simulated_mixer.h"
 #include "engine/core/log.h"
+#include "engine/device/device_profile.h"
 #include "engine/input/touch.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/widgets/button.h"
@@ -37,6 +39,13 @@ struct GameHarness {
     GameHarness() = default;
     // The game on a device of that profile (its screen shape, platform and safe area).
     explicit GameHarness(const engine::DeviceProfile& profile) : rt(makeRuntime(tmp, profile)) {}
+    // The same by the profile's name; an unknown name keeps the default profile.
+    explicit GameHarness(std::string_view profile) : rt(makeRuntime(tmp, profileNamed(profile))) {}
+
+    static engine::DeviceProfile profileNamed(std::string_view name) {
+        auto found = engine::findDeviceProfile(name);
+        return found ? *found : engine::defaultDeviceProfile();
+    }
 
     static std::unique_ptr<engine::Runtime> makeRuntime(
         const TempDir& dir, const engine::DeviceProfile& profile = engine::defaultDeviceProfile()) {
@@ -80,6 +89,15 @@ struct GameHarness {
 
     // The title scene's play button, and the Navigation's button of a kind in the current scene.
     void pressPlay() { tapOnAndSettle(*menu()->playButton()); }
+    // Starts, goes past the title and into the activity scene for baby babyId; false when it did not open.
+    bool enterActivity(const std::string& scene, int babyId = 2) {
+        start();
+        pressPlay();
+        app.hub.selected_baby_id = babyId;
+        if (!rt->scenes().gotoScene(scene)) return false;
+        settle();
+        return activity(scene) != nullptr;
+    }
     void pressNavigation(NavButton kind) { ASSERT_TRUE(driver.pressNavigation(kind)) << kindName(kind); }
 
     std::string current() const { return driver.currentScene(); }
