@@ -45,6 +45,12 @@ StandinServer::StandinServer(StandinOptions options)
     : options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {
     // One request per connection: no worker waits on an idle keep-alive connection when the server stops.
     server_->set_keep_alive_max_count(1);
+    // httplib's default also sets SO_REUSEPORT, with which a second stand-in would share a busy port
+    // silently; a busy port is an error here.
+    server_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     addRoutes();
 }
 

@@ -24,12 +24,13 @@
 #include "desktop/screen_shape.h"
 #include "devserver/standin_server.h"
 #include "engine/device/device_profile.h"
+#include "engine/net/http.h"
 #include "engine/plugins/plugin_host.h"
 #include "engine/plugins/sim_ad_plugin.h"
 #include "gallery/shots.h"
 #include "game/rotation.h"
-#include "game/scene_playroom.h"
 #include "game/scene_menu.h"
+#include "game/scene_playroom.h"
 #include "services/lib_crosspromo_v3.h"
 #include "services/lib_gdpr_notice.h"
 #include "tests/support/game_driver.h"
@@ -94,13 +95,13 @@ class Run {
         return true;
     }
 
-    // Frames until `done` holds; answers from the stand-in arrive in wall time, so each frame gives them a
-    // moment. False after `maxFrames`.
+    // Frames until `done` holds, each waiting for the stand-in's answers to requests in flight. False after
+    // `maxFrames`.
     bool waitFor(const std::function<bool()>& done, int maxFrames = 900) {
         for (int i = 0; i < maxFrames; ++i) {
             if (done()) return true;
             driver_->frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            rt().http().pumpFor(20);
         }
         return done();
     }
