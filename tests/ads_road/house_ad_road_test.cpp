@@ -43,8 +43,8 @@ class HouseAdRoadTest : public ::testing::Test, protected testing::GameHarness {
 TEST_F(HouseAdRoadTest, ThePlayButtonBringsTheHouseAdAndTheBackKeyClosesIt) {
     // The manager starts a few seconds in and preloads its first interstitial 17 s later.
     runUntil(30000);
-    for (const char* fragment :
-         {"/ads/get_settings_v3.php", "/tamiro_xp.php?", "/xp/house_ad_bg", "/xp/house_ad_button"})
+    for (const char* fragment : {"/ads/get_settings_v3.php", "/tamiro_xp.php?", "/xp/house_ad_bg",
+                                 "/xp/house_ad_button", "/xp/house_ad_close"})
         EXPECT_TRUE(served(fragment)) << fragment << "\n" << ::testing::PrintToString(standin.requests());
     ASSERT_EQ(current(), "menu");
     ASSERT_FALSE(app.KEY_EVENT_BLOCKED);
