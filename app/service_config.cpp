@@ -33,6 +33,13 @@ ServiceConfig ServiceConfig::fromValue(const engine::Value& record) {
     return c;
 }
 
+void ServiceConfig::aimEveryServiceAt(const std::string& scheme, const std::string& host) {
+    for (std::string* h :
+         {&remoteConfigHost, &remoteConfigLocalHost, &adsHost, &houseAdsHost, &consentHost, &crossPromoHost})
+        *h = host;
+    schemeOverride = scheme;
+}
+
 std::optional<ServiceConfig> ServiceConfig::fromFile(const std::filesystem::path& path) {
     auto text = engine::Files::readPath(path);
     if (!text) return std::nullopt;

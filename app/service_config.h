@@ -30,6 +30,9 @@ struct ServiceConfig {
     // plain server on the loopback interface.
     std::string schemeOverride;
 
+    // Every service host becomes `host` and every request uses `scheme`: one server answers for them all.
+    void aimEveryServiceAt(const std::string& scheme, const std::string& host);
+
     // Fields present in the record replace the defaults; unknown or mistyped fields are ignored.
     static ServiceConfig fromValue(const engine::Value& record);
     // Reads a JSON file; nullopt when it is missing or is not a JSON object.

@@ -71,6 +71,7 @@ GameSession::GameSession(const SessionSetup& setup) : setup_(withAbsoluteDocumen
     wendlow::ServiceConfig services =
         wendlow::ServiceConfig::fromFile(setup_.resources / "config" / "services.json")
             .value_or(wendlow::ServiceConfig{});
+    if (options.services) services.aimEveryServiceAt(options.services->scheme, options.services->host);
     app_ = std::make_unique<wendlow::App>(*rt_, services);
     rt_->urls().setOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     rt_->queueSystemEvent("applicationStart");

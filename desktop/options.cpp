@@ -48,11 +48,18 @@ const CLI::Validator kPlainName(
 const CLI::Validator kNotEmpty(
     [](const std::string& value) -> std::string { return value.empty() ? "a folder is needed" : ""; }, "");
 
+const CLI::Validator kServicesAddress(
+    [](const std::string& value) -> std::string {
+        std::string why;
+        return parseServicesAddress(value, &why) ? "" : why;
+    },
+    "");
+
 // Where the parsed words land before they become LaunchOptions.
 struct Words {
     bool headless = false, debug = false, autoplay = false;
     std::string frames, target = "play", profile = "android-simulator", dataDir, seed, screenshotDir,
-                        screenshotEvery;
+                        screenshotEvery, services;
 };
 
 struct CommandLine {
@@ -63,6 +70,7 @@ struct CommandLine {
     CLI::Option* seed;
     CLI::Option* screenshotDir;
     CLI::Option* screenshotEvery;
+    CLI::Option* services;
 
     explicit CommandLine(Words& w) {
         app.get_formatter()->column_width(30);
@@ -100,6 +108,11 @@ struct CommandLine {
                               ->type_name("N")
                               ->needs(screenshotDir);
         app.add_flag("--debug", w.debug, "switch the debug build setting on")->disable_flag_override();
+        services =
+            app.add_option("--services", w.services,
+                           "reach every service of the maker at URL (the stand-in: http://127.0.0.1:PORT)")
+                ->check(kServicesAddress)
+                ->type_name("URL");
         app.add_flag("--autoplay", w.autoplay, "run the scripted play-through and print each scene reached")
             ->disable_flag_override();
         app.footer(
@@ -143,6 +156,46 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     if (line.seed->count()) o.seed = parseNumber<uint64_t>(w.seed);
     if (line.screenshotDir->count()) o.screenshotDir = w.screenshotDir;
     if (line.screenshotEvery->count()) o.screenshotEvery = *parseNumber<long long>(w.screenshotEvery);
+    if (line.services->count()) o.services = parseServicesAddress(w.services);
+    return out;
+}
+
+std::optional<ServicesAddress> parseServicesAddress(const std::string& url, std::string* why) {
+    auto fail = [&](const std::string& reason) -> std::optional<ServicesAddress> {
+        if (why) *why = "'" + url + "' " + reason;
+        return std::nullopt;
+    };
+    ServicesAddress out;
+    for (const char* scheme : {"http://", "https://"})
+        if (url.starts_with(scheme)) out.scheme = scheme;
+    if (out.scheme.empty()) return fail("is not an http:// or https:// address");
+    std::string host = url.substr(out.scheme.size());
+    if (host.ends_with('/')) host.pop_back();
+    // The host: a bracketed IPv6 address or a plain name, then an optional port.
+    size_t nameEnd = 0;
+    if (host.starts_with('[')) {
+        nameEnd = host.find(']');
+        if (nameEnd == std::string::npos) return fail("has an unclosed '['");
+        ++nameEnd;
+    } else {
+        nameEnd = std::min(host.find(':'), host.size());
+        const std::string name = host.substr(0, nameEnd);
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.';
+            }))
+            return fail("needs a host name and nothing after it but a port");
+    }
+    if (nameEnd < host.size()) {
+        auto port = host[nameEnd] == ':' ? parseNumber<int>(host.substr(nameEnd + 1)) : std::nullopt;
+        if (!port || *port < 1 || *port > 65535) return fail("needs a port from 1 to 65535 after the host");
+    }
+    const std::string name = host.substr(0, nameEnd);
+    const bool loopback = name == "127.0.0.1" || name == "localhost" || name == "[::1]";
+    // Service answers decide what a child is shown: plain http only where nobody can tamper with them.
+    if (out.scheme == "http://" && !loopback)
+        return fail("uses plain http toward a host other than 127.0.0.1");
+    out.host = host;
     return out;
 }
 

@@ -9,6 +9,17 @@
 
 namespace desktop {
 
+// Where --services points: a scheme ("http://" or "https://") and a host with its port.
+struct ServicesAddress {
+    std::string scheme;
+    std::string host;
+    bool operator==(const ServicesAddress&) const = default;
+};
+
+// "http://127.0.0.1:PORT" (plain http only toward the loopback interface) or "https://HOST[:PORT]", with
+// nothing after the host but an optional '/'; nullopt with `why` set when the text is not such an address.
+std::optional<ServicesAddress> parseServicesAddress(const std::string& url, std::string* why = nullptr);
+
 struct LaunchOptions {
     bool help = false;
     bool headless = false;
@@ -21,6 +32,8 @@ struct LaunchOptions {
     long long screenshotEvery = 0;  // 0: only the one at exit
     bool debug = false;
     bool autoplay = false;
+    // --services: one server that answers for every service of the maker.
+    std::optional<ServicesAddress> services;
 };
 
 struct ParseResult {

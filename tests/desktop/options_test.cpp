@@ -62,6 +62,48 @@ TEST(CommandLine, RejectsBadInputWithAMessage) {
     }
 }
 
+TEST(CommandLine, ServicesAddressIsOneHostOverHttpsOrLoopbackHttp) {
+    struct Case {
+        const char* url;
+        std::optional<desktop::ServicesAddress> expected;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8765", desktop::ServicesAddress{"http://", "127.0.0.1:8765"}},
+        {"http://localhost:8765/", desktop::ServicesAddress{"http://", "localhost:8765"}},
+        {"http://[::1]:80", desktop::ServicesAddress{"http://", "[::1]:80"}},
+        {"https://services.example.org", desktop::ServicesAddress{"https://", "services.example.org"}},
+        {"https://services.example.org:8443",
+         desktop::ServicesAddress{"https://", "services.example.org:8443"}},
+        // Plain http toward anything but the loopback interface would let anyone on the way change answers.
+        {"http://services.example.org:8765", std::nullopt},
+        {"http://127.0.0.1.example.org", std::nullopt},
+        {"127.0.0.1:8765", std::nullopt},
+        {"ftp://127.0.0.1", std::nullopt},
+        {"http://", std::nullopt},
+        {"http://127.0.0.1:0", std::nullopt},
+        {"http://127.0.0.1:70000", std::nullopt},
+        {"http://127.0.0.1:", std::nullopt},
+        // A path, query or user part would end up inside every service's request path.
+        {"http://127.0.0.1:8765/ads", std::nullopt},
+        {"http://127.0.0.1:8765?x=1", std::nullopt},
+        {"http://user@127.0.0.1:8765", std::nullopt},
+        {"http://[::1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::string why;
+        EXPECT_EQ(desktop::parseServicesAddress(c.url, &why), c.expected);
+        auto r = parseCommandLine({"--services", c.url});
+        EXPECT_EQ(r.ok(), c.expected.has_value()) << r.error;
+        if (c.expected) {
+            EXPECT_EQ(r.options.services, c.expected);
+        } else {
+            EXPECT_NE(r.error.find(c.url), std::string::npos) << r.error;
+        }
+    }
+    EXPECT_FALSE(parseCommandLine({}).options.services);
+}
+
 TEST(CommandLine, HelpListsEveryOption) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, {"-h"}, {"--headless", "--help", "--frames", "5"}}) {
@@ -70,8 +112,9 @@ TEST(CommandLine, HelpListsEveryOption) {
         EXPECT_TRUE(r.options.help) << args[0];
     }
     const std::string usage = desktop::usageText();
-    for (const char* flag : {"--headless", "--frames", "--target", "--profile", "--data-dir", "--seed",
-                             "--screenshot-dir", "--screenshot-every", "--debug", "--autoplay", "--help"})
+    for (const char* flag :
+         {"--headless", "--frames", "--target", "--profile", "--data-dir", "--seed", "--screenshot-dir",
+          "--screenshot-every", "--debug", "--autoplay", "--services", "--help"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 
