@@ -441,7 +441,7 @@ TEST(LayoutTest, PlayroomPartsStayOnScreenAlsoWhenToysBounceAndJump) {
 TEST(LayoutTest, ActivityGateAndCrossPromotionPartsLieOnScreen) {
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shape.profile);
-        for (const std::string& name : builtActivities()) {
+        for (const std::string& name : activityNames()) {
             SCOPED_TRACE(name);
             Layout game(shape);
             game.start();
