@@ -160,6 +160,16 @@ class LibAds : public Ads {
     const ads::Hook* firstBannerHook() const;
     void recordRewardedView(const std::string& hook_name);
 
+    // Hands a show to the adapter; true when it went to the network (or waits for its answer).
+    bool handOver(AdProvider& adapter, AdapterOp op, ads::AdUnit unit, int index, const ads::Hook& hook,
+                  std::optional<long long> lastShownBefore);
+    void settleShow(ads::AdUnit unit, int index, const std::string& provider, bool handed,
+                    std::optional<long long> lastShownBefore);
+    // Whether a displayed, playback or close event comes from the provider whose ad was handed over.
+    bool showFits(ads::AdUnit unit, const AdapterEvent& e);
+    void showEnded(ads::AdUnit unit);
+    void restoreAudio();
+
     bool on_interstitial_event(const engine::Value& event);
     bool on_video_event(const engine::Value& event);
     bool on_banner_event(const engine::Value& event);
@@ -215,6 +225,8 @@ class LibAds : public Ads {
     std::optional<bool> keep_banner_hidden_;
     bool keep_panel_hidden_ = true;
     std::optional<bool> rewarded_video_success_;
+    std::map<ads::AdUnit, std::string> showing_;  // the provider whose full-screen ad was handed over
+    bool audioLowered_ = false;                   // "itunes": the volume is down for an ad
     std::shared_ptr<engine::ImageRect> banner_bg_;
     int change_scene_counter_ = 0;
 

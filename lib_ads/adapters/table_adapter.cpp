@@ -7,6 +7,7 @@
 #include "app/utils.h"
 #include "engine/display/display.h"
 #include "engine/plugins/plugin_host.h"
+#include "engine/time/timers.h"
 #include "engine/widgets/button.h"
 #include "lib_ads/adapters/lib_tamiro_win.h"
 #include "lib_ads/adapters/test_panel.h"
@@ -373,20 +374,36 @@ void TableAdapter::addListener() {
 }
 
 void TableAdapter::run(Slot slot, const engine::Value& hook) {
+    runGated(slot, hook, {});
+}
+
+void TableAdapter::hand_over(AdapterOp op, const engine::Value& hook, std::function<void(bool)> handed) {
+    const Slot slot = op == AdapterOp::ShowVideo           ? Slot::ShowVideo
+                      : op == AdapterOp::ShowRewardedVideo ? Slot::ShowRewardedVideo
+                                                           : Slot::ShowInterstitial;
+    runGated(slot, hook, std::move(handed));
+}
+
+void TableAdapter::runGated(Slot slot, const engine::Value& hook, std::function<void(bool)> handed) {
+    // Every path tells `handed` exactly once, when a caller waits for it.
+    auto tell = [&handed](bool shown) {
+        if (handed) handed(shown);
+    };
     const Operation& o = entry_.op(slot);
     debug(slotName(slot));
-    if (!o.offered) return;
+    if (!o.offered) return tell(false);
     const bool met = needsMet(o.needs, hook);
     if (o.log == LogWhen::Always || (o.log == LogWhen::WithNeeds && met)) log(o.analytics);
-    if (!met) return;
+    if (!met) return tell(false);
     if (o.optional && !pluginHas(o.plugin.op)) {
         debug(std::string(slotName(slot)) + " not implemented");
-        return;
+        return tell(false);
     }
-    if (!reachable()) return;
+    if (!reachable()) return tell(false);
     auto refuse = [&] {
-        if (o.notReadyLine.empty()) return;
-        debug(o.notReadyLine + (o.notReadyLine.back() == ' ' ? idText(hook, "pid").value_or("") : ""));
+        if (!o.notReadyLine.empty())
+            debug(o.notReadyLine + (o.notReadyLine.back() == ' ' ? idText(hook, "pid").value_or("") : ""));
+        tell(false);
     };
     switch (o.gate) {
         case Gate::None:
@@ -401,19 +418,44 @@ void TableAdapter::run(Slot slot, const engine::Value& hook) {
             if (!answers(o.check, hook)) return refuse();
             break;
         case Gate::PluginCallback: {
-            // The plugin answers later; the show happens in its answer.
+            // The plugin answers later; the show happens in its answer, unless the answer is too late.
+            auto waiting = std::make_shared<std::function<void(bool)>>(std::move(handed));
+            auto settle = [waiting](bool shown) {
+                if (!*waiting) return false;
+                auto done = std::move(*waiting);
+                *waiting = nullptr;
+                done(shown);
+                return true;
+            };
             const engine::Value kept = hook;
-            call(o.check, hook, guarded([this, slot, kept](const engine::Value& loaded) {
-                     if (!engine::truthy(loaded)) return;
+            auto timeout = app_.rt.timers().performWithDelay(
+                kReadyAnswerTimeoutMs,
+                [this, settle, slot](const engine::TimerEvent&) {
+                    debug(std::string(slotName(slot)) + ": no readiness answer");
+                    settle(false);
+                },
+                1, scope_);
+            auto answered = std::make_shared<bool>(false);
+            call(o.check, hook,
+                 guarded([this, slot, kept, settle, timeout, answered](const engine::Value& loaded) {
+                     if (*answered) return;
+                     *answered = true;
+                     app_.rt.timers().cancel(timeout);
+                     if (!engine::truthy(loaded)) {
+                         settle(false);
+                         return;
+                     }
                      const Operation& op = entry_.op(slot);
                      if (op.clearFlag) rewarded_video_preloaded = false;
                      call(op.plugin, kept);
+                     settle(true);
                  }));
             return;
         }
     }
     if (o.clearFlag) rewarded_video_preloaded = false;
     call(o.plugin, hook);
+    tell(true);
 }
 
 bool TableAdapter::is_rewarded_video_ready(const engine::Value& hook) {

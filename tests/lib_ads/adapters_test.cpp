@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lib_ads/adapters/network_entry.h"
 #include "tests/lib_ads/adapter_fixture.h"
 
 namespace wendlow {
@@ -196,6 +197,35 @@ TEST_F(AdaptersTest, WithoutPluginsEveryOperationIsHarmlessAndOnlyAppodealAnswer
             EXPECT_EQ(got[0].success, false);
         } else {
             EXPECT_TRUE(got.empty());
+        }
+    }
+}
+
+TEST_F(AdaptersTest, AShowTheNetworkCannotServeIsNotHandedOver) {
+    for (const Network& n : kNetworks) {
+        const adapters::NetworkEntry* entry = adapters::findNetworkEntry(n.provider);
+        for (const Kind& k : n.kinds) {
+            if (k.kind == B) continue;
+            const adapters::Slot slot = k.kind == I   ? adapters::Slot::ShowInterstitial
+                                        : k.kind == S ? adapters::Slot::ShowVideo
+                                                      : adapters::Slot::ShowRewardedVideo;
+            // Only a show that asks the network first can find the ad gone; the others trust a record.
+            const adapters::Gate gate = entry ? entry->op(slot).gate : adapters::Gate::Plugin;
+            if (gate == adapters::Gate::None || gate == adapters::Gate::Flag ||
+                (gate == adapters::Gate::Ready && entry->ready.fromFlag))
+                continue;
+            SCOPED_TRACE(std::string(n.provider) + " " + engine::adKindName(k.kind));
+            start(n);
+            ASSERT_EQ(loadResult(n, k.kind), std::optional<bool>(true));
+            plugin(n.provider).dropLoaded(k.kind);  // the loaded ad expired at the network
+            const AdapterOp op = k.kind == I   ? AdapterOp::ShowInterstitial
+                                 : k.kind == S ? AdapterOp::ShowVideo
+                                               : AdapterOp::ShowRewardedVideo;
+            std::optional<bool> handed;
+            adapter->hand_over(op, hookOf(n.provider), [&](bool h) { handed = h; });
+            advanceSeconds(0.5);
+            EXPECT_EQ(handed, std::optional<bool>(false));
+            EXPECT_FALSE(plugin(n.provider).shownAd().has_value());
         }
     }
 }
