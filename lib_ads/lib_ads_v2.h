@@ -30,6 +30,10 @@
 #include "lib_ads/lib_ads_utils.h"
 #include "lib_ads/rotation.h"
 
+namespace engine {
+class Button;
+}
+
 namespace wendlow {
 
 struct App;
@@ -108,6 +112,10 @@ class LibAds : public Ads {
     }
     void hide_kidoz_panel(bool keep = false) { hide_panel(keep); }
 
+    // --- The developer panel: a column of buttons at (x, y) driving the manager by hand, which also
+    // reports the rewarded video's preloads and playback ends. Nothing in the app builds it.
+    std::shared_ptr<engine::Group> test(double x = 0, double y = 0);
+
     // --- For the embedding program and tests.
     // Replaces how adapters are made (before the settings are first applied).
     void setAdapterFactory(AdapterFactory factory) { adapterFactory_ = std::move(factory); }
@@ -169,6 +177,8 @@ class LibAds : public Ads {
     bool showFits(ads::AdUnit unit, const AdapterEvent& e);
     void showEnded(ads::AdUnit unit);
     void restoreAudio();
+    void pressPanel(const std::string& key, engine::Button* pressed);
+    std::string keepHiddenLabel() const;
 
     bool on_interstitial_event(const engine::Value& event);
     bool on_video_event(const engine::Value& event);
@@ -232,6 +242,7 @@ class LibAds : public Ads {
 
     engine::Handle<engine::SystemSignal> systemListener_;
     std::map<std::string, engine::ListenerHandle> unitListeners_;
+    engine::ListenerHandle panelListener_;
 
     // The one lifetime guard: timers take it as their owner and network answers check it.
 };
