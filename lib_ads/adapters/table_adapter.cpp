@@ -1,7 +1,10 @@
 #include "lib_ads/adapters/table_adapter.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 
 #include "app/app.h"
 #include "app/utils.h"
@@ -36,12 +39,35 @@ engine::PluginArg textOrUnset(const std::optional<std::string>& text) {
     return engine::kUnset;
 }
 
-bool needsMet(unsigned needs, const engine::Value& record) {
+bool takesSidList(const Call& c) {
+    return std::find(c.args.begin(), c.args.end(), Arg::SidList) != c.args.end();
+}
+
+// An id counts as present only in the form the call sends: a list of sids only for a call taking the list.
+bool needsMet(unsigned needs, const engine::Value& record, const Call& consumer) {
     if ((needs & kHook) && !record.is_object()) return false;
     if ((needs & kPid) && !idText(record, "pid")) return false;
-    if ((needs & kSid) && !idText(record, "sid") && !engine::getField(record, "sid").is_array()) return false;
+    const bool sidList = takesSidList(consumer) && !idList(engine::getField(record, "sid")).empty();
+    if ((needs & kSid) && !idText(record, "sid") && !sidList) return false;
     if ((needs & kTid) && !idText(record, "tid")) return false;
     return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Network ids are long integers: sent in full decimal, never rounded into an exponent.
+std::string idNumberText(const engine::Value& v) {
+    if (v.is_number_unsigned()) return std::to_string(v.get<unsigned long long>());
+    if (v.is_number_integer()) return std::to_string(v.get<long long>());
+    const double n = v.get<double>();
+    if (n == std::floor(n) && std::fabs(n) < 1e19) {
+        std::array<char, 32> buf{};
+        auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), n, std::chars_format::fixed, 0);
+        if (ec == std::errc()) return std::string(buf.data(), ptr);
+    }
+    return engine::numberToText(n);
 }
 
 }  // namespace
@@ -49,7 +75,7 @@ bool needsMet(unsigned needs, const engine::Value& record) {
 std::optional<std::string> idText(const engine::Value& record, std::string_view key) {
     const engine::Value& v = engine::getField(record, key);
     if (v.is_string()) return v.get<std::string>();
-    if (v.is_number()) return engine::numberToText(v.get<double>());
+    if (v.is_number()) return idNumberText(v);
     return std::nullopt;
 }
 
@@ -69,10 +95,10 @@ std::vector<std::string> idList(const engine::Value& value) {
             if (item.is_string())
                 out.push_back(item.get<std::string>());
             else if (item.is_number())
-                out.push_back(engine::numberToText(item.get<double>()));
+                out.push_back(idNumberText(item));
         }
     } else if (value.is_number()) {
-        out.push_back(engine::numberToText(value.get<double>()));
+        out.push_back(idNumberText(value));
     }
     return out;
 }
@@ -335,7 +361,7 @@ void TableAdapter::init(const engine::Value& init_params) {
     debug("init");
     if (initialized) return;
     const InitRule& s = entry_.init;
-    const bool ids = needsMet(s.needs, init_params);
+    const bool ids = needsMet(s.needs, init_params, s.start);
     const bool initialises = s.gate == InitGate::FirstCall || (s.gate == InitGate::NeedsIds && ids) ||
                              (s.gate == InitGate::NeedsPluginAndIds && ids && plugin_);
     if (s.log == InitLog::EveryTry || (initialises && (s.log == InitLog::FirstCall || ids))) log("init");
@@ -392,7 +418,7 @@ void TableAdapter::runGated(Slot slot, const engine::Value& hook, std::function<
     const Operation& o = entry_.op(slot);
     debug(slotName(slot));
     if (!o.offered) return tell(false);
-    const bool met = needsMet(o.needs, hook);
+    const bool met = needsMet(o.needs, hook, o.plugin);
     if (o.log == LogWhen::Always || (o.log == LogWhen::WithNeeds && met)) log(o.analytics);
     if (!met) return tell(false);
     if (o.optional && !pluginHas(o.plugin.op)) {
@@ -464,7 +490,7 @@ bool TableAdapter::is_rewarded_video_ready(const engine::Value& hook) {
     bool ready = false;
     if (r.fromFlag)
         ready = rewarded_video_preloaded.value_or(false);
-    else if (plugin_ && needsMet(r.needs, hook))
+    else if (plugin_ && needsMet(r.needs, hook, r.check))
         ready = answers(r.check, hook);
     debug(std::string("is_rewarded_video_ready: ") + (ready ? "true" : "false"));
     return ready;

@@ -230,5 +230,40 @@ TEST_F(AdaptersTest, AShowTheNetworkCannotServeIsNotHandedOver) {
     }
 }
 
+TEST_F(AdaptersTest, NetworkIdsAreSentInTheFormTheCallTakes) {
+    struct Case {
+        Value sid;
+        std::optional<std::string> sent;  // the first argument of AdMob's init; nullopt: no start
+    };
+    const Case cases[] = {
+        {Value(12345678901234567ULL), "12345678901234567"},  // 17 digits, not 1.2345678901235e+16
+        {Value(1.0e16), "10000000000000000"},
+        {Value("ca-app-1"), "ca-app-1"},
+        {Value::array({"ca-app-1"}), std::nullopt},  // a list where one id is sent counts as none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(engine::encodeJson(c.sid));
+        makeAdapterOn("admob");
+        adapter->init({{"sid", c.sid}});
+        auto& admob = plugin("admob");
+        EXPECT_EQ(admob.started(), c.sent.has_value());
+        if (c.sent) {
+            ASSERT_EQ(admob.callCount("init"), 1u);
+            for (const auto& call : admob.calls())
+                if (call.operation == "init") {
+                    EXPECT_EQ(std::get<std::string>(call.args.at(0)), *c.sent);
+                }
+        }
+    }
+    // AdColony takes its zones as a list: there a list counts.
+    makeAdapterOn("adcolony");
+    adapter->init({{"pid", "app"}, {"sid", Value::array({"zone-1", 98765432109876543ULL})}});
+    ASSERT_TRUE(plugin("adcolony").started());
+    bool fullZone = false;
+    for (const auto& line : plugin("adcolony").callLog())
+        fullZone |= line.find("98765432109876543") != std::string::npos;
+    EXPECT_TRUE(fullZone);
+}
+
 }  // namespace
 }  // namespace wendlow
