@@ -125,6 +125,7 @@ struct InitRule {
     std::vector<InitExtra> extras;
     bool listenerNeedsPlugin = false;
     std::string sidDumpTitle;  // the sid list is dumped under it (debug only)
+    std::string sidSplitLine;  // printed when a text sid is split into the list
     std::string debugGdpr;     // printed with the request number before the start
 };
 

@@ -377,6 +377,7 @@ void TableAdapter::init(const engine::Value& init_params) {
 
 void TableAdapter::startNetwork(const engine::Value& init_params) {
     const InitRule& s = entry_.init;
+    if (!s.sidSplitLine.empty() && engine::getField(init_params, "sid").is_string()) debug(s.sidSplitLine);
     if (!s.sidDumpTitle.empty()) dump(idList(engine::getField(init_params, "sid")), s.sidDumpTitle);
     if (!s.debugGdpr.empty()) debug(s.debugGdpr + (utils_.gdpr_request ? "1" : "0"));
     call(s.start, init_params);

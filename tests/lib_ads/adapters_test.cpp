@@ -263,6 +263,15 @@ TEST_F(AdaptersTest, NetworkIdsAreSentInTheFormTheCallTakes) {
     for (const auto& line : plugin("adcolony").callLog())
         fullZone |= line.find("98765432109876543") != std::string::npos;
     EXPECT_TRUE(fullZone);
+    EXPECT_FALSE(logged("Convert zones to table"));
+    // A text of zones is split, and says so.
+    makeAdapterOn("adcolony");
+    adapter->init({{"pid", "app"}, {"sid", "zone-1,zone-2"}});
+    EXPECT_TRUE(logged("Convert zones to table"));
+    const auto log = plugin("adcolony").callLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.starts_with("init(") && line.find(R"(["zone-1","zone-2"])") != std::string::npos;
+    })) << ::testing::PrintToString(log);
 }
 
 }  // namespace
