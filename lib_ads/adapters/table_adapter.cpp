@@ -497,6 +497,20 @@ bool TableAdapter::is_rewarded_video_ready(const engine::Value& hook) {
     return ready;
 }
 
+void TableAdapter::is_rewarded_video_ready_check_async() {
+    debug("is_rewarded_video_ready_check_async");
+    Call c;
+    c.op = "is_video_loaded";
+    c.args = {Arg::ReadyCallback};
+    c.bridgeCommand = "isVideoLoaded";
+    c.bridgeArgs = {Arg::Unset, Arg::Unset, Arg::Unset, Arg::Unset, Arg::ReadyCallback};
+    call(c, engine::Value(), guarded([this](const engine::Value& loaded) {
+             rewarded_video_preloaded = engine::truthy(loaded);
+             debug(std::string("is_rewarded_video_ready_check_native: ") +
+                   (*rewarded_video_preloaded ? "true" : "false"));
+         }));
+}
+
 void TableAdapter::onSystemEvent(const engine::Value& event) {
     const std::string type = engine::getString(event, "type");
     debug(type);

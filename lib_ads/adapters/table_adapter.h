@@ -57,6 +57,9 @@ class TableAdapter : public AdProvider {
     bool is_rewarded_video_ready(const engine::Value& hook) override;
     void onSystemEvent(const engine::Value& event) override;
     void hand_over(AdapterOp op, const engine::Value& hook, std::function<void(bool)> handed) override;
+    // Asks the plugin whether a rewarded video is loaded and keeps its answer in the flag (AdMob on every
+    // resume; Avocarrot offers it with no caller). Nothing happens for a plugin without is_video_loaded.
+    void is_rewarded_video_ready_check_async();
     // Shows a hidden banner again; nothing in the app calls it.
     void show_banner(const engine::Value& hook) { run(Slot::ShowBanner, hook); }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib_ads/adapters/network_entry.h"
+#include "lib_ads/adapters/table_adapter.h"
 #include "tests/lib_ads/adapter_fixture.h"
 
 namespace wendlow {
@@ -272,6 +273,22 @@ TEST_F(AdaptersTest, NetworkIdsAreSentInTheFormTheCallTakes) {
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
         return line.starts_with("init(") && line.find(R"(["zone-1","zone-2"])") != std::string::npos;
     })) << ::testing::PrintToString(log);
+}
+
+TEST_F(AdaptersTest, AvocarrotRefreshesItsRewardedFlagFromThePluginAsAdmobDoes) {
+    for (const char* p : {"admob", "avocarrot"}) {
+        SCOPED_TRACE(p);
+        const Network n{p, {}};
+        start(n);
+        ASSERT_EQ(loadResult(n, R), std::optional<bool>(true));
+        adapter->rewarded_video_preloaded = false;
+        auto* table = dynamic_cast<adapters::TableAdapter*>(adapter.get());
+        ASSERT_NE(table, nullptr);
+        table->is_rewarded_video_ready_check_async();
+        advanceSeconds(0.1);
+        EXPECT_EQ(adapter->rewarded_video_preloaded, std::optional<bool>(true));
+        EXPECT_TRUE(logged("is_rewarded_video_ready_check_native: true"));
+    }
 }
 
 }  // namespace
