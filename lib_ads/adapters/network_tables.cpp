@@ -389,6 +389,7 @@ NetworkEntry fyber() {
     s.op(Slot::ShowBanner) = plain("show_banner");
     s.op(Slot::HideBanner) = plain("hide_banner");
     s.op(Slot::DestroyBanner) = plain("destroy_banner");
+    s.op(Slot::DestroyBanner).nameLine = "destroy_fyber_banner";
     s.op(Slot::LoadRewardedVideo) = always("load_video", {}, "rewarded_load");
     s.op(Slot::ShowRewardedVideo) = rewardedShow("show_video", {}, true, Gate::None);
     s.ready = fromFlag(false);

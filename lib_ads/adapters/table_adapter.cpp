@@ -417,7 +417,7 @@ void TableAdapter::runGated(Slot slot, const engine::Value& hook, std::function<
         if (handed) handed(shown);
     };
     const Operation& o = entry_.op(slot);
-    debug(slotName(slot));
+    debug(o.nameLine.empty() ? std::string(slotName(slot)) : o.nameLine);
     if (!o.offered) return tell(false);
     const bool met = needsMet(o.needs, hook, o.plugin);
     if (o.log == LogWhen::Always || (o.log == LogWhen::WithNeeds && met)) log(o.analytics);

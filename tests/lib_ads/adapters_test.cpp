@@ -291,5 +291,13 @@ TEST_F(AdaptersTest, AvocarrotRefreshesItsRewardedFlagFromThePluginAsAdmobDoes) 
     }
 }
 
+TEST_F(AdaptersTest, FybersBannerDestroySaysItsOwnName) {
+    start(Network{"fyber", {}});
+    ASSERT_EQ(loadResult(Network{"fyber", {}}, B), std::optional<bool>(true));
+    adapter->destroy_banner(Value());
+    EXPECT_TRUE(logged("destroy_fyber_banner"));
+    EXPECT_FALSE(plugin("fyber").banner().loaded);
+}
+
 }  // namespace
 }  // namespace wendlow
