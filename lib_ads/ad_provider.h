@@ -4,6 +4,7 @@
 // argument of a load, show or hide. Results come back as adapter events on the runtime's event bus, never
 // as return values, except for is_rewarded_video_ready.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,19 @@ class AdProvider {
     virtual void destroy_banner(const engine::Value& /*hook*/) {}
     virtual void hide_panel(const engine::Value& /*hook*/) {}
     virtual void onSystemEvent(const engine::Value& /*event*/) {}
+
+    // Shows through one of the three show operations and tells `handed` once whether the ad went to the
+    // network: at once, or later for a network that answers its readiness later (false when that answer
+    // is no, or never comes). An adapter without a readiness test always hands the ad over.
+    virtual void hand_over(AdapterOp op, const engine::Value& hook, std::function<void(bool)> handed) {
+        if (op == AdapterOp::ShowVideo)
+            show_video(hook);
+        else if (op == AdapterOp::ShowRewardedVideo)
+            show_rewarded_video(hook);
+        else
+            show_interstitial(hook);
+        handed(true);
+    }
 
     // Set by the adapter's first init; never cleared in the run.
     bool initialized = false;

@@ -219,6 +219,7 @@ bool LibAds::show_interstitial(const std::string& hook_name, bool force, std::op
     }
     const int index = map->counter;
     const Hook hook = *current;
+    const ads::ShowRuleState ruleBefore = showRule_;
     if (!force && !should_show_interstitial(hook)) return false;
     if (!is_provider_ready(hook.provider())) return false;
 
@@ -227,13 +228,71 @@ bool LibAds::show_interstitial(const std::string& hook_name, bool force, std::op
     panel_disabled_on_next_show = panel_off;
     std::shared_ptr<AdProvider> adapter = adapterFor(hook.provider());
     const bool video = hook.type() == "interstitial_video";
-    if (!adapter->has(video ? AdapterOp::ShowVideo : AdapterOp::ShowInterstitial)) return false;
-    if (video)
-        adapter->show_video(hook.record);
-    else
-        adapter->show_interstitial(hook.record);
-    if (RoadMap* after = roadMap(AdUnit::Interstitial)) ads::record_show(*after, index, debugSink());
-    return true;
+    const AdapterOp op = video ? AdapterOp::ShowVideo : AdapterOp::ShowInterstitial;
+    if (!adapter->has(op)) return false;
+    return handOver(*adapter, op, AdUnit::Interstitial, index, hook, ruleBefore.global_last_ad_shown);
+}
+
+bool LibAds::handOver(AdProvider& adapter, AdapterOp op, AdUnit unit, int index, const Hook& hook,
+                      std::optional<long long> lastShownBefore) {
+    // The adapter answers inside the call, or later for a network whose readiness answer comes later.
+    struct Answer {
+        bool returned = false;
+        std::optional<bool> handed;
+    };
+    auto answer = std::make_shared<Answer>();
+    engine::Scopes& scopes = app_.rt.scopes();
+    const engine::ScopeHandle scope = scope_.handle();
+    const std::string provider = hook.provider();
+    showing_[unit] = provider;
+    adapter.hand_over(op, hook.record, [=, this, &scopes](bool handed) {
+        if (!answer->returned) {
+            answer->handed = handed;
+            return;
+        }
+        if (scopes.isOpen(scope)) settleShow(unit, index, provider, handed, lastShownBefore);
+    });
+    answer->returned = true;
+    // Waiting for the network's answer counts as handed over; a no undoes the show later.
+    if (!answer->handed) return true;
+    settleShow(unit, index, provider, *answer->handed, lastShownBefore);
+    return *answer->handed;
+}
+
+void LibAds::settleShow(AdUnit unit, int index, const std::string& provider, bool handed,
+                        std::optional<long long> lastShownBefore) {
+    RoadMap* map = roadMap(unit);
+    const bool stillCurrent =
+        map && map->counter == index && map->current() && map->current()->provider() == provider;
+    if (handed) {
+        if (stillCurrent) ads::record_show(*map, index, debugSink());
+        return;
+    }
+    debug(std::string(ads::unitName(unit)) + " not shown by " + provider + " - loading again");
+    if (auto it = showing_.find(unit); it != showing_.end() && it->second == provider) showing_.erase(it);
+    // Nothing covered the game: the interval does not start, and the unit loads again at once.
+    if (unit == AdUnit::Interstitial) showRule_.global_last_ad_shown = lastShownBefore;
+    if (stillCurrent) {
+        // A new pass from the first hook, as after a close.
+        map->current()->success.reset();
+        map->current()->last_try.reset();
+        map->counter = 0;
+        map->starting_id.reset();
+    }
+    restoreAudio();
+    set_preload_timer(unit, 1);
+    set_preload_timer(AdUnit::Banner, 1);
+}
+
+bool LibAds::showFits(AdUnit unit, const AdapterEvent& e) {
+    auto it = showing_.find(unit);
+    if (it != showing_.end() && it->second == e.provider) return true;
+    debug("ignoring " + e.action + " from " + e.provider + ": none of its ads is showing");
+    return false;
+}
+
+void LibAds::showEnded(AdUnit unit) {
+    showing_.erase(unit);
 }
 
 bool LibAds::change_scene(const std::string& hook_name) {
@@ -301,8 +360,7 @@ void LibAds::show_video(const std::optional<std::string>& hook_name) {
     hide_banner(false, true);
     hide_panel(true);
     if (hook_name) recordRewardedView(*hook_name);
-    adapter->show_rewarded_video(hook.record);
-    if (RoadMap* after = roadMap(AdUnit::Video)) ads::record_show(*after, index, debugSink());
+    handOver(*adapter, AdapterOp::ShowRewardedVideo, AdUnit::Video, index, hook, std::nullopt);
 }
 
 bool LibAds::is_video_ready(const std::optional<std::string>& hook_name, bool check_only) {
@@ -550,6 +608,14 @@ void LibAds::dispatchRewardedEvent(const std::string& action, bool success) {
 bool LibAds::on_interstitial_event(const engine::Value& record) {
     eventFrame("-- INTERSTITIAL EVENT", record);
     const AdapterEvent e = AdapterEvent::fromValue(record);
+    if ((e.action == "displayed" || e.action == "closed") && !showFits(AdUnit::Interstitial, e)) return false;
+    if (e.action == "preload" && e.success != true && showing_.contains(AdUnit::Interstitial) &&
+        showing_[AdUnit::Interstitial] == e.provider) {
+        // The ad handed over failed to show: nothing covers the game any more.
+        showEnded(AdUnit::Interstitial);
+        restoreAudio();
+        set_preload_timer(AdUnit::Banner, 1);
+    }
     if (e.action == "preload") {
         RoadMap* map = roadMap(AdUnit::Interstitial);
         if (!map || map->counter <= 0) {
@@ -571,6 +637,7 @@ bool LibAds::on_interstitial_event(const engine::Value& record) {
         // House ads are drawn by the app itself and do not silence it.
         if (e.provider != "tamiro") on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", false}});
     } else if (e.action == "closed") {
+        showEnded(AdUnit::Interstitial);
         showRule_.global_last_ad_shown = now();
         set_preload_timer(AdUnit::Banner, 1);
         set_preload_timer(AdUnit::Interstitial, rules_.quickPreloadDelay(AdUnit::Interstitial));
@@ -583,6 +650,15 @@ bool LibAds::on_video_event(const engine::Value& record) {
     eventFrame("-- VIDEO EVENT", record);
     const AdapterEvent e = AdapterEvent::fromValue(record);
     const double quick = rules_.quickPreloadDelay(AdUnit::Video);
+    if ((e.action == "displayed" || e.action == "playback_ended" || e.action == "closed") &&
+        !showFits(AdUnit::Video, e))
+        return false;
+    if (e.action == "preload" && e.success != true && showing_.contains(AdUnit::Video) &&
+        showing_[AdUnit::Video] == e.provider) {
+        showEnded(AdUnit::Video);
+        restoreAudio();
+        set_preload_timer(AdUnit::Banner, 1);
+    }
     if (e.action == "preload") {
         RoadMap* map = roadMap(AdUnit::Video);
         if (!map || map->counter <= 0) {
@@ -617,6 +693,7 @@ bool LibAds::on_video_event(const engine::Value& record) {
             set_preload_timer(AdUnit::Video, quick);
             set_preload_timer(AdUnit::Banner, 1);
         }
+        showEnded(AdUnit::Video);
         rewarded_video_success_ = false;
         on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
     }

@@ -382,6 +382,10 @@ bool LibAds::on_system_event(const engine::Value& event) {
     return false;
 }
 
+void LibAds::restoreAudio() {
+    if (audioLowered_) on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
+}
+
 void LibAds::on_ios_ads_event(const engine::Value& event) {
     if (utils_.store() != "itunes" || event.is_null()) return;
     const bool mode = !engine::isFalse(event, "mode");
@@ -392,6 +396,7 @@ void LibAds::on_ios_ads_event(const engine::Value& event) {
     // not have the audio come back under it.
     timers.cancel(ios_resume_timer_);
     ios_resume_timer_ = {};
+    audioLowered_ = !mode;
     if (!mode) {
         audio.pauseAll();
         audio.setMasterVolume(0.0001);

@@ -30,6 +30,10 @@
 #include "lib_ads/lib_ads_utils.h"
 #include "lib_ads/rotation.h"
 
+namespace engine {
+class Button;
+}
+
 namespace wendlow {
 
 struct App;
@@ -108,6 +112,10 @@ class LibAds : public Ads {
     }
     void hide_kidoz_panel(bool keep = false) { hide_panel(keep); }
 
+    // --- The developer panel: a column of buttons at (x, y) driving the manager by hand, which also
+    // reports the rewarded video's preloads and playback ends. Nothing in the app builds it.
+    std::shared_ptr<engine::Group> test(double x = 0, double y = 0);
+
     // --- For the embedding program and tests.
     // Replaces how adapters are made (before the settings are first applied).
     void setAdapterFactory(AdapterFactory factory) { adapterFactory_ = std::move(factory); }
@@ -159,6 +167,18 @@ class LibAds : public Ads {
     void show_banner_border(bool show, const ads::Hook* hook, bool destroy);
     const ads::Hook* firstBannerHook() const;
     void recordRewardedView(const std::string& hook_name);
+
+    // Hands a show to the adapter; true when it went to the network (or waits for its answer).
+    bool handOver(AdProvider& adapter, AdapterOp op, ads::AdUnit unit, int index, const ads::Hook& hook,
+                  std::optional<long long> lastShownBefore);
+    void settleShow(ads::AdUnit unit, int index, const std::string& provider, bool handed,
+                    std::optional<long long> lastShownBefore);
+    // Whether a displayed, playback or close event comes from the provider whose ad was handed over.
+    bool showFits(ads::AdUnit unit, const AdapterEvent& e);
+    void showEnded(ads::AdUnit unit);
+    void restoreAudio();
+    void pressPanel(const std::string& key, engine::Button* pressed);
+    std::string keepHiddenLabel() const;
 
     bool on_interstitial_event(const engine::Value& event);
     bool on_video_event(const engine::Value& event);
@@ -215,11 +235,14 @@ class LibAds : public Ads {
     std::optional<bool> keep_banner_hidden_;
     bool keep_panel_hidden_ = true;
     std::optional<bool> rewarded_video_success_;
+    std::map<ads::AdUnit, std::string> showing_;  // the provider whose full-screen ad was handed over
+    bool audioLowered_ = false;                   // "itunes": the volume is down for an ad
     std::shared_ptr<engine::ImageRect> banner_bg_;
     int change_scene_counter_ = 0;
 
     engine::Handle<engine::SystemSignal> systemListener_;
     std::map<std::string, engine::ListenerHandle> unitListeners_;
+    engine::ListenerHandle panelListener_;
 
     // The one lifetime guard: timers take it as their owner and network answers check it.
 };

@@ -48,10 +48,17 @@ PluginResult SimAdPlugin::call(std::string_view operation, PluginArgs args) {
     const AdOperation op = *network_.operation(operation);
     const int count = static_cast<int>(args.size());
     const bool arityOk = count >= op.minArgs && count <= op.maxArgs;
-    if (!arityOk)
-        log_.print(network_.moduleName + ": " + op.name + " takes " + std::to_string(op.minArgs) +
-                   (op.maxArgs != op.minArgs ? ".." + std::to_string(op.maxArgs) : "") + " arguments, got " +
-                   std::to_string(count));
+    if (!arityOk) {
+        misuses_.push_back(network_.moduleName + ": " + op.name + " takes " + std::to_string(op.minArgs) +
+                           (op.maxArgs != op.minArgs ? ".." + std::to_string(op.maxArgs) : "") +
+                           " arguments, got " + std::to_string(count));
+        log_.print(misuses_.back());
+    }
+    if (op.callbackArg >= 0 && op.callbackArg < count &&
+        !std::holds_alternative<PluginCallback>(args[static_cast<size_t>(op.callbackArg)]) &&
+        !isUnset(args[static_cast<size_t>(op.callbackArg)]))
+        misuses_.push_back(network_.moduleName + ": " + op.name + " takes a callback as argument " +
+                           std::to_string(op.callbackArg + 1));
     calls_.add(RecordedCall{op.name, args, clock_.nowMs(), arityOk});
 
     switch (op.role) {
@@ -185,6 +192,8 @@ void SimAdPlugin::show(AdKind kind) {
         return;
     }
     // One full-screen ad at a time, and only a loaded one.
+    if (!isLoaded(kind))
+        misuses_.push_back(network_.moduleName + ": show of a " + adKindName(kind) + " not loaded");
     if (shown_ || !isLoaded(kind)) return;
     loaded_[index(kind)] = false;
     shown_ = ShownAd{kind, clock_.nowMs()};
@@ -234,7 +243,7 @@ void SimAdPlugin::deliver(const Value& fields) {
 
 void SimAdPlugin::answer(const PluginArg& callbackArg, bool value) {
     const auto* cb = std::get_if<PluginCallback>(&callbackArg);
-    if (!cb || !*cb) return;
+    if (!cb || !*cb || !answersReadiness_) return;
     if (callbacksInsideCall_) {
         PluginCallback copy = *cb;
         guard_.call("plugin callback", [&] { copy(Value(value)); });

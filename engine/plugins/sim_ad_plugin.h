@@ -90,6 +90,14 @@ class SimAdPlugin final : public NativePlugin {
     // Reports a raw event (wrong names, unsolicited results) on the next update; its "name" field,
     // when set, chooses the runtime event.
     void emit(Value fields);
+    // The network lets its loaded ad of the kind expire.
+    void dropLoaded(AdKind kind) { loaded_[index(kind)] = false; }
+    // With false, readiness questions with a callback are never answered.
+    void setAnswersReadiness(bool answers) { answersReadiness_ = answers; }
+
+    // Calls a real plugin would reject: a wrong number or kind of arguments, a show of an ad that is not
+    // loaded. Tests treat any as a failure.
+    const std::vector<std::string>& misuses() const { return misuses_; }
 
     // State.
     bool started() const { return started_; }
@@ -136,6 +144,8 @@ class SimAdPlugin final : public NativePlugin {
     std::array<std::deque<LoadOutcome>, kAdKindCount> outcomes_;
     ShowScript showScript_;
     bool callbacksInsideCall_ = false;
+    bool answersReadiness_ = true;
+    std::vector<std::string> misuses_;
 
     bool started_ = false;
     bool debugMode_ = false;

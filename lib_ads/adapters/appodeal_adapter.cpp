@@ -154,21 +154,29 @@ void AppodealAdapter::load_banner(const engine::Value& hook) {
 }
 
 void AppodealAdapter::show_interstitial(const engine::Value&) {
-    debug("show_interstitial");
-    log("interstitial_show");
-    if (ready("interstitial"))
-        show("interstitial");
+    showLoaded("show_interstitial", "interstitial_show", "interstitial");
+}
+
+bool AppodealAdapter::showLoaded(const char* op, const char* analytics, const std::string& type) {
+    debug(op);
+    log(analytics);
+    if (!ready(type)) {
+        debug(type + " not available");
+        return false;
+    }
+    show(type);
+    return true;
+}
+
+void AppodealAdapter::hand_over(AdapterOp op, const engine::Value&, std::function<void(bool)> handed) {
+    if (op == AdapterOp::ShowRewardedVideo)
+        handed(showLoaded("show_rewarded_video", "rewarded_show", "rewardedVideo"));
     else
-        debug("interstitial not available");
+        handed(showLoaded("show_interstitial", "interstitial_show", "interstitial"));
 }
 
 void AppodealAdapter::show_rewarded_video(const engine::Value&) {
-    debug("show_rewarded_video");
-    log("rewarded_show");
-    if (ready("rewardedVideo"))
-        show("rewardedVideo");
-    else
-        debug("rewardedVideo not available");
+    showLoaded("show_rewarded_video", "rewarded_show", "rewardedVideo");
 }
 
 void AppodealAdapter::show_banner(const engine::Value& hook) {

@@ -37,6 +37,7 @@ class AppodealAdapter final : public AdProvider {
     void load_banner(const engine::Value& hook) override;
     void show_interstitial(const engine::Value& hook) override;
     void show_rewarded_video(const engine::Value& hook) override;
+    void hand_over(AdapterOp op, const engine::Value& hook, std::function<void(bool)> handed) override;
     void show_banner(const engine::Value& hook);
     void hide_banner(const engine::Value& hook) override;
     bool is_rewarded_video_ready(const engine::Value& hook) override;
@@ -52,6 +53,8 @@ class AppodealAdapter final : public AdProvider {
   private:
     bool ready(const std::string& type, const engine::Value& yAlign = engine::Value()) const;
     void show(const std::string& type, const engine::Value& yAlign = engine::Value());
+    // Shows a loaded ad of the type; false when the network has none.
+    bool showLoaded(const char* op, const char* analytics, const std::string& type);
     void answerLoad(const char* name, const char* action, bool success);
     void debug(const std::string& message) const;
     void log(const std::string& action);

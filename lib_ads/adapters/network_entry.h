@@ -78,6 +78,7 @@ struct Operation {
     bool clearFlag = false;    // rewarded_video_preloaded goes false right before the show
     bool optional = false;     // the plugin may lack it: "<op> not implemented" instead of the call
     std::string notReadyLine;  // printed when the gate refuses; one ending in a space adds the hook's pid
+    std::string nameLine;      // printed in place of the operation's name
 };
 
 enum class Slot {
@@ -125,6 +126,7 @@ struct InitRule {
     std::vector<InitExtra> extras;
     bool listenerNeedsPlugin = false;
     std::string sidDumpTitle;  // the sid list is dumped under it (debug only)
+    std::string sidSplitLine;  // printed when a text sid is split into the list
     std::string debugGdpr;     // printed with the request number before the start
 };
 

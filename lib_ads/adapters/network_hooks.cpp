@@ -25,20 +25,6 @@ void AdmobAdapter::onSystemEvent(const engine::Value& event) {
     }
 }
 
-void AdmobAdapter::is_rewarded_video_ready_check_async() {
-    debug("is_rewarded_video_ready_check_async");
-    Call c;
-    c.op = "is_video_loaded";
-    c.args = {Arg::ReadyCallback};
-    c.bridgeCommand = "isVideoLoaded";
-    c.bridgeArgs = {Arg::Unset, Arg::Unset, Arg::Unset, Arg::Unset, Arg::ReadyCallback};
-    call(c, engine::Value(), guarded([this](const engine::Value& loaded) {
-             rewarded_video_preloaded = engine::truthy(loaded);
-             debug(std::string("is_rewarded_video_ready_check_native: ") +
-                   (*rewarded_video_preloaded ? "true" : "false"));
-         }));
-}
-
 // --- Chartboost
 
 void ChartboostAdapter::load_rewarded_video(const engine::Value& hook) {

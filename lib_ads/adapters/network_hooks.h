@@ -17,8 +17,6 @@ class AdmobAdapter final : public TableAdapter {
   public:
     using TableAdapter::TableAdapter;
     void onSystemEvent(const engine::Value& event) override;
-    // Asks the plugin whether a rewarded video is loaded and keeps its answer in the flag.
-    void is_rewarded_video_ready_check_async();
 };
 
 // Answers a rewarded load itself when its plugin cannot take one; the bridge path forwards the system

@@ -277,6 +277,7 @@ NetworkEntry adcolony() {
     s.init.start = call("init", {A::Pid, A::SidList, A::GdprConsent, A::GdprRequest});
     s.init.extras = {{call("set_test_mode", {A::TestModeOrFalse}), true, Cond::NotItunes}};
     s.init.sidDumpTitle = "adcolony zones";
+    s.init.sidSplitLine = "Convert zones to table";
     s.op(Slot::LoadInterstitial) = load("load_interstitial", {A::Sid, A::Pid}, kSid, "interstitial_load");
     s.op(Slot::ShowInterstitial) = always("show_interstitial", {}, "interstitial_show");
     s.op(Slot::LoadRewardedVideo) = load("load_video", {A::Sid, A::Pid}, kSid, "rewarded_load");
@@ -388,6 +389,7 @@ NetworkEntry fyber() {
     s.op(Slot::ShowBanner) = plain("show_banner");
     s.op(Slot::HideBanner) = plain("hide_banner");
     s.op(Slot::DestroyBanner) = plain("destroy_banner");
+    s.op(Slot::DestroyBanner).nameLine = "destroy_fyber_banner";
     s.op(Slot::LoadRewardedVideo) = always("load_video", {}, "rewarded_load");
     s.op(Slot::ShowRewardedVideo) = rewardedShow("show_video", {}, true, Gate::None);
     s.ready = fromFlag(false);

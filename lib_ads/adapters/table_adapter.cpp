@@ -1,12 +1,16 @@
 #include "lib_ads/adapters/table_adapter.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 
 #include "app/app.h"
 #include "app/utils.h"
 #include "engine/display/display.h"
 #include "engine/plugins/plugin_host.h"
+#include "engine/time/timers.h"
 #include "engine/widgets/button.h"
 #include "lib_ads/adapters/lib_tamiro_win.h"
 #include "lib_ads/adapters/test_panel.h"
@@ -35,12 +39,35 @@ engine::PluginArg textOrUnset(const std::optional<std::string>& text) {
     return engine::kUnset;
 }
 
-bool needsMet(unsigned needs, const engine::Value& record) {
+bool takesSidList(const Call& c) {
+    return std::find(c.args.begin(), c.args.end(), Arg::SidList) != c.args.end();
+}
+
+// An id counts as present only in the form the call sends: a list of sids only for a call taking the list.
+bool needsMet(unsigned needs, const engine::Value& record, const Call& consumer) {
     if ((needs & kHook) && !record.is_object()) return false;
     if ((needs & kPid) && !idText(record, "pid")) return false;
-    if ((needs & kSid) && !idText(record, "sid") && !engine::getField(record, "sid").is_array()) return false;
+    const bool sidList = takesSidList(consumer) && !idList(engine::getField(record, "sid")).empty();
+    if ((needs & kSid) && !idText(record, "sid") && !sidList) return false;
     if ((needs & kTid) && !idText(record, "tid")) return false;
     return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Network ids are long integers: sent in full decimal, never rounded into an exponent.
+std::string idNumberText(const engine::Value& v) {
+    if (v.is_number_unsigned()) return std::to_string(v.get<unsigned long long>());
+    if (v.is_number_integer()) return std::to_string(v.get<long long>());
+    const double n = v.get<double>();
+    if (n == std::floor(n) && std::fabs(n) < 1e19) {
+        std::array<char, 32> buf{};
+        auto [ptr, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), n, std::chars_format::fixed, 0);
+        if (ec == std::errc()) return std::string(buf.data(), ptr);
+    }
+    return engine::numberToText(n);
 }
 
 }  // namespace
@@ -48,7 +75,7 @@ bool needsMet(unsigned needs, const engine::Value& record) {
 std::optional<std::string> idText(const engine::Value& record, std::string_view key) {
     const engine::Value& v = engine::getField(record, key);
     if (v.is_string()) return v.get<std::string>();
-    if (v.is_number()) return engine::numberToText(v.get<double>());
+    if (v.is_number()) return idNumberText(v);
     return std::nullopt;
 }
 
@@ -68,10 +95,10 @@ std::vector<std::string> idList(const engine::Value& value) {
             if (item.is_string())
                 out.push_back(item.get<std::string>());
             else if (item.is_number())
-                out.push_back(engine::numberToText(item.get<double>()));
+                out.push_back(idNumberText(item));
         }
     } else if (value.is_number()) {
-        out.push_back(engine::numberToText(value.get<double>()));
+        out.push_back(idNumberText(value));
     }
     return out;
 }
@@ -334,7 +361,7 @@ void TableAdapter::init(const engine::Value& init_params) {
     debug("init");
     if (initialized) return;
     const InitRule& s = entry_.init;
-    const bool ids = needsMet(s.needs, init_params);
+    const bool ids = needsMet(s.needs, init_params, s.start);
     const bool initialises = s.gate == InitGate::FirstCall || (s.gate == InitGate::NeedsIds && ids) ||
                              (s.gate == InitGate::NeedsPluginAndIds && ids && plugin_);
     if (s.log == InitLog::EveryTry || (initialises && (s.log == InitLog::FirstCall || ids))) log("init");
@@ -350,6 +377,7 @@ void TableAdapter::init(const engine::Value& init_params) {
 
 void TableAdapter::startNetwork(const engine::Value& init_params) {
     const InitRule& s = entry_.init;
+    if (!s.sidSplitLine.empty() && engine::getField(init_params, "sid").is_string()) debug(s.sidSplitLine);
     if (!s.sidDumpTitle.empty()) dump(idList(engine::getField(init_params, "sid")), s.sidDumpTitle);
     if (!s.debugGdpr.empty()) debug(s.debugGdpr + (utils_.gdpr_request ? "1" : "0"));
     call(s.start, init_params);
@@ -373,20 +401,36 @@ void TableAdapter::addListener() {
 }
 
 void TableAdapter::run(Slot slot, const engine::Value& hook) {
+    runGated(slot, hook, {});
+}
+
+void TableAdapter::hand_over(AdapterOp op, const engine::Value& hook, std::function<void(bool)> handed) {
+    const Slot slot = op == AdapterOp::ShowVideo           ? Slot::ShowVideo
+                      : op == AdapterOp::ShowRewardedVideo ? Slot::ShowRewardedVideo
+                                                           : Slot::ShowInterstitial;
+    runGated(slot, hook, std::move(handed));
+}
+
+void TableAdapter::runGated(Slot slot, const engine::Value& hook, std::function<void(bool)> handed) {
+    // Every path tells `handed` exactly once, when a caller waits for it.
+    auto tell = [&handed](bool shown) {
+        if (handed) handed(shown);
+    };
     const Operation& o = entry_.op(slot);
-    debug(slotName(slot));
-    if (!o.offered) return;
-    const bool met = needsMet(o.needs, hook);
+    debug(o.nameLine.empty() ? std::string(slotName(slot)) : o.nameLine);
+    if (!o.offered) return tell(false);
+    const bool met = needsMet(o.needs, hook, o.plugin);
     if (o.log == LogWhen::Always || (o.log == LogWhen::WithNeeds && met)) log(o.analytics);
-    if (!met) return;
+    if (!met) return tell(false);
     if (o.optional && !pluginHas(o.plugin.op)) {
         debug(std::string(slotName(slot)) + " not implemented");
-        return;
+        return tell(false);
     }
-    if (!reachable()) return;
+    if (!reachable()) return tell(false);
     auto refuse = [&] {
-        if (o.notReadyLine.empty()) return;
-        debug(o.notReadyLine + (o.notReadyLine.back() == ' ' ? idText(hook, "pid").value_or("") : ""));
+        if (!o.notReadyLine.empty())
+            debug(o.notReadyLine + (o.notReadyLine.back() == ' ' ? idText(hook, "pid").value_or("") : ""));
+        tell(false);
     };
     switch (o.gate) {
         case Gate::None:
@@ -401,19 +445,44 @@ void TableAdapter::run(Slot slot, const engine::Value& hook) {
             if (!answers(o.check, hook)) return refuse();
             break;
         case Gate::PluginCallback: {
-            // The plugin answers later; the show happens in its answer.
+            // The plugin answers later; the show happens in its answer, unless the answer is too late.
+            auto waiting = std::make_shared<std::function<void(bool)>>(std::move(handed));
+            auto settle = [waiting](bool shown) {
+                if (!*waiting) return false;
+                auto done = std::move(*waiting);
+                *waiting = nullptr;
+                done(shown);
+                return true;
+            };
             const engine::Value kept = hook;
-            call(o.check, hook, guarded([this, slot, kept](const engine::Value& loaded) {
-                     if (!engine::truthy(loaded)) return;
+            auto timeout = app_.rt.timers().performWithDelay(
+                kReadyAnswerTimeoutMs,
+                [this, settle, slot](const engine::TimerEvent&) {
+                    debug(std::string(slotName(slot)) + ": no readiness answer");
+                    settle(false);
+                },
+                1, scope_);
+            auto answered = std::make_shared<bool>(false);
+            call(o.check, hook,
+                 guarded([this, slot, kept, settle, timeout, answered](const engine::Value& loaded) {
+                     if (*answered) return;
+                     *answered = true;
+                     app_.rt.timers().cancel(timeout);
+                     if (!engine::truthy(loaded)) {
+                         settle(false);
+                         return;
+                     }
                      const Operation& op = entry_.op(slot);
                      if (op.clearFlag) rewarded_video_preloaded = false;
                      call(op.plugin, kept);
+                     settle(true);
                  }));
             return;
         }
     }
     if (o.clearFlag) rewarded_video_preloaded = false;
     call(o.plugin, hook);
+    tell(true);
 }
 
 bool TableAdapter::is_rewarded_video_ready(const engine::Value& hook) {
@@ -422,10 +491,24 @@ bool TableAdapter::is_rewarded_video_ready(const engine::Value& hook) {
     bool ready = false;
     if (r.fromFlag)
         ready = rewarded_video_preloaded.value_or(false);
-    else if (plugin_ && needsMet(r.needs, hook))
+    else if (plugin_ && needsMet(r.needs, hook, r.check))
         ready = answers(r.check, hook);
     debug(std::string("is_rewarded_video_ready: ") + (ready ? "true" : "false"));
     return ready;
+}
+
+void TableAdapter::is_rewarded_video_ready_check_async() {
+    debug("is_rewarded_video_ready_check_async");
+    Call c;
+    c.op = "is_video_loaded";
+    c.args = {Arg::ReadyCallback};
+    c.bridgeCommand = "isVideoLoaded";
+    c.bridgeArgs = {Arg::Unset, Arg::Unset, Arg::Unset, Arg::Unset, Arg::ReadyCallback};
+    call(c, engine::Value(), guarded([this](const engine::Value& loaded) {
+             rewarded_video_preloaded = engine::truthy(loaded);
+             debug(std::string("is_rewarded_video_ready_check_native: ") +
+                   (*rewarded_video_preloaded ? "true" : "false"));
+         }));
 }
 
 void TableAdapter::onSystemEvent(const engine::Value& event) {

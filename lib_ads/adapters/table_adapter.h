@@ -33,6 +33,9 @@ namespace adapters {
 
 class TableAdapter : public AdProvider {
   public:
+    // How long a show waits for a network's later readiness answer before giving the ad up.
+    static constexpr double kReadyAnswerTimeoutMs = 5000;
+
     TableAdapter(App& app, LibAdsUtils& utils, const AdsConfig& config, const NetworkEntry& entry);
     ~TableAdapter() override;
     TableAdapter(const TableAdapter&) = delete;
@@ -53,6 +56,10 @@ class TableAdapter : public AdProvider {
     void destroy_banner(const engine::Value& hook) override { run(Slot::DestroyBanner, hook); }
     bool is_rewarded_video_ready(const engine::Value& hook) override;
     void onSystemEvent(const engine::Value& event) override;
+    void hand_over(AdapterOp op, const engine::Value& hook, std::function<void(bool)> handed) override;
+    // Asks the plugin whether a rewarded video is loaded and keeps its answer in the flag (AdMob on every
+    // resume; Avocarrot offers it with no caller). Nothing happens for a plugin without is_video_loaded.
+    void is_rewarded_video_ready_check_async();
     // Shows a hidden banner again; nothing in the app calls it.
     void show_banner(const engine::Value& hook) { run(Slot::ShowBanner, hook); }
 
@@ -74,6 +81,7 @@ class TableAdapter : public AdProvider {
     virtual void afterRow(const EventRow& /*row*/) {}
 
     void run(Slot slot, const engine::Value& hook);
+    void runGated(Slot slot, const engine::Value& hook, std::function<void(bool)> handed);
     // Calls the plugin, or sends the command to the bridge; unset when neither has the operation.
     engine::PluginResult call(const Call& c, const engine::Value& source, engine::PluginCallback cb = {});
     bool answers(const Call& c, const engine::Value& source);  // a readiness call's boolean, false when none

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lib_ads/adapters/network_entry.h"
+#include "lib_ads/adapters/table_adapter.h"
 #include "tests/lib_ads/adapter_fixture.h"
 
 namespace wendlow {
@@ -198,6 +200,103 @@ TEST_F(AdaptersTest, WithoutPluginsEveryOperationIsHarmlessAndOnlyAppodealAnswer
             EXPECT_TRUE(got.empty());
         }
     }
+}
+
+TEST_F(AdaptersTest, AShowTheNetworkCannotServeIsNotHandedOver) {
+    for (const Network& n : kNetworks) {
+        const adapters::NetworkEntry* entry = adapters::findNetworkEntry(n.provider);
+        for (const Kind& k : n.kinds) {
+            if (k.kind == B) continue;
+            const adapters::Slot slot = k.kind == I   ? adapters::Slot::ShowInterstitial
+                                        : k.kind == S ? adapters::Slot::ShowVideo
+                                                      : adapters::Slot::ShowRewardedVideo;
+            // Only a show that asks the network first can find the ad gone; the others trust a record.
+            const adapters::Gate gate = entry ? entry->op(slot).gate : adapters::Gate::Plugin;
+            if (gate == adapters::Gate::None || gate == adapters::Gate::Flag ||
+                (gate == adapters::Gate::Ready && entry->ready.fromFlag))
+                continue;
+            SCOPED_TRACE(std::string(n.provider) + " " + engine::adKindName(k.kind));
+            start(n);
+            ASSERT_EQ(loadResult(n, k.kind), std::optional<bool>(true));
+            plugin(n.provider).dropLoaded(k.kind);  // the loaded ad expired at the network
+            const AdapterOp op = k.kind == I   ? AdapterOp::ShowInterstitial
+                                 : k.kind == S ? AdapterOp::ShowVideo
+                                               : AdapterOp::ShowRewardedVideo;
+            std::optional<bool> handed;
+            adapter->hand_over(op, hookOf(n.provider), [&](bool h) { handed = h; });
+            advanceSeconds(0.5);
+            EXPECT_EQ(handed, std::optional<bool>(false));
+            EXPECT_FALSE(plugin(n.provider).shownAd().has_value());
+        }
+    }
+}
+
+TEST_F(AdaptersTest, NetworkIdsAreSentInTheFormTheCallTakes) {
+    struct Case {
+        Value sid;
+        std::optional<std::string> sent;  // the first argument of AdMob's init; nullopt: no start
+    };
+    const Case cases[] = {
+        {Value(12345678901234567ULL), "12345678901234567"},  // 17 digits, not 1.2345678901235e+16
+        {Value(1.0e16), "10000000000000000"},
+        {Value("ca-app-1"), "ca-app-1"},
+        {Value::array({"ca-app-1"}), std::nullopt},  // a list where one id is sent counts as none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(engine::encodeJson(c.sid));
+        makeAdapterOn("admob");
+        adapter->init({{"sid", c.sid}});
+        auto& admob = plugin("admob");
+        EXPECT_EQ(admob.started(), c.sent.has_value());
+        if (c.sent) {
+            ASSERT_EQ(admob.callCount("init"), 1u);
+            for (const auto& call : admob.calls())
+                if (call.operation == "init") {
+                    EXPECT_EQ(std::get<std::string>(call.args.at(0)), *c.sent);
+                }
+        }
+    }
+    // AdColony takes its zones as a list: there a list counts.
+    makeAdapterOn("adcolony");
+    adapter->init({{"pid", "app"}, {"sid", Value::array({"zone-1", 98765432109876543ULL})}});
+    ASSERT_TRUE(plugin("adcolony").started());
+    bool fullZone = false;
+    for (const auto& line : plugin("adcolony").callLog())
+        fullZone |= line.find("98765432109876543") != std::string::npos;
+    EXPECT_TRUE(fullZone);
+    EXPECT_FALSE(logged("Convert zones to table"));
+    // A text of zones is split, and says so.
+    makeAdapterOn("adcolony");
+    adapter->init({{"pid", "app"}, {"sid", "zone-1,zone-2"}});
+    EXPECT_TRUE(logged("Convert zones to table"));
+    const auto log = plugin("adcolony").callLog();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.starts_with("init(") && line.find(R"(["zone-1","zone-2"])") != std::string::npos;
+    })) << ::testing::PrintToString(log);
+}
+
+TEST_F(AdaptersTest, AvocarrotRefreshesItsRewardedFlagFromThePluginAsAdmobDoes) {
+    for (const char* p : {"admob", "avocarrot"}) {
+        SCOPED_TRACE(p);
+        const Network n{p, {}};
+        start(n);
+        ASSERT_EQ(loadResult(n, R), std::optional<bool>(true));
+        adapter->rewarded_video_preloaded = false;
+        auto* table = dynamic_cast<adapters::TableAdapter*>(adapter.get());
+        ASSERT_NE(table, nullptr);
+        table->is_rewarded_video_ready_check_async();
+        advanceSeconds(0.1);
+        EXPECT_EQ(adapter->rewarded_video_preloaded, std::optional<bool>(true));
+        EXPECT_TRUE(logged("is_rewarded_video_ready_check_native: true"));
+    }
+}
+
+TEST_F(AdaptersTest, FybersBannerDestroySaysItsOwnName) {
+    start(Network{"fyber", {}});
+    ASSERT_EQ(loadResult(Network{"fyber", {}}, B), std::optional<bool>(true));
+    adapter->destroy_banner(Value());
+    EXPECT_TRUE(logged("destroy_fyber_banner"));
+    EXPECT_FALSE(plugin("fyber").banner().loaded);
 }
 
 }  // namespace

@@ -97,6 +97,14 @@ class AdsFixture : public RuntimeFixture {
         return *ads;
     }
 
+    // A call a real plugin would reject fails the test that made it.
+    void TearDown() override {
+        if (rt && checkPluginMisuse)
+            for (engine::SimAdPlugin* plugin : rt->plugins().simulatedAds())
+                for (const auto& misuse : plugin->misuses()) ADD_FAILURE() << misuse;
+        RuntimeFixture::TearDown();
+    }
+
     engine::SimAdPlugin& sim(const std::string& provider) { return *rt->plugins().simulatedAd(provider); }
     // Seconds of virtual time, by frames.
     void advanceSeconds(double s) { rt->advance(s * 1000); }
@@ -108,6 +116,8 @@ class AdsFixture : public RuntimeFixture {
         return n;
     }
 
+    // Off only for tests that misuse a plugin on purpose.
+    bool checkPluginMisuse = true;
     ServiceConfig services;
     std::unique_ptr<App> app;
     std::shared_ptr<LibAds> ads;
