@@ -8,37 +8,30 @@
 #include <string_view>
 
 #include "engine/files/image_header.h"
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_files.h"
-
-namespace {
-
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto header = engine::readImageHeader(bytes);
-    if (header) check(header->width > 0 && header->height > 0);
+    if (header) fuzz::check(header->width > 0 && header->height > 0);
 
     auto& scratch = fuzz::scratch();
     scratch.files.write("image", std::string(bytes));
     const auto path = scratch.dir / "image";
     const auto fromFile = engine::readImageHeaderFile(path);
-    check(fromFile.has_value() == header.has_value());
+    fuzz::check(fromFile.has_value() == header.has_value());
     if (!header) {
-        check(engine::imageFileRefusal(path, engine::kMaxIconPixels).has_value());
+        fuzz::check(engine::imageFileRefusal(path, engine::kMaxIconPixels).has_value());
         return 0;
     }
-    check(fromFile->kind == header->kind && fromFile->width == header->width &&
-          fromFile->height == header->height);
+    fuzz::check(fromFile->kind == header->kind && fromFile->width == header->width &&
+                fromFile->height == header->height);
     for (uint32_t side : {engine::kMaxIconPixels, engine::kMaxScreenPixels}) {
         const bool fits = engine::fitsWithin(*header, side, side);
-        check(engine::imageFileRefusal(path, side).has_value() != fits);
-        check(engine::imageFileRefusal(path, side, engine::ImageKind::Png).has_value() !=
-              (fits && header->kind == engine::ImageKind::Png));
+        fuzz::check(engine::imageFileRefusal(path, side).has_value() != fits);
+        fuzz::check(engine::imageFileRefusal(path, side, engine::ImageKind::Png).has_value() !=
+                    (fits && header->kind == engine::ImageKind::Png));
     }
     return 0;
 }

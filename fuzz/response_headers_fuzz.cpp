@@ -9,12 +9,9 @@
 #include <string_view>
 
 #include "engine/net/http_response.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 std::string upper(std::string text) {
     for (char& c : text)
@@ -32,15 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string_view line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
         text.remove_prefix(line.size());
         headers.addRawLine(line);
-        if (line.starts_with("HTTP/")) check(headers.entries().empty());
+        if (line.starts_with("HTTP/")) fuzz::check(headers.entries().empty());
     }
     for (const auto& [name, value] : headers.entries()) {
-        check(!name.empty() && name.find(':') == std::string::npos);
+        fuzz::check(!name.empty() && name.find(':') == std::string::npos);
         const auto found = headers.find(upper(name));
-        check(found.has_value() && headers.find(name) == found);
+        fuzz::check(found.has_value() && headers.find(name) == found);
     }
     const std::string type = engine::mediaTypeOf(headers);
-    for (unsigned char c : type) check(c != ';' && std::isspace(c) == 0 && std::tolower(c) == c);
-    if (!headers.has("content-type")) check(type.empty());
+    for (unsigned char c : type) fuzz::check(c != ';' && std::isspace(c) == 0 && std::tolower(c) == c);
+    if (!headers.has("content-type")) fuzz::check(type.empty());
     return 0;
 }
