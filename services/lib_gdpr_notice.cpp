@@ -120,6 +120,29 @@ void GdprNotice::get_remote_data() {
         std::move(options));
 }
 
+NoticeReading readNoticeAnswer(std::string_view body, const std::string& fallbackPrivacyUrl) {
+    NoticeReading reading;
+    auto data = engine::decodeJson(body);
+    if (!data || !data->is_object()) return reading;
+    // Without a text there is nothing to tell the user.
+    const engine::Value& text = engine::getField(*data, "t");
+    if (!text.is_string() || text.get_ref<const std::string&>().empty()) return reading;
+    if (text.get<std::string>() == "e") {
+        reading.kind = NoticeReading::Kind::NotInEu;
+        return reading;
+    }
+    reading.kind = NoticeReading::Kind::Show;
+    NoticeAnswer& answer = reading.answer;
+    answer.text = text.get<std::string>();
+    answer.ttc = numberOr0(*data, "ttc");
+    answer.y = numberOr0(*data, "y");
+    answer.reports = numberOr0(*data, "n") > 0;
+    // Only a web page leaves the app; any other link falls back to the maker's privacy page.
+    const std::string link = engine::getString(*data, "pp");
+    answer.privacyUrl = engine::isOpenableUrl(link) ? link : fallbackPrivacyUrl;
+    return reading;
+}
+
 void GdprNotice::onAnswer(const engine::HttpResponse& response) {
     request_ = 0;
     if (!initialized_) {
@@ -131,26 +154,15 @@ void GdprNotice::onAnswer(const engine::HttpResponse& response) {
         return;
     }
     debug("data: " + response.body);
-    auto data = engine::decodeJson(response.body);
-    if (!data || !data->is_object()) return;
-    // Without a text there is nothing to tell the user; the next launch asks again.
-    const engine::Value& text = engine::getField(*data, "t");
-    if (!text.is_string() || text.get_ref<const std::string&>().empty()) return;
-    if (text.get<std::string>() == "e") {
+    NoticeReading reading = readNoticeAnswer(response.body, app_.config.privacyUrl);
+    if (reading.kind == NoticeReading::Kind::Nothing) return;
+    if (reading.kind == NoticeReading::Kind::NotInEu) {
         debug("Not in EU");
         saveSeen();
         return;
     }
-    NoticeAnswer answer;
-    answer.text = text.get<std::string>();
-    answer.ttc = numberOr0(*data, "ttc");
-    answer.y = numberOr0(*data, "y");
-    answer.reports = numberOr0(*data, "n") > 0;
-    // Only a web page leaves the app; any other link falls back to the maker's privacy page.
-    const std::string link = engine::getString(*data, "pp");
-    answer.privacyUrl = engine::isOpenableUrl(link) ? link : app_.config.privacyUrl;
     if (auto old = notice_) old->destroy();
-    buildStrip(std::move(answer));
+    buildStrip(std::move(reading.answer));
 }
 
 void GdprNotice::buildStrip(NoticeAnswer answer) {

@@ -48,6 +48,15 @@ struct NoticeAnswer {
     bool reports = false;    // send the open and close reports
 };
 
+// What an answer's body asks for: nothing (a body that is no JSON object or has no text; the next launch
+// asks again), the user is not in the EU, or a strip. A link that is no web page gives fallbackPrivacyUrl.
+struct NoticeReading {
+    enum class Kind { Nothing, NotInEu, Show };
+    Kind kind = Kind::Nothing;
+    NoticeAnswer answer;  // for Show
+};
+NoticeReading readNoticeAnswer(std::string_view body, const std::string& fallbackPrivacyUrl);
+
 // The strip: items "bg", "close_button" and "text_1".."text_L".
 class GdprStrip : public Object {
   public:

@@ -55,6 +55,38 @@ void removePartialImages(const engine::Files& files) {
     engine::removeImageIntermediates(files, kCacheFolder, kPartSuffix);
 }
 
+CreativeAnswer readCreativeAnswer(std::string_view body) {
+    CreativeAnswer read;
+    auto answer = engine::decodeJson(body);
+    if (!answer || !answer->is_object() || !engine::truthy(engine::getField(*answer, "success"))) {
+        if (answer) read.details = engine::getField(*answer, "info");
+        return read;
+    }
+    read.ok = true;
+    read.creative = engine::getField(*answer, "assets");
+    read.request_id = engine::toText(engine::getField(*answer, "request_id"));
+    read.sku = engine::toText(engine::getField(read.creative, "sku"));
+    return read;
+}
+
+TemplateAnswer readTemplateAnswer(std::string_view body, const Value& creative) {
+    TemplateAnswer read;
+    auto answer = engine::decodeJson(body);
+    if (!answer) return read;
+    read.details = engine::getField(*answer, "info");
+    read.layoutTemplate = engine::getField(*answer, "template");
+    // A template of the wrong shape never replaces the cached one: without a close it could trap the child.
+    auto layout = read.layoutTemplate.is_object() ? readTemplate(read.layoutTemplate) : std::nullopt;
+    if (layout && engine::truthy(engine::getField(*answer, "success")) && hasUsableClose(*layout, creative))
+        read.layout = std::move(layout);
+    return read;
+}
+
+bool referrerRecorded(std::string_view body) {
+    auto answer = engine::decodeJson(body);
+    return answer && engine::truthy(engine::getField(*answer, "success"));
+}
+
 std::string withImageSuffix(std::string text, const std::string& suffix) {
     if (suffix.empty()) return text;
     for (size_t at = text.find(".png"); at != std::string::npos;
@@ -179,15 +211,14 @@ void HouseInterstitial::on_creative_request(const engine::HttpResponse& response
         noads("creative status: " + std::to_string(response.status), {{"url", request_url}});
         return;
     }
-    auto answer = engine::decodeJson(response.body);
-    if (!answer || !answer->is_object() || !engine::truthy(engine::getField(*answer, "success"))) {
-        Value details = answer ? engine::getField(*answer, "info") : Value();
-        noads("Creative request failed", {{"details", details}});
+    CreativeAnswer answer = readCreativeAnswer(response.body);
+    if (!answer.ok) {
+        noads("Creative request failed", {{"details", answer.details}});
         return;
     }
-    creative_data = engine::getField(*answer, "assets");
-    request_id = engine::toText(engine::getField(*answer, "request_id"));
-    sku = engine::toText(engine::getField(creative_data, "sku"));
+    creative_data = std::move(answer.creative);
+    request_id = std::move(answer.request_id);
+    sku = std::move(answer.sku);
     templateStep();
 }
 
@@ -240,15 +271,9 @@ void HouseInterstitial::on_template_request(const std::string& name, const std::
         noads("template status: " + std::to_string(response.status), {{"url", url}});
         return;
     }
-    auto answer = engine::decodeJson(response.body);
-    const Value& layoutTemplate = answer ? engine::getField(*answer, "template") : Value();
-    // A template of the wrong shape never replaces the cached one: without a close it could trap the child.
-    auto layout = layoutTemplate.is_object() ? readTemplate(layoutTemplate) : std::nullopt;
-    if (!answer || !engine::truthy(engine::getField(*answer, "success")) || !layout ||
-        !hasUsableClose(*layout, creative_data) ||
-        !saveTable(app_.rt.files(), layoutTemplate, cachePath(name))) {
-        Value details = answer ? engine::getField(*answer, "info") : Value();
-        noads("Error: layout template failed", {{"details", details}});
+    TemplateAnswer answer = readTemplateAnswer(response.body, creative_data);
+    if (!answer.layout || !saveTable(app_.rt.files(), answer.layoutTemplate, cachePath(name))) {
+        noads("Error: layout template failed", {{"details", answer.details}});
         return;
     }
     debug("downloaded: " + url);
@@ -618,8 +643,7 @@ void LibAdsTamiro::on_referrer_request(const engine::HttpResponse& response) {
         debug("on_referrer_request status error: " + std::to_string(response.status));
         return;
     }
-    auto answer = engine::decodeJson(response.body);
-    if (!answer || !engine::truthy(engine::getField(*answer, "success"))) {
+    if (!referrerRecorded(response.body)) {
         debug("on_referrer_request data error: " + response.body);
         return;
     }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -28,6 +29,7 @@
 #include "engine/display/display_object.h"
 #include "engine/net/http_response.h"
 #include "lib_ads/ad_provider.h"
+#include "lib_ads/house/house_template.h"
 
 namespace engine {
 class Files;
@@ -56,6 +58,29 @@ void removePartialImages(const engine::Files& files);
 
 // The text with suffix put in front of each ".png".
 std::string withImageSuffix(std::string text, const std::string& suffix);
+
+// What the house-ad server's answers say, read as the adapter reads them; outside input, so any body is
+// taken. A creative answer is usable when it is a JSON object with a true "success".
+struct CreativeAnswer {
+    bool ok = false;
+    engine::Value creative;  // its "assets"
+    std::string request_id;
+    std::string sku;
+    engine::Value details;  // the server's "info", for the report when not ok
+};
+CreativeAnswer readCreativeAnswer(std::string_view body);
+
+// A template answer replaces the cached template only when it succeeds and its "template" reads as a
+// layout with a close a touch can reach for that creative.
+struct TemplateAnswer {
+    std::optional<Layout> layout;  // set when usable
+    engine::Value layoutTemplate;  // what is cached
+    engine::Value details;
+};
+TemplateAnswer readTemplateAnswer(std::string_view body, const engine::Value& creative);
+
+// Whether the referrer answer says the referrer was recorded.
+bool referrerRecorded(std::string_view body);
 
 // The house-ad interstitial: one per run, made by the first load with a pid.
 class HouseInterstitial {
