@@ -15,8 +15,9 @@
 
 namespace desktop {
 
-Autoplay::Autoplay(wendlow::GameDriver& driver, std::ostream& out, std::function<void()> screenshot)
-    : driver_(driver), out_(out), screenshot_(std::move(screenshot)) {}
+Autoplay::Autoplay(wendlow::GameDriver& driver, std::ostream& out, std::function<void()> screenshot,
+                   std::set<std::string> only)
+    : driver_(driver), out_(out), screenshot_(std::move(screenshot)), only_(std::move(only)) {}
 
 bool Autoplay::fail(const std::string& why) {
     out_ << "autoplay: gave up in scene " << driver_.currentScene() << ": " << why << " (frame "
@@ -45,7 +46,7 @@ bool Autoplay::reach(const std::string& name) {
 }
 
 bool Autoplay::wanted(const std::string& name) const {
-    if (!wendlow::isBuiltActivity(name)) return false;
+    if (!wendlow::isBuiltActivity(name) || (!only_.empty() && !only_.count(name))) return false;
     auto known = variants_.find(name);
     if (known == variants_.end()) return true;
     auto done = finished_.find(name);
@@ -100,6 +101,8 @@ bool Autoplay::playActivity() {
 }
 
 bool Autoplay::run() {
+    for (const std::string& name : only_)
+        if (!wendlow::isBuiltActivity(name)) return fail("no built activity is called " + name);
     if (!reach("menu")) return false;
     auto* menu = dynamic_cast<wendlow::MenuScene*>(driver_.scene());
     if (!menu || !menu->playButton()) return fail("no play button");

@@ -11,6 +11,9 @@
 // prints one line per scene reached and per finished activity ("autoplay: feed finished (milk, frame N)"),
 // and asks for a screenshot of each scene once it has settled and of each finish.
 //
+// Given activities to finish, it plays the road until those have finished in every variant, so that parts of
+// the play-through can run side by side.
+//
 // A step that waits too long, or more requests than kMaxRequests, ends the run as failed.
 
 #include <functional>
@@ -33,7 +36,9 @@ class Autoplay {
     static constexpr int kMaxRequests = 60;
 
     // screenshot is asked for after the frame that shows a settled scene of the road.
-    Autoplay(wendlow::GameDriver& driver, std::ostream& out, std::function<void()> screenshot);
+    // only: the built activities to finish; empty for all of them.
+    Autoplay(wendlow::GameDriver& driver, std::ostream& out, std::function<void()> screenshot,
+             std::set<std::string> only = {});
 
     // Plays the road; true when it reached its end.
     bool run();
@@ -54,6 +59,7 @@ class Autoplay {
     wendlow::GameDriver& driver_;
     std::ostream& out_;
     std::function<void()> screenshot_;
+    std::set<std::string> only_;
     // Per built activity: its variants once known, and those finished.
     std::map<std::string, std::set<std::string>> variants_, finished_;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct LaunchOptions {
     long long screenshotEvery = 0;  // 0: only the one at exit
     bool debug = false;
     bool autoplay = false;
+    std::set<std::string> autoplayOnly;  // with autoplay: the activities to finish (empty: all)
 };
 
 struct ParseResult {

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "activities/activity_table.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -75,23 +76,45 @@ TEST(Program, HeadlessRunLeavesScreenshotsAndReportsScenes) {
     EXPECT_EQ(r.output.find("missing image"), std::string::npos) << r.output;
 }
 
-TEST(Program, AutoplayPlaysTheRoadOfOneRequestWithEveryAssetPresent) {
+// The play-through in parts that run side by side, one per built activity; together they take the road
+// through every built activity in every variant.
+class AutoplayPart : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(AutoplayPart, PlaysTheRoadOfItsActivityWithEveryAssetPresent) {
+    const std::string activity = GetParam();
     wendlow::testing::TempDir dir;
     fs::path shots = dir.path() / "shots";
-    Outcome r = runProgram("--headless --autoplay --screenshot-dir '" + shots.string() + "' --data-dir '" +
-                               (dir.path() / "data").string() + "'",
+    Outcome r = runProgram("--headless --autoplay --autoplay-only " + activity + " --screenshot-dir '" +
+                               shots.string() + "' --data-dir '" + (dir.path() / "data").string() + "'",
                            dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     size_t at = 0;
-    for (const char* scene :
-         {"scene menu", "scene playroom", "scene playroom", "scene menu", "autoplay: done"}) {
-        at = r.output.find(scene, at);
-        ASSERT_NE(at, std::string::npos) << scene << "\n" << r.output;
+    for (const std::string& step :
+         {std::string("scene menu"), std::string("scene playroom"), "scene " + activity,
+          activity + " finished", std::string("scene playroom"), std::string("scene menu"),
+          std::string("autoplay: done")}) {
+        at = r.output.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << r.output;
         ++at;
     }
     // Every image and sound the game loads on the way is generated from the manifest.
     EXPECT_EQ(r.output.find("missing image"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("cannot load sound"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::is_directory(shots));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBuiltActivity, AutoplayPart, ::testing::ValuesIn(wendlow::builtActivities()),
+                         [](const ::testing::TestParamInfo<std::string>& part) { return part.param; });
+
+TEST(Program, AutoplayOnlyNamesBuiltActivities) {
+    wendlow::testing::TempDir dir;
+    Outcome r = runProgram(
+        "--headless --autoplay --autoplay-only nowhere --data-dir '" + (dir.path() / "data").string() + "'",
+        dir.path());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("no built activity is called nowhere"), std::string::npos) << r.output;
+    Outcome alone = runProgram("--headless --autoplay-only feed", dir.path());
+    EXPECT_EQ(alone.exitCode, 2) << alone.output;  // only with --autoplay
 }
 
 TEST(Program, FirstStartWritesTheSession) {
