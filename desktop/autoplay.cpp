@@ -17,7 +17,13 @@ namespace desktop {
 
 Autoplay::Autoplay(wendlow::GameDriver& driver, std::ostream& out, std::function<void()> screenshot,
                    std::set<std::string> only)
-    : driver_(driver), out_(out), screenshot_(std::move(screenshot)), only_(std::move(only)) {}
+    : driver_(driver), out_(out), screenshot_(std::move(screenshot)) {
+    for (const std::string& entry : only) {
+        const size_t colon = entry.find(':');
+        auto& variants = only_[entry.substr(0, colon)];
+        if (colon != std::string::npos) variants.insert(entry.substr(colon + 1));
+    }
+}
 
 bool Autoplay::fail(const std::string& why) {
     out_ << "autoplay: gave up in scene " << driver_.currentScene() << ": " << why << " (frame "
@@ -45,12 +51,24 @@ bool Autoplay::reach(const std::string& name) {
     return true;
 }
 
-bool Autoplay::wanted(const std::string& name) const {
-    if (!wendlow::isBuiltActivity(name) || (!only_.empty() && !only_.count(name))) return false;
-    auto known = variants_.find(name);
-    if (known == variants_.end()) return true;
+bool Autoplay::needs(const std::string& name, const std::string& variant) const {
+    if (!wendlow::isBuiltActivity(name)) return false;
+    if (!only_.empty()) {
+        auto chosen = only_.find(name);
+        if (chosen == only_.end() || (!chosen->second.empty() && !chosen->second.count(variant)))
+            return false;
+    }
     auto done = finished_.find(name);
-    return done == finished_.end() || done->second.size() < known->second.size();
+    return done == finished_.end() || !done->second.count(variant);
+}
+
+bool Autoplay::wanted(const std::string& name) const {
+    auto known = variants_.find(name);
+    if (known == variants_.end())
+        return wendlow::isBuiltActivity(name) && (only_.empty() || only_.count(name));
+    for (const std::string& variant : known->second)
+        if (needs(name, variant)) return true;
+    return false;
 }
 
 bool Autoplay::allPlayed() const {
@@ -82,7 +100,7 @@ bool Autoplay::playActivity() {
     if (wendlow::isBuiltActivity(name))
         for (const std::string& v : activity->variants()) variants_[name].insert(v);
     // A variant played already while another is still missing: leave as a player may, and ask again.
-    if (wanted(name) && finished_[name].count(variant)) {
+    if (wanted(name) && !needs(name, variant)) {
         out_ << "autoplay: " << name << " left (" << variant << " finished already)" << std::endl;
         if (!driver_.button("playroom_button")) return fail("no playroom button");
         driver_.tapOn(*driver_.button("playroom_button"));
@@ -101,7 +119,7 @@ bool Autoplay::playActivity() {
 }
 
 bool Autoplay::run() {
-    for (const std::string& name : only_)
+    for (const auto& [name, variants] : only_)
         if (!wendlow::isBuiltActivity(name)) return fail("no built activity is called " + name);
     if (!reach("menu")) return false;
     auto* menu = dynamic_cast<wendlow::MenuScene*>(driver_.scene());

@@ -11,8 +11,8 @@
 // prints one line per scene reached and per finished activity ("autoplay: feed finished (milk, frame N)"),
 // and asks for a screenshot of each scene once it has settled and of each finish.
 //
-// Given activities to finish, it plays the road until those have finished in every variant, so that parts of
-// the play-through can run side by side.
+// Given activities to finish ("feed", or "feed:milk" for one variant), it plays the road until those have
+// finished, so that parts of the play-through can run side by side.
 //
 // A step that waits too long, or more requests than kMaxRequests, ends the run as failed.
 
@@ -36,7 +36,7 @@ class Autoplay {
     static constexpr int kMaxRequests = 60;
 
     // screenshot is asked for after the frame that shows a settled scene of the road.
-    // only: the built activities to finish; empty for all of them.
+    // only: the built activities (or activity:variant) to finish; empty for all of them.
     Autoplay(wendlow::GameDriver& driver, std::ostream& out, std::function<void()> screenshot,
              std::set<std::string> only = {});
 
@@ -54,12 +54,15 @@ class Autoplay {
     bool allPlayed() const;
     // Whether the activity of that name still lacks a finished variant.
     bool wanted(const std::string& name) const;
+    // Whether that variant of the activity is still to be finished.
+    bool needs(const std::string& name, const std::string& variant) const;
     void shoot();
 
     wendlow::GameDriver& driver_;
     std::ostream& out_;
     std::function<void()> screenshot_;
-    std::set<std::string> only_;
+    // Per activity to finish: the variants to finish (empty: all of them).
+    std::map<std::string, std::set<std::string>> only_;
     // Per built activity: its variants once known, and those finished.
     std::map<std::string, std::set<std::string>> variants_, finished_;
 };

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "activities/activity_table.h"
 #include "tests/support/temp_dir.h"
@@ -76,23 +78,37 @@ TEST(Program, HeadlessRunLeavesScreenshotsAndReportsScenes) {
     EXPECT_EQ(r.output.find("missing image"), std::string::npos) << r.output;
 }
 
-// The play-through in parts that run side by side, one per built activity; together they take the road
-// through every built activity in every variant.
+// The play-through in parts that run side by side: one per built activity, the feed scene's one per recipe.
+// Together they take the road through every built activity in every variant.
+std::vector<std::string> autoplayParts() {
+    std::vector<std::string> parts;
+    for (const std::string& name : wendlow::builtActivities()) {
+        if (name == "feed")
+            for (const char* recipe : {"milk", "cereal", "fruit"}) parts.push_back(name + ":" + recipe);
+        else
+            parts.push_back(name);
+    }
+    return parts;
+}
+
 class AutoplayPart : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(AutoplayPart, PlaysTheRoadOfItsActivityWithEveryAssetPresent) {
-    const std::string activity = GetParam();
+    const std::string part = GetParam();
+    const size_t colon = part.find(':');
+    const std::string activity = part.substr(0, colon);
+    const std::string finished =
+        activity + " finished (" + (colon == std::string::npos ? "" : part.substr(colon + 1) + ", ");
     wendlow::testing::TempDir dir;
     fs::path shots = dir.path() / "shots";
-    Outcome r = runProgram("--headless --autoplay --autoplay-only " + activity + " --screenshot-dir '" +
+    Outcome r = runProgram("--headless --autoplay --autoplay-only " + part + " --screenshot-dir '" +
                                shots.string() + "' --data-dir '" + (dir.path() / "data").string() + "'",
                            dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     size_t at = 0;
     for (const std::string& step :
-         {std::string("scene menu"), std::string("scene playroom"), "scene " + activity,
-          activity + " finished", std::string("scene playroom"), std::string("scene menu"),
-          std::string("autoplay: done")}) {
+         {std::string("scene menu"), std::string("scene playroom"), "scene " + activity, finished,
+          std::string("scene playroom"), std::string("scene menu"), std::string("autoplay: done")}) {
         at = r.output.find(step, at);
         ASSERT_NE(at, std::string::npos) << step << "\n" << r.output;
         ++at;
@@ -103,8 +119,12 @@ TEST_P(AutoplayPart, PlaysTheRoadOfItsActivityWithEveryAssetPresent) {
     EXPECT_TRUE(fs::is_directory(shots));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBuiltActivity, AutoplayPart, ::testing::ValuesIn(wendlow::builtActivities()),
-                         [](const ::testing::TestParamInfo<std::string>& part) { return part.param; });
+INSTANTIATE_TEST_SUITE_P(EveryBuiltActivity, AutoplayPart, ::testing::ValuesIn(autoplayParts()),
+                         [](const ::testing::TestParamInfo<std::string>& part) {
+                             std::string name = part.param;
+                             std::replace(name.begin(), name.end(), ':', '_');
+                             return name;
+                         });
 
 TEST(Program, AutoplayOnlyNamesBuiltActivities) {
     wendlow::testing::TempDir dir;
