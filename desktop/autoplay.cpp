@@ -1,5 +1,8 @@
 #include "desktop/autoplay.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "activities/activity_table.h"
 #include "activities/frame/activity_scene.h"
 #include "app/app.h"
@@ -15,8 +18,22 @@
 
 namespace desktop {
 
-Autoplay::Autoplay(wendlow::GameDriver& driver, std::ostream& out, std::function<void()> screenshot)
-    : driver_(driver), out_(out), screenshot_(std::move(screenshot)) {}
+namespace {
+bool isActivity(const std::string& name) {
+    const std::vector<std::string> names = wendlow::activityNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+}  // namespace
+
+Autoplay::Autoplay(wendlow::GameDriver& driver, std::ostream& out, std::function<void()> screenshot,
+                   std::set<std::string> only)
+    : driver_(driver), out_(out), screenshot_(std::move(screenshot)) {
+    for (const std::string& entry : only) {
+        const size_t colon = entry.find(':');
+        auto& variants = only_[entry.substr(0, colon)];
+        if (colon != std::string::npos) variants.insert(entry.substr(colon + 1));
+    }
+}
 
 bool Autoplay::fail(const std::string& why) {
     out_ << "autoplay: gave up in scene " << driver_.currentScene() << ": " << why << " (frame "
@@ -44,11 +61,22 @@ bool Autoplay::reach(const std::string& name) {
     return true;
 }
 
+bool Autoplay::needs(const std::string& name, const std::string& variant) const {
+    if (!only_.empty()) {
+        auto chosen = only_.find(name);
+        if (chosen == only_.end() || (!chosen->second.empty() && !chosen->second.count(variant)))
+            return false;
+    }
+    auto done = finished_.find(name);
+    return done == finished_.end() || !done->second.count(variant);
+}
+
 bool Autoplay::wanted(const std::string& name) const {
     auto known = variants_.find(name);
-    if (known == variants_.end()) return true;
-    auto done = finished_.find(name);
-    return done == finished_.end() || done->second.size() < known->second.size();
+    if (known == variants_.end()) return only_.empty() || only_.count(name);
+    for (const std::string& variant : known->second)
+        if (needs(name, variant)) return true;
+    return false;
 }
 
 bool Autoplay::allPlayed() const {
@@ -79,7 +107,7 @@ bool Autoplay::playActivity() {
     const std::string variant = activity->variant();
     for (const std::string& v : activity->variants()) variants_[name].insert(v);
     // A variant played already while another is still missing: leave as a player may, and ask again.
-    if (wanted(name) && finished_[name].count(variant)) {
+    if (wanted(name) && !needs(name, variant)) {
         out_ << "autoplay: " << name << " left (" << variant << " finished already)" << std::endl;
         if (!driver_.button("playroom_button")) return fail("no playroom button");
         driver_.tapOn(*driver_.button("playroom_button"));
@@ -98,6 +126,8 @@ bool Autoplay::playActivity() {
 }
 
 bool Autoplay::run() {
+    for (const auto& [name, variants] : only_)
+        if (!isActivity(name)) return fail("no activity is called " + name);
     if (!reach("menu")) return false;
     auto* menu = dynamic_cast<wendlow::MenuScene*>(driver_.scene());
     if (!menu || !menu->playButton()) return fail("no play button");
@@ -106,7 +136,7 @@ bool Autoplay::run() {
     int requests = 0;
     do {
         if (!reach("playroom")) return false;
-        if (++requests > kMaxRequests) return fail("not every built activity finished in every variant");
+        if (++requests > kMaxRequests) return fail("not every activity finished in every variant");
         if (!tapRequest()) return fail("no baby with a request");
         if (!playActivity()) return false;
     } while (!allPlayed());

@@ -58,6 +58,7 @@ const CLI::Validator kServicesAddress(
 // Where the parsed words land before they become LaunchOptions.
 struct Words {
     bool headless = false, debug = false, autoplay = false;
+    std::vector<std::string> autoplayOnly;
     std::string frames, target = "play", profile = "android-simulator", dataDir, seed, screenshotDir,
                         screenshotEvery, services;
 };
@@ -113,8 +114,13 @@ struct CommandLine {
                            "reach every service of the maker at URL (the stand-in: http://127.0.0.1:PORT)")
                 ->check(kServicesAddress)
                 ->type_name("URL");
-        app.add_flag("--autoplay", w.autoplay, "run the scripted play-through and print each scene reached")
-            ->disable_flag_override();
+        CLI::Option* autoplay = app.add_flag("--autoplay", w.autoplay,
+                                             "run the scripted play-through and print each scene reached")
+                                    ->disable_flag_override();
+        app.add_option("--autoplay-only", w.autoplayOnly,
+                       "with --autoplay: finish only these activities (repeatable; default: all)")
+            ->type_name("NAME")
+            ->needs(autoplay);
         app.footer(
             "Images, sounds and fonts are read from the resource folder beside the executable's folder\n"
             "(build/<preset>/resources for build/<preset>/desktop/wendlow).");
@@ -149,6 +155,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     o.headless = w.headless;
     o.debug = w.debug;
     o.autoplay = w.autoplay;
+    o.autoplayOnly = {w.autoplayOnly.begin(), w.autoplayOnly.end()};
     o.target = w.target;
     o.profile = w.profile;
     if (line.frames->count()) o.frames = parseNumber<long long>(w.frames);

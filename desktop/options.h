@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct LaunchOptions {
     bool autoplay = false;
     // --services: one server that answers for every service of the maker.
     std::optional<ServicesAddress> services;
+    std::set<std::string> autoplayOnly;  // with autoplay: the activities to finish (empty: all)
 };
 
 struct ParseResult {

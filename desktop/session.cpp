@@ -166,7 +166,8 @@ int runSession(const LaunchOptions& options, const std::atomic<bool>& stopReques
         wendlow::GameDriver driver(session.app(), [&] {
             if (!step(false)) throw Stopped{};
         });
-        Autoplay autoplay(driver, std::cout, [&] { autoplayShot = true; });
+        Autoplay autoplay(
+            driver, std::cout, [&] { autoplayShot = true; }, options.autoplayOnly);
         try {
             if (!autoplay.run()) status = 1;
             step(true);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -15,7 +16,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "activities/activity_table.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -75,23 +78,63 @@ TEST(Program, HeadlessRunLeavesScreenshotsAndReportsScenes) {
     EXPECT_EQ(r.output.find("missing image"), std::string::npos) << r.output;
 }
 
-TEST(Program, AutoplayPlaysTheRoadOfOneRequestWithEveryAssetPresent) {
+// The play-through in parts that run side by side: one per built activity, the feed scene's one per recipe.
+// Together they take the road through every built activity in every variant.
+std::vector<std::string> autoplayParts() {
+    std::vector<std::string> parts;
+    for (const std::string& name : wendlow::activityNames()) {
+        if (name == "feed")
+            for (const char* recipe : {"milk", "cereal", "fruit"}) parts.push_back(name + ":" + recipe);
+        else
+            parts.push_back(name);
+    }
+    return parts;
+}
+
+class AutoplayPart : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(AutoplayPart, PlaysTheRoadOfItsActivityWithEveryAssetPresent) {
+    const std::string part = GetParam();
+    const size_t colon = part.find(':');
+    const std::string activity = part.substr(0, colon);
+    const std::string finished =
+        activity + " finished (" + (colon == std::string::npos ? "" : part.substr(colon + 1) + ", ");
     wendlow::testing::TempDir dir;
     fs::path shots = dir.path() / "shots";
-    Outcome r = runProgram("--headless --autoplay --screenshot-dir '" + shots.string() + "' --data-dir '" +
-                               (dir.path() / "data").string() + "'",
+    Outcome r = runProgram("--headless --autoplay --autoplay-only " + part + " --screenshot-dir '" +
+                               shots.string() + "' --data-dir '" + (dir.path() / "data").string() + "'",
                            dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     size_t at = 0;
-    for (const char* scene :
-         {"scene menu", "scene playroom", "scene playroom", "scene menu", "autoplay: done"}) {
-        at = r.output.find(scene, at);
-        ASSERT_NE(at, std::string::npos) << scene << "\n" << r.output;
+    for (const std::string& step :
+         {std::string("scene menu"), std::string("scene playroom"), "scene " + activity, finished,
+          std::string("scene playroom"), std::string("scene menu"), std::string("autoplay: done")}) {
+        at = r.output.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << r.output;
         ++at;
     }
     // Every image and sound the game loads on the way is generated from the manifest.
     EXPECT_EQ(r.output.find("missing image"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("cannot load sound"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::is_directory(shots));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBuiltActivity, AutoplayPart, ::testing::ValuesIn(autoplayParts()),
+                         [](const ::testing::TestParamInfo<std::string>& part) {
+                             std::string name = part.param;
+                             std::replace(name.begin(), name.end(), ':', '_');
+                             return name;
+                         });
+
+TEST(Program, AutoplayOnlyNamesBuiltActivities) {
+    wendlow::testing::TempDir dir;
+    Outcome r = runProgram(
+        "--headless --autoplay --autoplay-only nowhere --data-dir '" + (dir.path() / "data").string() + "'",
+        dir.path());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("no activity is called nowhere"), std::string::npos) << r.output;
+    Outcome alone = runProgram("--headless --autoplay-only feed", dir.path());
+    EXPECT_EQ(alone.exitCode, 2) << alone.output;  // only with --autoplay
 }
 
 TEST(Program, FirstStartWritesTheSession) {

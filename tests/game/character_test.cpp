@@ -23,6 +23,7 @@
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 #include "game/eyes.h"
+#include "tests/support/game_driver.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/sound_files.h"
 
@@ -48,6 +49,7 @@ class HookScene : public engine::Scene {
 
 struct CharacterTest : testing::RuntimeFixture {
     App app{*rt, ServiceConfig{}};
+    GameDriver driver{app};
 
     CharacterTest() {
         app.tamiro_settings = buildSettings({"play", true}, ServiceConfig{});
@@ -65,15 +67,6 @@ struct CharacterTest : testing::RuntimeFixture {
         for (const auto& [name, def] : app.sounds->sounds_def())
             testing::writeSoundFile(root / def.filename, testing::wavOfMs(100));
     }
-
-    size_t playedMatching(const std::string& fragment) const {
-        size_t n = 0;
-        for (const auto& play : rt->simulatedMixer()->played())
-            if (play.file.find(fragment) != std::string::npos) ++n;
-        return n;
-    }
-
-    bool logged(std::string_view fragment) const { return rt->log().capturedContains(fragment); }
 
     // A baby standing in the middle of the screen, so its particles are not killed outside it.
     std::shared_ptr<Character> baby(CharacterParams params = {}) {
@@ -138,8 +131,8 @@ TEST_F(CharacterTest, BuildsTheDisplayStructureInOrder) {
     EXPECT_EQ(c->id, 1);
     EXPECT_FALSE(c->clothes);
     EXPECT_EQ(c->face_expression, "normal");
-    EXPECT_TRUE(logged("CHARACTER"));
-    EXPECT_TRUE(logged("Creating character 1"));
+    EXPECT_TRUE(driver.logged("CHARACTER"));
+    EXPECT_TRUE(driver.logged("Creating character 1"));
 
     engine::Group& view = c->group();
     ASSERT_EQ(view.numChildren(), 4u);
@@ -301,7 +294,7 @@ TEST_F(CharacterTest, ArgumentsOutsideTheDefinitionsFallBackWithADebugLine) {
         auto c = new_character(app, {.id = id});
         EXPECT_EQ(c->id, 1);
         EXPECT_EQ(fileOf(*c, "head"), "images/character/baby_1/c1-head.png");
-        EXPECT_TRUE(logged("new_character: no baby " + std::to_string(id)));
+        EXPECT_TRUE(driver.logged("new_character: no baby " + std::to_string(id)));
         c->destroy();
     }
 }
@@ -326,7 +319,7 @@ TEST_F(CharacterTest, KeptGarmentsGoToTheirLayers) {
     EXPECT_EQ(pants->y, 30);
     EXPECT_EQ(pants->width(), 80);
     EXPECT_FALSE(dressed->item("hat"));
-    EXPECT_TRUE(logged("unknown garment layer 'hats' of hat"));
+    EXPECT_TRUE(driver.logged("unknown garment layer 'hats' of hat"));
     dressed->destroy();
 
     // Without clothes nothing kept is drawn; without the baby's record nothing is either.
@@ -336,7 +329,7 @@ TEST_F(CharacterTest, KeptGarmentsGoToTheirLayers) {
     app.character_data = engine::Value::array();
     auto missing = new_character(app, {.id = 3, .clothes = true});
     EXPECT_EQ(missing->garment_layer("pants")->numChildren(), 0u);
-    EXPECT_TRUE(logged("no character_data for baby 3"));
+    EXPECT_TRUE(driver.logged("no character_data for baby 3"));
     missing->destroy();
 }
 
@@ -397,7 +390,7 @@ TEST_F(CharacterTest, NormalFaceBlinksLiftsItsBrowsAndSmiles) {
     EXPECT_LE(smileStart, 15000 + kFrameMs);
     EXPECT_GE(smileEnd - smileStart, 1000 - kFrameMs);
     EXPECT_LE(smileEnd - smileStart, 2500 + kFrameMs);
-    EXPECT_EQ(playedMatching("sounds/playroom/dress_happy"), static_cast<size_t>(smiles));
+    EXPECT_EQ(driver.playedCount("sounds/playroom/dress_happy"), smiles);
     c->destroy();
 }
 
@@ -436,7 +429,7 @@ TEST_F(CharacterTest, SadFaceTremblesSobsAndKeepsItsSlowBlinks) {
 
     // Back to normal: the sad loops end, the slow blinks stay.
     c->expression("normal");
-    EXPECT_TRUE(logged("remove sad transition"));
+    EXPECT_TRUE(driver.logged("remove sad transition"));
     EXPECT_FALSE(slotRunning(*rt, lids, "transition"));
     EXPECT_EQ(lids->yScale, 1);
     EXPECT_FALSE(pending(*rt, *c, "mouth_timer"));
@@ -514,7 +507,7 @@ TEST_F(CharacterTest, EndHappyShowsTheEatingMouthForThreeSeconds) {
     c->pause_head_animation(true);
     c->expression("smile");
     c->end_happy();
-    EXPECT_EQ(playedMatching("sounds/care/all_"), 1u);
+    EXPECT_EQ(driver.playedCount("sounds/care/all_"), 1);
     EXPECT_TRUE(shown(*c, "mouth_eat"));
     EXPECT_FALSE(shown(*c, "mouth") || shown(*c, "mouth_smile"));
     EXPECT_FALSE(pending(*rt, *c, "blink_timer"));
@@ -604,8 +597,8 @@ TEST_F(CharacterTest, NeedVisualsAndTheirCounters) {
     // Nappy and smell.
     c->create_poopy_diper();
     EXPECT_EQ(c->poppy_cnt, 1);
-    EXPECT_TRUE(logged("obj:smell - mode:true"));
-    EXPECT_TRUE(logged("obj:smell - cleanup:nil"));
+    EXPECT_TRUE(driver.logged("obj:smell - mode:true"));
+    EXPECT_TRUE(driver.logged("obj:smell - cleanup:nil"));
     auto smell = particles.emitter("BABY_E_SMELL_2");
     EXPECT_EQ(smell->y, c->item("poopy_diper")->y + 18);
     EXPECT_EQ(c->layer("back")->children().back(), smell);
@@ -615,7 +608,7 @@ TEST_F(CharacterTest, NeedVisualsAndTheirCounters) {
     EXPECT_FALSE(shown(*c, "poopy_diper"));
     EXPECT_EQ(c->poppy_cnt, 0);
     EXPECT_EQ(smell->liveParticles(), 0u);
-    EXPECT_TRUE(logged("obj:smell - cleanup:true"));
+    EXPECT_TRUE(driver.logged("obj:smell - cleanup:true"));
     c->create_poopy_diper();
     EXPECT_TRUE(shown(*c, "poopy_diper"));
 
@@ -727,7 +720,7 @@ TEST_F(CharacterTest, EatFoodAnimationEndsOppositeToItsStart) {
         EXPECT_EQ(shown(*c, "mouth_smile"), !smiling);
         EXPECT_EQ(closed->isVisible, smiling);
         EXPECT_EQ(open->isVisible, !smiling);
-        EXPECT_TRUE(logged("eat_food_animation: no emitter EatEmmiter"));
+        EXPECT_TRUE(driver.logged("eat_food_animation: no emitter EatEmmiter"));
         c->destroy();
     }
 }
@@ -751,7 +744,7 @@ TEST_F(CharacterTest, FeedSceneBabyThrowsColouredCrumbs) {
     fed->set_particle_color(3);
     EXPECT_EQ(particles.type("EatParticles")->startColor, engine::Color::rgb255(240, 72, 128));
     fed->set_particle_color(7);
-    EXPECT_TRUE(logged("set_particle_color: no colour 7"));
+    EXPECT_TRUE(driver.logged("set_particle_color: no colour 7"));
     EXPECT_EQ(particles.type("EatParticles")->startColor, engine::Color::rgb255(240, 72, 128));
 
     // Eight sucks of 400 ms: squeezed with crumbs on the odd ticks.
@@ -825,10 +818,10 @@ TEST_F(CloudTest, CloudSitsAboveTheHeadAndNamesItsActivity) {
 TEST_F(CloudTest, LiftingTheFingerOverTheBabyOpensTheActivity) {
     openHub();
     std::weak_ptr<Character> weak = hubBaby;
-    rt->touch().dispatch(TouchPhase::Began, 20, 20);  // on the floor
+    driver.touch(TouchPhase::Began, {20, 20});  // on the floor
     EXPECT_EQ(floorTouches, 1);
-    rt->touch().dispatch(TouchPhase::Moved, 150, 230);
-    EXPECT_TRUE(rt->touch().dispatch(TouchPhase::Ended, 160, 240));  // over the body: consumed
+    driver.touch(TouchPhase::Moved, {150, 230});
+    EXPECT_TRUE(driver.touch(TouchPhase::Ended, {160, 240}));  // over the body: consumed
 
     // The change ran inside the tap and freed the baby; the hub state was written all the same.
     EXPECT_TRUE(weak.expired());
@@ -841,7 +834,7 @@ TEST_F(CloudTest, LiftingTheFingerOverTheBabyOpensTheActivity) {
     EXPECT_EQ(app.hub.states_array[1].old_count, 1);
     EXPECT_EQ(app.hub.states_array[2].old_count, 1);
     EXPECT_EQ(app.hub.states_array[3].old_count, 1);
-    EXPECT_EQ(playedMatching("play_baby_select1") + playedMatching("play_baby_select2"), 1u);
+    EXPECT_EQ(driver.playedCount("play_baby_select1") + driver.playedCount("play_baby_select2"), 1);
     EXPECT_EQ(floorTouches, 1);  // the move and the lift over the baby were its own
     rt->advance(1000);
 }
@@ -852,19 +845,19 @@ TEST_F(CloudTest, AFingerLiftedElsewhereOrAnotherActivity) {
     openHub();
     auto eye = hubBaby->eye_left();
     // Down on the baby, lifted away: nothing opens; every phase over the baby is consumed.
-    rt->touch().dispatch(TouchPhase::Began, 160, 240);
+    driver.touch(TouchPhase::Began, {160, 240});
     EXPECT_EQ(floorTouches, 0);
     EXPECT_EQ(eye->touch_x, 160);  // the pupils saw the touch all the same
-    rt->touch().dispatch(TouchPhase::Ended, 20, 20);
+    driver.touch(TouchPhase::Ended, {20, 20});
     EXPECT_EQ(rt->scenes().currentName(), "playroom");
     EXPECT_FALSE(app.hub.current_done);
 
     // "care" opens without a selection sound; isOld is kept when set.
-    rt->touch().dispatch(TouchPhase::Began, 160, 240);
-    rt->touch().dispatch(TouchPhase::Ended, 160, 240);
+    driver.touch(TouchPhase::Began, {160, 240});
+    driver.touch(TouchPhase::Ended, {160, 240});
     EXPECT_EQ(rt->scenes().currentName(), "care");
     EXPECT_EQ(app.hub.isOld, 4);
-    EXPECT_EQ(playedMatching("play_baby_select"), 0u);
+    EXPECT_EQ(driver.playedCount("play_baby_select"), 0);
 }
 
 // --- destruction
@@ -897,7 +890,7 @@ TEST_F(CharacterTest, DestroyMidAnimationCancelsEverything) {
     std::weak_ptr<engine::DisplayObject> mouth = c->item("mouth_sad");
 
     c->destroy();
-    EXPECT_TRUE(logged("destroying character"));
+    EXPECT_TRUE(driver.logged("destroying character"));
     EXPECT_FALSE(particles.isActive("BABY_E_SMELL_5"));
     EXPECT_FALSE(particles.isActive("BABY_E_SNORT_5"));
     EXPECT_EQ(particles.liveParticles(), 0u);
@@ -913,7 +906,7 @@ TEST_F(CharacterTest, DestroyMidAnimationCancelsEverything) {
     EXPECT_TRUE(mouth.expired());
     EXPECT_EQ(rt->timers().activeCount(), timersBefore);
     // A touch anywhere reaches nothing of the baby.
-    EXPECT_FALSE(rt->touch().dispatch(TouchPhase::Began, 160, 240));
+    EXPECT_FALSE(driver.touch(TouchPhase::Began, {160, 240}));
 }
 
 TEST_F(CharacterTest, EmittersOfANewerBabyOfTheSameIdAreLeftAlone) {
@@ -921,7 +914,7 @@ TEST_F(CharacterTest, EmittersOfANewerBabyOfTheSameIdAreLeftAlone) {
     auto newer = baby({.id = 2});
     newer->create_poopy_diper();
     old->snorting(true);
-    EXPECT_TRUE(logged("snorting: no emitter BABY_E_SNORT_2"));
+    EXPECT_TRUE(driver.logged("snorting: no emitter BABY_E_SNORT_2"));
     EXPECT_FALSE(rt->particles().isActive("BABY_E_SNORT_2"));
     old->destroy();
     EXPECT_TRUE(rt->particles().isActive("BABY_E_SMELL_2"));

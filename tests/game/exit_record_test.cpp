@@ -16,6 +16,7 @@
 #include "game/lib_characters.h"
 #include "game/lib_record.h"
 #include "game/scene_exit.h"
+#include "tests/support/game_driver.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/sound_files.h"
 
@@ -26,6 +27,7 @@ using engine::TouchPhase;
 
 struct ExitSceneTest : testing::RuntimeFixture {
     App app{*rt, ServiceConfig{}};
+    GameDriver driver{app};
 
     void SetUp() override {
         app.tamiro_settings = buildSettings({"play", true}, ServiceConfig{});
@@ -47,8 +49,6 @@ struct ExitSceneTest : testing::RuntimeFixture {
         if (!scene || scene->view().numChildren() != 1) return nullptr;
         return std::dynamic_pointer_cast<engine::Group>(scene->view().child(0));
     }
-
-    bool logged(std::string_view text) const { return rt->log().capturedContains(text); }
 };
 
 TEST_F(ExitSceneTest, BuildsTheDeskAndMovesOnAfter2500ms) {
@@ -79,9 +79,9 @@ TEST_F(ExitSceneTest, BuildsTheDeskAndMovesOnAfter2500ms) {
     EXPECT_EQ(table.x, 160);
     // Over the baby in the same layer.
     EXPECT_GT(*back->indexOf(table), *back->indexOf(*character->view()));
-    EXPECT_TRUE(logged("new_desk()"));
+    EXPECT_TRUE(driver.logged("new_desk()"));
     desk->destroy();
-    EXPECT_TRUE(logged("Destroy desk"));
+    EXPECT_TRUE(driver.logged("Destroy desk"));
     EXPECT_TRUE(character->isDestroyed());
 }
 
@@ -122,19 +122,11 @@ struct RecordTest : ExitSceneTest {
         record->show_record();
         return record;
     }
-    static engine::Point centre(const engine::DisplayObject& obj) {
-        engine::Bounds b = obj.contentBounds();
-        return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-    }
-    void tap(engine::Point p) {
-        rt->touch().dispatch(TouchPhase::Began, p.x, p.y);
-        rt->touch().dispatch(TouchPhase::Ended, p.x, p.y);
-    }
 };
 
 TEST_F(RecordTest, BoardLayoutWithoutRecordData) {
     auto record = new_tholven_record(app, {{"from", "test"}});
-    EXPECT_TRUE(logged("Creating tholven record"));
+    EXPECT_TRUE(driver.logged("Creating tholven record"));
     EXPECT_TRUE(record->view()->isOnDisplay());
     EXPECT_EQ(record->params["from"], "test");
     ASSERT_TRUE(record->layers.count("ui"));
@@ -183,19 +175,19 @@ TEST_F(RecordTest, FilterClosesAtTheEndOfItsTouchAndNothingFallsThrough) {
     auto record = shown();
     auto view = record->view();
 
-    tap(centre(*record->item("board")));  // the board keeps it open
+    driver.tapOn(*record->item("board"));  // the board keeps it open
     EXPECT_FALSE(record->isDestroyed());
 
-    rt->touch().dispatch(TouchPhase::Began, 10, 20);  // on the filter, beside the board
+    driver.touch(TouchPhase::Began, {10, 20});  // on the filter, beside the board
     EXPECT_FALSE(record->isDestroyed());
-    rt->touch().dispatch(TouchPhase::Moved, 160, 240);  // over the board: still the filter's touch
-    rt->touch().dispatch(TouchPhase::Ended, 160, 240);
+    driver.touch(TouchPhase::Moved, {160, 240});  // over the board: still the filter's touch
+    driver.touch(TouchPhase::Ended, {160, 240});
     EXPECT_TRUE(record->isDestroyed());
     EXPECT_TRUE(view->isRemoved());
-    EXPECT_TRUE(logged("destroying UI"));
+    EXPECT_TRUE(driver.logged("destroying UI"));
     EXPECT_EQ(below, 0);
 
-    tap({10, 20});  // gone: the next touch reaches what lies below
+    driver.tap({10, 20});  // gone: the next touch reaches what lies below
     EXPECT_EQ(below, 2);
 }
 
@@ -205,15 +197,15 @@ TEST_F(RecordTest, CloseButtonPlaysTheClickAndCloses) {
                             testing::wavOfMs(100));
     app.sounds = std::make_shared<Sounds>(app);
     auto record = shown();
-    engine::Point p = centre(*record->item("close_button"));
+    engine::Point p = driver.centreOf(*record->item("close_button"));
 
-    rt->touch().dispatch(TouchPhase::Began, p.x, p.y);  // lifted elsewhere: no press
-    rt->touch().dispatch(TouchPhase::Moved, 10, 20);
-    rt->touch().dispatch(TouchPhase::Ended, 10, 20);
+    driver.touch(TouchPhase::Began, p);  // lifted elsewhere: no press
+    driver.touch(TouchPhase::Moved, {10, 20});
+    driver.touch(TouchPhase::Ended, {10, 20});
     EXPECT_FALSE(record->isDestroyed());
 
     const size_t before = rt->simulatedMixer()->played().size();
-    tap(p);
+    driver.tap(p);
     EXPECT_TRUE(record->isDestroyed());
     ASSERT_EQ(rt->simulatedMixer()->played().size(), before + 1);
     EXPECT_NE(rt->simulatedMixer()->played().back().file.find("snd_generic"), std::string::npos);

@@ -20,6 +20,7 @@
 #include "engine/input/touch.h"
 #include "engine/scene/scene_manager.h"
 #include "startup/startup.h"
+#include "tests/support/game_driver.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace wendlow {
@@ -34,6 +35,7 @@ const engine::Color kInput = engine::Color::rgb255(161, 161, 161);
 
 struct GateTest : testing::RuntimeFixture {
     App app{*rt, ServiceConfig{}};
+    GameDriver driver{app};
     std::unique_ptr<ParentalGate> gate;
     int successes = 0, failures = 0, appKeyCalls = 0;
 
@@ -70,19 +72,11 @@ struct GateTest : testing::RuntimeFixture {
         return *gate->dialog();
     }
 
-    static engine::Point centre(const engine::DisplayObject& obj) {
-        engine::Bounds b = obj.contentBounds();
-        return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-    }
-    void tapAt(engine::Point p) {
-        rt->touch().dispatch(TouchPhase::Began, p.x, p.y);
-        rt->touch().dispatch(TouchPhase::Ended, p.x, p.y);
-    }
-    void pressKey(ParentalGateDialog& d, const std::string& key) { tapAt(centre(*d.key(key)->group)); }
+    void pressKey(ParentalGateDialog& d, const std::string& key) { driver.tapOn(*d.key(key)->group); }
     void enter(ParentalGateDialog& d, const std::string& digits) {
         for (char c : digits) pressKey(d, std::string(1, c));
     }
-    void pressButton(ParentalGateDialog& d, const std::string& name) { tapAt(centre(*d.item(name))); }
+    void pressButton(ParentalGateDialog& d, const std::string& name) { driver.tapOn(*d.item(name)); }
 
     static engine::Text& textItem(ParentalGateDialog& d, const std::string& name) {
         return static_cast<engine::Text&>(*d.item(name));
@@ -173,8 +167,8 @@ TEST_F(GateTest, DialogLayout) {
     EXPECT_EQ(d.item("close")->y, -115);
     EXPECT_TRUE(d.enabled);
     EXPECT_TRUE(d.input.empty());
-    EXPECT_TRUE(rt->log().capturedContains(std::to_string(d.challenge().first) + " + " +
-                                           std::to_string(d.challenge().second) + " = " + answer(d)));
+    EXPECT_TRUE(driver.logged(std::to_string(d.challenge().first) + " + " +
+                              std::to_string(d.challenge().second) + " = " + answer(d)));
 }
 
 TEST_F(GateTest, AnimationPlaysTheAgeGateSheet) {
@@ -237,7 +231,7 @@ TEST_F(GateTest, RightAnswerRunsSuccessAfterOneSecondAndCloses) {
     EXPECT_FALSE(d.enabled);
     EXPECT_EQ(textItem(d, "text").fill, kGreen);
     EXPECT_EQ(textItem(d, "input_text").fill, kGreen);
-    EXPECT_TRUE(rt->log().capturedContains("SUCCESS"));
+    EXPECT_TRUE(driver.logged("SUCCESS"));
     pressButton(d, "cancel");  // disabled: nothing
     EXPECT_EQ(failures, 0);
 
@@ -280,7 +274,7 @@ TEST_F(GateTest, WrongAnswersShakeAndStartOver) {
         EXPECT_FALSE(d.enabled);
         EXPECT_EQ(textItem(d, "text").fill, kRed);
         EXPECT_EQ(textItem(d, "input_text").fill, kRed);
-        EXPECT_TRUE(rt->log().capturedContains("WRONG"));
+        EXPECT_TRUE(driver.logged("WRONG"));
         // While it shakes the keypad and the buttons do nothing.
         rt->advance(30);
         EXPECT_LT(d.view()->x, 160);
@@ -350,23 +344,23 @@ TEST_F(GateTest, KeypadEditing) {
 TEST_F(GateTest, KeyShowsPressedImageAndSlidingOffEntersNothing) {
     ParentalGateDialog& d = open(counting());
     const auto* key = d.key("5");
-    engine::Point p = centre(*key->group);
-    rt->touch().dispatch(TouchPhase::Began, p.x, p.y);
+    engine::Point p = driver.centreOf(*key->group);
+    driver.touch(TouchPhase::Began, p);
     EXPECT_TRUE(key->active->isVisible);
     EXPECT_FALSE(key->inactive->isVisible);
-    rt->touch().dispatch(TouchPhase::Moved, p.x + 10, p.y);  // still on the key
+    driver.touch(TouchPhase::Moved, {p.x + 10, p.y});  // still on the key
     EXPECT_TRUE(key->active->isVisible);
-    rt->touch().dispatch(TouchPhase::Moved, p.x + 40, p.y);  // off it, onto the next key
+    driver.touch(TouchPhase::Moved, {p.x + 40, p.y});  // off it, onto the next key
     EXPECT_FALSE(key->active->isVisible);
     EXPECT_TRUE(key->inactive->isVisible);
-    rt->touch().dispatch(TouchPhase::Moved, p.x, p.y);  // back over it: the touch no longer counts
-    rt->touch().dispatch(TouchPhase::Ended, p.x, p.y);
+    driver.touch(TouchPhase::Moved, p);  // back over it: the touch no longer counts
+    driver.touch(TouchPhase::Ended, p);
     EXPECT_TRUE(d.input.empty());
     EXPECT_FALSE(d.key("6")->active->isVisible);
 
     // A cancelled touch still enters its key.
-    rt->touch().dispatch(TouchPhase::Began, p.x, p.y);
-    rt->touch().dispatch(TouchPhase::Cancelled, p.x, p.y);
+    driver.touch(TouchPhase::Began, p);
+    driver.touch(TouchPhase::Cancelled, p);
     EXPECT_EQ(d.input, std::vector<int>{5});
 }
 
@@ -385,15 +379,15 @@ TEST_F(GateTest, CancelAndCloseRunFailCallbackWhenGiven) {
             EXPECT_EQ(successes, 0);
         }
     }
-    EXPECT_TRUE(rt->log().capturedContains("FAILED"));
+    EXPECT_TRUE(driver.logged("FAILED"));
 }
 
 TEST_F(GateTest, ReleaseOutsideAButtonDoesNotCount) {
     ParentalGateDialog& d = open(counting());
-    engine::Point p = centre(*d.item("cancel"));
-    rt->touch().dispatch(TouchPhase::Began, p.x, p.y);
-    rt->touch().dispatch(TouchPhase::Moved, p.x, p.y - 60);
-    rt->touch().dispatch(TouchPhase::Ended, p.x, p.y - 60);
+    engine::Point p = driver.centreOf(*d.item("cancel"));
+    driver.touch(TouchPhase::Began, p);
+    driver.touch(TouchPhase::Moved, {p.x, p.y - 60});
+    driver.touch(TouchPhase::Ended, {p.x, p.y - 60});
     EXPECT_EQ(failures, 0);
     EXPECT_TRUE(gate->dialog());
     EXPECT_TRUE(d.enabled);
@@ -417,7 +411,7 @@ TEST_F(GateTest, BackKeyClosesWithoutCallbacksAndNeverReachesTheApp) {
     EXPECT_EQ(successes, 0);
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(rt->scenes().currentName(), "toys");
-    EXPECT_TRUE(rt->log().capturedContains("key pressed - phase: down, keyName: back"));
+    EXPECT_TRUE(driver.logged("key pressed - phase: down, keyName: back"));
 
     // Closed: the next back key is the app's again.
     EXPECT_TRUE(rt->dispatchKey("back", "down"));
@@ -486,8 +480,8 @@ TEST_F(GateTest, FogSwallowsTouchesAroundTheDialog) {
     under->toBack();
     open(counting());
     for (engine::Point p : {engine::Point{10, 10}, engine::Point{300, 470}, engine::Point{160, 150}}) {
-        tapAt(p);
-        rt->touch().dispatch(TouchPhase::Moved, p.x, p.y);
+        driver.tap(p);
+        driver.touch(TouchPhase::Moved, p);
     }
     EXPECT_EQ(below, 0);
     EXPECT_TRUE(gate->dialog()->input.empty());

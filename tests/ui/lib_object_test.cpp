@@ -76,20 +76,20 @@ TEST_F(ObjectTest, NewObjectIsAGroupUnlessAContainerWithBothSizes) {
 TEST_F(ObjectTest, LayersAndGroups) {
     auto obj = new_object(app);
     EXPECT_EQ(obj->add_layer(""), nullptr);
-    EXPECT_TRUE(logged("OBJECT ("));
-    EXPECT_TRUE(logged("): ERROR - add_layer: missing parameters"));
+    EXPECT_TRUE(driver.logged("OBJECT ("));
+    EXPECT_TRUE(driver.logged("): ERROR - add_layer: missing parameters"));
     auto back = obj->add_layer("back");
     ASSERT_TRUE(back);
     EXPECT_EQ(obj->add_layer("back"), nullptr);
-    EXPECT_TRUE(logged("ERROR - layer already exists: back"));
+    EXPECT_TRUE(driver.logged("ERROR - layer already exists: back"));
     EXPECT_EQ(obj->layers.at("back"), back);
 
     EXPECT_EQ(obj->add_group(""), nullptr);
-    EXPECT_TRUE(logged("ERROR - add_group: missing parameters"));
+    EXPECT_TRUE(driver.logged("ERROR - add_group: missing parameters"));
     // A missing parent layer is made on top of the Object first.
     auto head = obj->add_group("head", "front");
     ASSERT_TRUE(head);
-    EXPECT_TRUE(logged("WARNING - creating groups parent layer: front"));
+    EXPECT_TRUE(driver.logged("WARNING - creating groups parent layer: front"));
     auto front = obj->layers.at("front");
     EXPECT_EQ(obj->group().children().back(), front);
     EXPECT_EQ(head->parent(), front.get());
@@ -97,12 +97,12 @@ TEST_F(ObjectTest, LayersAndGroups) {
     // An existing name returns the group, moving it only into a layer that exists.
     rt->log().clearCaptured();
     EXPECT_EQ(obj->add_group("head", "missing"), head);
-    EXPECT_TRUE(logged("WARNING - group already exists: head"));
-    EXPECT_FALSE(logged("reinserted"));
+    EXPECT_TRUE(driver.logged("WARNING - group already exists: head"));
+    EXPECT_FALSE(driver.logged("reinserted"));
     EXPECT_FALSE(obj->layers.contains("missing"));
     EXPECT_EQ(head->parent(), front.get());
     EXPECT_EQ(obj->add_group("head", "back"), head);
-    EXPECT_TRUE(logged("WARNING - group reinserted to new parent: back"));
+    EXPECT_TRUE(driver.logged("WARNING - group reinserted to new parent: back"));
     EXPECT_EQ(head->parent(), back.get());
 
     auto loose = obj->add_group("loose");
@@ -432,7 +432,7 @@ TEST_F(ObjectTest, AddImageSpritesAndFailures) {
     for (const Case& c : cases) {
         rt->log().clearCaptured();
         EXPECT_FALSE(add_image(app, c.def)) << c.def;
-        EXPECT_TRUE(logged(c.line)) << c.def;
+        EXPECT_TRUE(driver.logged(c.line)) << c.def;
     }
 }
 
@@ -462,8 +462,8 @@ TEST_F(ObjectSoundTest, PlaySoundVolumesAndSwitch) {
         EXPECT_EQ(played()[0].volume, c.heard);  // set before the start
         obj->cancel_sound();
     }
-    EXPECT_TRUE(logged("play sound splash on channel 3 at volume 0.8"));
-    EXPECT_TRUE(logged("stop sound on channel 3"));
+    EXPECT_TRUE(driver.logged("play sound splash on channel 3 at volume 0.8"));
+    EXPECT_TRUE(driver.logged("stop sound on channel 3"));
 
     // Names without a sound, and a switch that is not exactly true, play nothing.
     rt->simulatedMixer()->clearPlayed();
@@ -485,7 +485,7 @@ TEST_F(ObjectSoundTest, CompletionClearsOnlyItsOwnChannel) {
     ASSERT_TRUE(first && second && first != second);
     rt->advance(400);  // the first ends
     EXPECT_EQ(done, 1);
-    EXPECT_TRUE(logged("playback finished on channel " + std::to_string(*first)));
+    EXPECT_TRUE(driver.logged("playback finished on channel " + std::to_string(*first)));
     EXPECT_EQ(obj->sound_channel(), second);
     rt->advance(300);
     EXPECT_FALSE(obj->sound_channel());
@@ -497,7 +497,7 @@ TEST_F(ObjectSoundTest, FadeAndCancelDuringAFade) {
     auto obj = new_object(app);
     std::optional<int> a = obj->play_sound("milk");
     obj->fade_sound();
-    EXPECT_TRUE(logged("fade sound on channel " + std::to_string(*a)));
+    EXPECT_TRUE(driver.logged("fade sound on channel " + std::to_string(*a)));
     EXPECT_TRUE(obj->sound_fading());
     rt->advance(900);
     EXPECT_EQ(obj->sound_channel(), a);  // kept until the fade has ended
@@ -525,7 +525,7 @@ TEST_F(ObjectSoundTest, NoFreeChannel) {
     rt->simulatedMixer()->clearPlayed();
     obj->sound_channel() = 5;
     EXPECT_FALSE(obj->play_sound("mmm"));
-    EXPECT_TRUE(logged("COULDNT play sound mmm on channel 0 at volume 1"));
+    EXPECT_TRUE(driver.logged("COULDNT play sound mmm on channel 0 at volume 1"));
     EXPECT_FALSE(obj->sound_channel());
     EXPECT_TRUE(played().empty());
 }

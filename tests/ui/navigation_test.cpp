@@ -24,8 +24,6 @@
 namespace wendlow {
 namespace {
 
-using engine::TouchPhase;
-
 const NavigationList kActivity{{NavButton::playroom_button, "playroom"},
                                {NavButton::next_button, "playroom"}};
 const NavigationList kHub{{NavButton::home_button, "menu"}};
@@ -79,15 +77,9 @@ class NavigationTest : public testing::UiFixture {
         ASSERT_TRUE(n);
         auto b = n->button(kind);
         ASSERT_TRUE(b);
-        engine::Point c = b->localToContent({0, 0});
-        rt->touch().dispatch(TouchPhase::Began, c.x, c.y);
-        rt->touch().dispatch(TouchPhase::Ended, c.x, c.y);
+        driver.tap(b->localToContent({0, 0}));
     }
-    size_t clicks() const {
-        return static_cast<size_t>(std::count_if(played().begin(), played().end(), [](const auto& p) {
-            return p.file.find("snd_generic") != std::string::npos;
-        }));
-    }
+    size_t clicks() const { return static_cast<size_t>(driver.playedCount("snd_generic")); }
     size_t adTries() const {
         const auto& lines = rt->log().captured();
         return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
@@ -108,12 +100,12 @@ class NavigationTest : public testing::UiFixture {
 
 TEST_F(NavigationTest, BuildsOneButtonPerKindAtItsPlace) {
     EXPECT_EQ(new_navigation(app, std::nullopt), nullptr);
-    EXPECT_FALSE(logged("Creating buttons"));
+    EXPECT_FALSE(driver.logged("Creating buttons"));
 
     rt->display().screen().setReportedOrigin(-20, -40);
     auto n = new_navigation(app, kActivity);
-    EXPECT_TRUE(logged("NAVIGATION"));
-    EXPECT_TRUE(logged("Creating buttons"));
+    EXPECT_TRUE(driver.logged("NAVIGATION"));
+    EXPECT_TRUE(driver.logged("Creating buttons"));
     ASSERT_EQ(n->items.size(), 2u);
     EXPECT_EQ(n->params, engine::Value::array({engine::Value::array({"playroom_button", "playroom"}),
                                                engine::Value::array({"next_button", "playroom"})}));
@@ -135,7 +127,7 @@ TEST_F(NavigationTest, BuildsOneButtonPerKindAtItsPlace) {
     EXPECT_EQ(image->file, "images/navigation/button_next11.png");
 
     n->destroy();
-    EXPECT_TRUE(logged("destroying UI"));
+    EXPECT_TRUE(driver.logged("destroying UI"));
     EXPECT_TRUE(playroom->isRemoved());
     EXPECT_TRUE(n->items.empty());
 }
@@ -192,7 +184,7 @@ TEST_P(NavigationPress, RecordsBouncesCountsAndChangesSceneOnce) {
     EXPECT_EQ(shows[c.target], targetShows + 1);
     EXPECT_TRUE(pressedNav.expired());  // destroyed by the scene's hide, inside its own press
     EXPECT_TRUE(pressed->isRemoved());
-    EXPECT_TRUE(logged("destroying UI"));
+    EXPECT_TRUE(driver.logged("destroying UI"));
     EXPECT_TRUE(rt->scenes().isChanging());  // the cross-fade of effect_time
     rt->advance(app.effect_time + 20);
     EXPECT_FALSE(rt->scenes().isChanging());

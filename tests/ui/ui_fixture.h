@@ -15,6 +15,7 @@
 #include "engine/audio/simulated_mixer.h"
 #include "engine/core/log.h"
 #include "engine/display/display.h"
+#include "tests/support/game_driver.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/sound_files.h"
 
@@ -39,7 +40,6 @@ class UiFixture : public RuntimeFixture {
         return *app.sounds;
     }
 
-    bool logged(std::string_view fragment) const { return rt->log().capturedContains(fragment); }
     const engine::History<engine::SimulatedMixer::Play>& played() const {
         return rt->simulatedMixer()->played();
     }
@@ -48,6 +48,7 @@ class UiFixture : public RuntimeFixture {
     std::shared_ptr<engine::Rect> rect() { return rt->display().newRect(0, 0, 40, 20); }
 
     App app{*rt, ServiceConfig{}};
+    GameDriver driver{app};  // taps, and what was logged and played
 };
 
 }  // namespace wendlow::testing

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstring>
 #include <memory>
 #include <set>
 
@@ -81,9 +80,12 @@ TEST(MemoryFigures, ProcessMemoryFollowsWhatTheProcessHolds) {
     EXPECT_GT(before, 0);
     constexpr size_t kBytes = 64u << 20;
     auto block = std::make_unique<char[]>(kBytes);
-    std::memset(block.get(), 1, kBytes);  // touched, so resident
+    // Every page touched, so resident; through volatile stores, which a compiler may not drop along with
+    // the unused block (clang does drop a memset's).
+    volatile char* pages = block.get();
+    for (size_t at = 0; at < kBytes; at += 4096) pages[at] = 1;
     EXPECT_GT(memory.processMemoryKB(), before + 32 * 1024);
-    EXPECT_EQ(block[kBytes - 1], 1);
+    EXPECT_EQ(pages[kBytes - 4096], 1);
 }
 
 }  // namespace
