@@ -94,7 +94,7 @@ struct Renderer::Impl {
           ownBlend(options.softwareTarget && !options.sdlBlendOnly &&
                    options.softwareTarget->format->format == SDL_PIXELFORMAT_ARGB8888),
           software(ownBlend ? options.softwareTarget : nullptr),
-          textures(r, resourceDir, l, ownBlend),
+          textures(r, resourceDir, l, ownBlend, options.imageBudgetBytes),
           texts(r),
           batch(r) {
         screenMode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ONE,
@@ -581,6 +581,7 @@ void Renderer::draw(const engine::Stage& stage, const engine::ScreenMetrics& scr
     SDL_RenderClear(impl_->sdl);
     drawOver(stage, screen);
     impl_->texts.endFrame();
+    impl_->textures.endFrame();
 }
 
 void Renderer::drawOver(const engine::DisplayObject& root, const engine::ScreenMetrics& screen) {

@@ -39,6 +39,8 @@ struct RendererOptions {
     SDL_Surface* softwareTarget = nullptr;
     // Leaves every image copy to SDL even on a software target (the reference our own blend is held to).
     bool sdlBlendOnly = false;
+    // Bytes of decoded images kept while no shown object uses them.
+    size_t imageBudgetBytes = kImageBudgetBytes;
 };
 
 class Renderer {

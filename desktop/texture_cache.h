@@ -3,7 +3,9 @@
 // documents folder), loaded once with SDL2_image. A file that cannot be loaded is logged once and
 // remembered as missing, so the renderer draws its placeholder without trying again every frame. Files
 // from outside the resource folder are decoded only when their header shows a PNG or JPEG of at most a
-// screen's worth of pixels.
+// screen's worth of pixels. Images and masks not drawn in the frame that just ended are released, least
+// recently drawn first, while the cache holds more than its budget; a released image loads again when
+// drawn.
 
 #include <SDL.h>
 
@@ -11,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -21,30 +24,44 @@ struct ImageTexture {
     int width = 0, height = 0;                // pixels
     SDL_Surface* pixels = nullptr;            // the texture's pixels in ARGB8888, when the cache keeps them
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;  // the texture's own
+    long long lastDrawn = 0;                  // frame number
 };
 
 // A mask image kept in memory as RGBA bytes, for the software mask composite.
 struct MaskImage {
     int width = 0, height = 0;
     std::vector<unsigned char> luminance;  // 0..255 per pixel: grey level times alpha
+    long long lastDrawn = 0;
 };
+
+// Enough for the pictures of the heaviest scene (the playroom) with some of the scene before it, so going
+// back does not decode everything again, while a whole play-through stays under 80 MB resident, the most
+// the phones this game is for leave an app before killing it.
+inline constexpr size_t kImageBudgetBytes = 24u << 20;
 
 class TextureCache {
   public:
     // keepPixels: each image keeps a copy of its pixels beside its texture (for blending without SDL).
     TextureCache(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log,
-                 bool keepPixels = false);
+                 bool keepPixels = false, size_t budgetBytes = kImageBudgetBytes);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // nullptr when the file is missing or unreadable.
+    // nullptr when the file is missing or unreadable. Valid until the next endFrame.
     const ImageTexture* image(const std::string& source);
     const MaskImage* mask(const std::string& source);
 
     std::filesystem::path pathOf(const std::string& source) const;
     size_t loadedCount() const { return images_.size(); }
     size_t missingCount() const { return missing_.size(); }
+    bool holds(const std::string& source) const { return images_.count(source) || masks_.count(source); }
+    // Bytes of pixels held for images and masks.
+    size_t heldBytes() const { return heldBytes_; }
+    size_t budgetBytes() const { return budgetBytes_; }
+
+    // Called once per drawn frame, after drawing: releases what that frame did not draw while over budget.
+    void endFrame();
 
   private:
     SDL_Surface* load(const std::string& source);
@@ -53,6 +70,9 @@ class TextureCache {
     std::filesystem::path resourceDir_;
     engine::Log& log_;
     bool keepPixels_;
+    size_t budgetBytes_;
+    size_t heldBytes_ = 0;
+    long long frame_ = 1;
     std::map<std::string, ImageTexture> images_;
     std::map<std::string, std::unique_ptr<MaskImage>> masks_;
     std::map<std::string, bool> missing_;

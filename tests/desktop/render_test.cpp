@@ -88,6 +88,58 @@ TEST_F(RenderTest, AnchorsPlaceTheBoxAroundThePosition) {
     EXPECT_TRUE(isColour(at(201, 190), 0, 0, 0));
 }
 
+// Three 20 x 10 images of 800 bytes each over a budget of two, drawn by the own blend (which keeps a
+// second copy of each) and by SDL alone.
+TEST_F(RenderTest, ImagesNoShownObjectUsesAreReleasedOldestFirstAndDrawTheSameWhenReloaded) {
+    const std::vector<std::pair<std::string, Rgba8>> images = {{"images/a.png", {255, 0, 0, 255}},
+                                                               {"images/b.png", {0, 255, 0, 255}},
+                                                               {"images/c.png", {0, 0, 255, 255}}};
+    for (const auto& [file, colour] : images)
+        writePng(dir.path() / file, 20, 10, [c = colour](int, int) { return c; });
+    for (bool own : {false, true}) {
+        SCOPED_TRACE(own ? "own blend" : "SDL");
+        desktop::OffscreenCanvas small(320, 480);
+        desktop::RendererOptions options;
+        options.softwareTarget = own ? small.surface() : nullptr;
+        options.imageBudgetBytes = own ? 3200 : 1600;
+        desktop::Renderer r(small.renderer(), dir.path(), log, options);
+        const desktop::TextureCache& cache = r.textures();
+        std::vector<std::shared_ptr<engine::ImageRect>> shown;
+        auto show = [&](const std::vector<bool>& visible) {
+            for (size_t i = 0; i < shown.size(); ++i) shown[i]->isVisible = visible[i];
+            r.draw(display.stage(), display.screen());
+        };
+        for (size_t i = 0; i < images.size(); ++i) {
+            shown.push_back(display.newImageRect(images[i].first, 20, 10));
+            shown.back()->x = 20 + 40 * static_cast<double>(i), shown.back()->y = 20;  // 10..30 x 15..25
+        }
+        auto drawnAt = [&](size_t i) { return small.pixel(20 + 40 * static_cast<int>(i), 20); };
+
+        // Over budget, but every image is shown: none is released.
+        show({true, true, true});
+        for (const auto& [file, colour] : images) EXPECT_TRUE(cache.holds(file)) << file;
+        EXPECT_GT(cache.heldBytes(), cache.budgetBytes());
+
+        // a no longer shown: released.
+        show({false, true, true});
+        EXPECT_FALSE(cache.holds("images/a.png"));
+        EXPECT_LE(cache.heldBytes(), cache.budgetBytes());
+
+        // a shown again loads and draws as before; b, unused longest, goes.
+        show({true, false, true});
+        EXPECT_TRUE(isColour(drawnAt(0), 255, 0, 0, 0));
+        EXPECT_FALSE(cache.holds("images/b.png"));
+        EXPECT_TRUE(cache.holds("images/c.png"));
+
+        // Within budget, an unused image stays.
+        show({true, false, false});
+        EXPECT_TRUE(cache.holds("images/c.png"));
+        EXPECT_TRUE(isColour(drawnAt(0), 255, 0, 0, 0));
+        EXPECT_TRUE(isColour(drawnAt(2), 0, 0, 0, 0));
+        for (auto& o : shown) o->removeSelf();
+    }
+}
+
 TEST_F(RenderTest, ImagesRotateAndMirror) {
     // Plain: red on the left, blue on the right, green top-right.
     auto plain = display.newImageRect("images/halves.png", 40, 20);

@@ -103,6 +103,17 @@ long long heapBytes() {
 #endif
 }
 
+// Bytes of the process resident in memory now: what the system counts against the app, which the heap
+// figure misses (freed pages glibc keeps, textures, libraries' own pools).
+long long residentBytes() {
+    long long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lld %lld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * static_cast<long long>(sysconf(_SC_PAGESIZE));
+}
+
 template <typename Fn>
 void eachField(const Counts& a, Fn&& fn) {
     fn("display objects", a.displayObjects);
@@ -428,14 +439,17 @@ void Run::onHubReturn() {
     // The first arrival builds what stays for the run (sounds, caches); it sets no level.
     if (report_.hubReturns == 1) return;
     report_.heapLast = heapBytes();
+    report_.residentLast = residentBytes();
     report_.lastReturnEvent = event_;
     if (report_.quarterEvent == 0 && event_ >= options_.events / 4) {
         report_.quarterEvent = event_;
         report_.heapQuarter = report_.heapLast;
+        report_.residentQuarter = report_.residentLast;
     }
     if (report_.hubReturns <= 1 + options_.warmupReturns) {
         report_.early = peakOf(report_.early, now);
         report_.heapEarly = report_.heapLast;
+        report_.residentEarly = report_.residentLast;
         return;
     }
     std::string grown = outgrown(now, report_.early, options_.slack);
@@ -447,18 +461,21 @@ void Run::onHubReturn() {
 void Run::checkHeap() {
     const long long span = report_.lastReturnEvent - report_.quarterEvent;
     if (options_.events < options_.heapCheckEvents || report_.quarterEvent == 0 || span <= 0) return;
-    const double perEvent =
-        static_cast<double>(report_.heapLast - report_.heapQuarter) / static_cast<double>(span);
-    if (perEvent <= options_.heapBytesPerEvent) return;
-    char what[200];
-    std::snprintf(
-        what, sizeof what,
-        "memory keeps growing: the heap at the hub grew from %lld kB at event %lld to %lld kB at event "
-        "%lld (%.1f bytes per event)",
-        report_.heapQuarter / 1024, report_.quarterEvent, report_.heapLast / 1024, report_.lastReturnEvent,
-        perEvent);
-    event_ = report_.lastReturnEvent;
-    fail(what);
+    auto check = [&](const char* what, long long quarter, long long last, double allowed) {
+        const double perEvent = static_cast<double>(last - quarter) / static_cast<double>(span);
+        if (perEvent <= allowed) return false;
+        char text[220];
+        std::snprintf(text, sizeof text,
+                      "memory keeps growing: %s at the hub grew from %lld kB at event %lld to %lld kB at "
+                      "event %lld (%.1f bytes per event)",
+                      what, quarter / 1024, report_.quarterEvent, last / 1024, report_.lastReturnEvent,
+                      perEvent);
+        event_ = report_.lastReturnEvent;
+        fail(text);
+        return true;
+    };
+    if (check("the heap", report_.heapQuarter, report_.heapLast, options_.heapBytesPerEvent)) return;
+    check("the resident size", report_.residentQuarter, report_.residentLast, options_.residentBytesPerEvent);
 }
 
 bool Run::check() {
@@ -541,7 +558,9 @@ std::string summary(const Options& options, const Report& report) {
     out << "\n  early level at the hub: " << report.early.describe()
         << "\n  peak at the hub:        " << report.peak.describe()
         << "\n  heap at the hub: " << report.heapEarly / 1024 << " kB after the warm-up, "
-        << report.heapLast / 1024 << " kB at the last return";
+        << report.heapLast / 1024 << " kB at the last return"
+        << "\n  resident at the hub: " << report.residentEarly / 1024 << " kB after the warm-up, "
+        << report.residentLast / 1024 << " kB at the last return";
     return out.str();
 }
 

@@ -8,7 +8,7 @@
 // A run fails at the first event after which an error reached the error handler, the hub could not be
 // reached within a bounded number of events, or what the engine keeps alive at the hub (display objects,
 // timers, tweens, playing channels, emitters, touches, frame and key listeners) outgrew its early level;
-// a long run also fails when the heap in use at the hub keeps growing.
+// a long run also fails when the heap in use or the resident size at the hub keeps growing.
 // A crash or a sanitizer report ends the process; the crash handler then prints the seed and event index.
 // The same seed, start scene and event count replay the same run.
 
@@ -55,6 +55,8 @@ struct Options {
     // bytes per event between the return nearest a quarter of the run and the last (caches settle first).
     long long heapCheckEvents = 20000;
     double heapBytesPerEvent = 4;
+    // The same for the resident size, which moves in whole pages and with the allocator's trimming.
+    double residentBytesPerEvent = 64;
     // Printed every so many events when positive (long runs), with the counts of the last return.
     long long progressEvery = 0;
 };
@@ -74,6 +76,7 @@ struct Report {
     Counts peak;   // the peak over the whole run
     // Heap bytes in use at the hub: at the last warm-up return, near a quarter of the run, at the last.
     long long heapEarly = 0, heapQuarter = 0, heapLast = 0;
+    long long residentEarly = 0, residentQuarter = 0, residentLast = 0;  // the same for the resident size
     long long quarterEvent = 0, lastReturnEvent = 0;
     std::map<std::string, long long> eventsPerScene;
 };
