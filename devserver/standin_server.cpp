@@ -119,7 +119,7 @@ void StandinServer::addRoutes() {
     server_->Get("/cooking_games/list.php", sample("crosspromo_list.json"));
     server_->Get("/c/tamiro_rc.php", sample("remote_config.json"));
     // The house-ad service answers by query: the referrer, a statistics ping, the template, else a creative.
-    server_->Get("/tamiro_xp.php", [this, sample](const httplib::Request& req, httplib::Response& res) {
+    server_->Get("/tamiro_xp.php", [sample](const httplib::Request& req, httplib::Response& res) {
         if (req.has_param("cn")) return res.set_content("ok", "text/plain");
         const char* name = req.has_param("ref")   ? "house_referrer.json"
                            : req.has_param("tpl") ? "house_template.json"
