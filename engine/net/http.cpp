@@ -6,6 +6,22 @@
 #include "engine/core/log.h"
 #include "engine/net/download_file.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define WENDLOW_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WENDLOW_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef WENDLOW_LEAK_CHECKED
+// A name lookup that a cancelled request leaves running (see CURLOPT_QUICK_EXIT below) may still hold the
+// C library's resolver buffer when the process exits; that is the library's, not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__res_context_send\nleak:res_context_send\n";
+}
+#endif
+
 namespace engine {
 
 namespace {
