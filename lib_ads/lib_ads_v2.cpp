@@ -194,7 +194,7 @@ void LibAds::init() {
         disabled("ads_disabled", "LIB_ADS_V2: ads are off in this build; no ad will be shown");
         return;
     }
-    if (isSimulator_) {
+    if (isSimulator_ && !skipSimulatorCheck_) {
         disabled("is_simulator", "WARNING: LIB_ADS NOT AVAILABLE ON SIMULATOR! EXITING ...");
         return;
     }
@@ -457,6 +457,10 @@ engine::Value LibAds::get_settings_version() const {
 }
 
 bool LibAds::should_update_settings() const {
+    if (remoteSettingsDisabled_) {
+        debug("get_remote_settings FORCE DISABLED !!!");
+        return false;
+    }
     return ads::should_update_settings(data_, settings_, now(), debugBuild_, debugSink());
 }
 
@@ -477,7 +481,31 @@ std::string LibAds::settingsUrl() const {
     };
     if (profile.isAndroid()) query.emplace_back("api", std::to_string(profile.androidApiLevel));
     query.emplace_back("as", engine::toText(engine::getField(app_.session, "coppa")) == "false" ? "1" : "0");
-    return scheme + host + kSettingsPath + "?" + engine::buildQuery(query);
+    const std::string address = debugSettingsUrl_ ? *debugSettingsUrl_ : scheme + host + kSettingsPath;
+    return address + "?" + engine::buildQuery(query);
+}
+
+void LibAds::set_debug_params(const engine::Value& params) {
+    if (!debugBuild_ || !params.is_object()) return;
+    if (const engine::Value& url = engine::getField(params, "download_settings_url"); url.is_string()) {
+        const std::string text = url.get<std::string>();
+        const std::string plain = "http://";
+        const bool https = text.rfind("https://", 0) == 0;
+        const bool loopback =
+            text.rfind(plain, 0) == 0 &&
+            isLoopbackHost(text.substr(plain.size(), text.find('/', plain.size()) - plain.size()));
+        // The address carries the query built here; one with its own query or another scheme is refused.
+        if ((https || loopback) && text.find_first_of("?#") == std::string::npos) {
+            debugSettingsUrl_ = text;
+            debug("download_settings_url: " + text);
+        } else {
+            debug("download_settings_url refused: " + text);
+        }
+    }
+    if (params.contains("get_remote_settings_disabled"))
+        remoteSettingsDisabled_ = engine::truthy(params["get_remote_settings_disabled"]);
+    if (params.contains("skip_simulator_check"))
+        skipSimulatorCheck_ = engine::truthy(params["skip_simulator_check"]);
 }
 
 void LibAds::get_remote_settings() {

@@ -116,6 +116,11 @@ class LibAds : public Ads {
     // reports the rewarded video's preloads and playback ends. Nothing in the app builds it.
     std::shared_ptr<engine::Group> test(double x = 0, double y = 0);
 
+    // --- Debug builds only; nothing in the app calls it. `download_settings_url` replaces the address the
+    // settings are requested from (https, or plain http to the loopback host), `get_remote_settings_disabled`
+    // stops the download, and `skip_simulator_check` lets the manager start in the simulator.
+    void set_debug_params(const engine::Value& params);
+
     // --- For the embedding program and tests.
     // Replaces how adapters are made (before the settings are first applied).
     void setAdapterFactory(AdapterFactory factory) { adapterFactory_ = std::move(factory); }
@@ -229,6 +234,10 @@ class LibAds : public Ads {
     std::optional<long long> last_suspended_;
     engine::HttpRequestId settingsRequest_ = 0;
     int settingsTimeoutMs_ = kSettingsTimeoutMs;
+    // set_debug_params.
+    std::optional<std::string> debugSettingsUrl_;
+    bool remoteSettingsDisabled_ = false;
+    bool skipSimulatorCheck_ = false;
 
     // Show state.
     ads::ShowRuleState showRule_;

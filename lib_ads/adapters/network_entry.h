@@ -75,8 +75,10 @@ struct Operation {
     LogWhen log = LogWhen::WithNeeds;
     Gate gate = Gate::None;
     Call check;
-    bool clearFlag = false;    // rewarded_video_preloaded goes false right before the show
-    bool optional = false;     // the plugin may lack it: "<op> not implemented" instead of the call
+    bool clearFlag = false;          // rewarded_video_preloaded goes false right before the show
+    bool clearFlagOnBridge = false;  // the same, only on the bridge path
+    bool nameWithAnswer = false;     // the name line carries the gate's answer: "<op> true"
+    bool optional = false;           // the plugin may lack it: "<op> not implemented" instead of the call
     std::string notReadyLine;  // printed when the gate refuses; one ending in a space adds the hook's pid
     std::string nameLine;      // printed in place of the operation's name
 };
@@ -168,12 +170,14 @@ struct PanelButton {
     std::string params;  // the test-settings record passed as the hook; empty: none
     Call call;
     std::string line;
-    bool newGroup = false;  // a wider step before it
+    bool bareAnswer = false;  // a readiness answer is printed even without a line, alone
+    bool newGroup = false;    // a wider step before it
 };
 
 struct Panel {
     double firstY = 15;
     double groupStep = 50;
+    bool dumpsParams = false;  // the provider's test records are dumped when the panel is built
     std::vector<PanelButton> buttons;
 };
 

@@ -94,14 +94,9 @@ void VungleAdapter::startCheck(const char* kind, const engine::Value& hook) {
     if (auto sid = idText(hook, "sid")) set_loaded_check_timer(true, std::string(kind), *sid);
 }
 
-void VungleAdapter::load_interstitial(const engine::Value& hook) {
-    startCheck("interstitial", hook);
-    TableAdapter::load_interstitial(hook);
-}
-
-void VungleAdapter::load_rewarded_video(const engine::Value& hook) {
-    startCheck("rewardedVideo", hook);
-    TableAdapter::load_rewarded_video(hook);
+void VungleAdapter::beforePluginCall(Slot slot, const engine::Value& hook) {
+    if (slot == Slot::LoadInterstitial) startCheck("interstitial", hook);
+    if (slot == Slot::LoadRewardedVideo) startCheck("rewardedVideo", hook);
 }
 
 void VungleAdapter::onSystemEvent(const engine::Value& event) {

@@ -55,8 +55,6 @@ class VungleAdapter final : public TableAdapter {
   public:
     static constexpr double kCheckMs = 15000;
     using TableAdapter::TableAdapter;
-    void load_interstitial(const engine::Value& hook) override;
-    void load_rewarded_video(const engine::Value& hook) override;
     void onSystemEvent(const engine::Value& event) override;
     // kind "interstitial" or "rewardedVideo"; no kind with start false cancels every check.
     void set_loaded_check_timer(bool start, const std::optional<std::string>& kind = std::nullopt,
@@ -65,6 +63,8 @@ class VungleAdapter final : public TableAdapter {
 
   protected:
     void beforeTranslate(const std::string& type, const std::string& status) override;
+    // A load arms its check after its own lines, right before it asks the plugin.
+    void beforePluginCall(Slot slot, const engine::Value& hook) override;
 
   private:
     struct Check {

@@ -177,6 +177,12 @@ PanelButton readyButton(std::string label, std::string line, std::string params 
     b.line = std::move(line);
     return b;
 }
+// Prints the readiness answer alone.
+PanelButton bareReadyButton(std::string label, std::string params) {
+    PanelButton b = readyButton(std::move(label), "", std::move(params));
+    b.bareAnswer = true;
+    return b;
+}
 Panel panel(std::vector<Group> groups, double firstY = 15, double groupStep = 50) {
     Panel p;
     p.firstY = firstY;
@@ -256,6 +262,7 @@ NetworkEntry admob() {
     s.op(Slot::HideBanner) = plain("hide_banner");
     Operation loadVideo = load("load_video", flags, kPid, "rewarded_load");
     loadVideo.plugin.bridgeArgs = words;
+    loadVideo.clearFlagOnBridge = true;
     s.op(Slot::LoadRewardedVideo) = loadVideo;
     s.op(Slot::ShowRewardedVideo) = rewardedShow("show_video");
     s.ready = fromFlag();
@@ -357,6 +364,7 @@ NetworkEntry chartboost() {
     s.init.start.noBridge = true;
     s.op(Slot::LoadInterstitial) = always("load", {}, "interstitial_load");
     s.op(Slot::ShowInterstitial) = gated(always("show", {}, "interstitial_show"), call("isLoaded"));
+    s.op(Slot::ShowInterstitial).nameWithAnswer = true;
     s.op(Slot::LoadRewardedVideo) = always("load_video", {}, "rewarded_load");
     s.op(Slot::LoadRewardedVideo).plugin.noBridge = true;
     s.op(Slot::ShowRewardedVideo) = rewardedShow("show_video");
@@ -514,6 +522,7 @@ NetworkEntry mobvista() {
                {button("Load Video", P::LoadVideo, kVideo), button("Show Video", P::ShowVideo, kVideo),
                 answerButton("Video Ready", "skippable video ready: ", call("is_skippable_video_loaded"))},
                rewardedGroup()});
+    s.panel.dumpsParams = true;
     return s;
 }
 
@@ -557,6 +566,7 @@ NetworkEntry onemobile() {
     add(s.events, interstitialRows());
     add(s.events, bannerRows());
     s.panel = panel({{button("Init", P::Init, kInter)}, bannerGroup(), interstitialGroup()});
+    s.panel.dumpsParams = true;
     return s;
 }
 
@@ -576,6 +586,7 @@ NetworkEntry smaato() {
                      interstitialGroup(),
                      {button("Load video", P::LoadVideo, kVideo), button("Show video", P::ShowVideo, kVideo)},
                      rewardedGroup()});
+    s.panel.dumpsParams = true;
     return s;
 }
 
@@ -632,7 +643,7 @@ NetworkEntry superawesome() {
           answerButton("Video ready", "video ready: ", call("is_skippable_video_loaded", {A::Pid}), kVideo)},
          {button("Load rewarded", P::LoadRewardedVideo, kRewarded),
           button("Show rewarded", P::ShowRewardedVideo, kRewarded),
-          readyButton("Rewarded ready", "", kRewarded)},
+          bareReadyButton("Rewarded ready", kRewarded)},
          onOff("Parental gate on", "Parental gate off", "set_parental_gate_mode"),
          onOff("Test mode on", "Test mode off", "set_test_mode")},
         0);

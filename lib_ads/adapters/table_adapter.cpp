@@ -417,7 +417,15 @@ void TableAdapter::runGated(Slot slot, const engine::Value& hook, std::function<
         if (handed) handed(shown);
     };
     const Operation& o = entry_.op(slot);
-    debug(o.nameLine.empty() ? std::string(slotName(slot)) : o.nameLine);
+    const std::string name = o.nameLine.empty() ? std::string(slotName(slot)) : o.nameLine;
+    // A network whose name line carries the readiness answer asks before it prints, and only once.
+    std::optional<bool> asked;
+    if (o.offered && o.nameWithAnswer && o.gate == Gate::Plugin) {
+        asked = reachable() && answers(o.check, hook);
+        debug(name + " " + (*asked ? "true" : "false"));
+    } else {
+        debug(name);
+    }
     if (!o.offered) return tell(false);
     const bool met = needsMet(o.needs, hook, o.plugin);
     if (o.log == LogWhen::Always || (o.log == LogWhen::WithNeeds && met)) log(o.analytics);
@@ -442,7 +450,7 @@ void TableAdapter::runGated(Slot slot, const engine::Value& hook, std::function<
             if (!is_rewarded_video_ready(hook)) return refuse();
             break;
         case Gate::Plugin:
-            if (!answers(o.check, hook)) return refuse();
+            if (!(asked ? *asked : answers(o.check, hook))) return refuse();
             break;
         case Gate::PluginCallback: {
             // The plugin answers later; the show happens in its answer, unless the answer is too late.
@@ -474,13 +482,15 @@ void TableAdapter::runGated(Slot slot, const engine::Value& hook, std::function<
                      }
                      const Operation& op = entry_.op(slot);
                      if (op.clearFlag) rewarded_video_preloaded = false;
+                     beforePluginCall(slot, kept);
                      call(op.plugin, kept);
                      settle(true);
                  }));
             return;
         }
     }
-    if (o.clearFlag) rewarded_video_preloaded = false;
+    if (o.clearFlag || (o.clearFlagOnBridge && !plugin_ && bridge_)) rewarded_video_preloaded = false;
+    beforePluginCall(slot, hook);
     call(o.plugin, hook);
     tell(true);
 }
@@ -563,6 +573,9 @@ void TableAdapter::apply(const EventRow& row, const engine::Value& event) {
 
 std::shared_ptr<engine::Group> TableAdapter::test(double x, double y) {
     debug("Generate test buttons");
+    if (entry_.panel.dumpsParams)
+        dump(engine::getField(engine::getField(config_.testSettings, store_), entry_.provider),
+             "test params");
     return buildTestPanel(app_, entry_.panel, x, y, scope_.handle(),
                           [this](const PanelButton& b, engine::Button* pressed) { press(b, pressed); });
 }
@@ -573,7 +586,7 @@ void TableAdapter::press(const PanelButton& b, engine::Button* pressed) {
         engine::getField(engine::getField(config_.testSettings, store_), entry_.provider);
     const engine::Value hook = b.params.empty() ? engine::Value() : engine::getField(mine, b.params);
     auto say = [&](const std::string& line, const std::string& answer) {
-        if (!line.empty()) debug(line + answer);
+        if (!line.empty() || b.bareAnswer) debug(line + answer);
     };
     switch (b.action) {
         case PanelAction::Init:

@@ -79,6 +79,8 @@ class TableAdapter : public AdProvider {
     virtual void beforeTranslate(const std::string& /*type*/, const std::string& /*status*/) {}
     // Called after a row of the map has been applied.
     virtual void afterRow(const EventRow& /*row*/) {}
+    // Called when an operation has passed its needs and gates, right before it asks the plugin.
+    virtual void beforePluginCall(Slot /*slot*/, const engine::Value& /*hook*/) {}
 
     void run(Slot slot, const engine::Value& hook);
     void runGated(Slot slot, const engine::Value& hook, std::function<void(bool)> handed);
