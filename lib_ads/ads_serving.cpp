@@ -1,13 +1,11 @@
-// The serving half of the ad manager: the tests every unit passes, the preload timers, the rotation of
-// each unit through its adapters, what the game calls to show ads, and the adapter events. Its start, its
-// settings and the system events are in lib_ads_v2.cpp.
+#include "lib_ads/ads_serving.h"
 
 #include "app/app.h"
-#include "app/saved_files.h"
-#include "app/utils.h"
-#include "engine/display/display.h"
+#include "engine/core/event_bus.h"
 #include "engine/time/timers.h"
-#include "lib_ads/lib_ads_v2.h"
+#include "lib_ads/ads_audio_duck.h"
+#include "lib_ads/ads_data_file.h"
+#include "lib_ads/ads_providers.h"
 #include "lib_ads/rotation.h"
 
 namespace wendlow {
@@ -24,17 +22,131 @@ std::string yesNo(bool b) {
     return b ? "true" : "false";
 }
 
-// Keys of the data file that are not placement names.
-bool isReservedDataKey(const std::string& key) {
-    return key == "last_update" || key == "last_suspend";
+const char* eventNameOf(AdUnit unit) {
+    switch (unit) {
+        case AdUnit::Banner:
+            return "banner_event";
+        case AdUnit::Interstitial:
+            return "interstitial_event";
+        case AdUnit::Video:
+            return "video_event";
+        case AdUnit::Panel:
+            return "panel_event";
+    }
+    return "";
 }
 
 }  // namespace
 
+// --- The lifecycle's side.
+
+AdServing::AdServing(App& app, Parts parts, engine::ScopeHandle owner)
+    : app_(app),
+      log_(parts.log),
+      providers_(parts.providers),
+      data_(parts.data),
+      audio_(parts.audio),
+      panel_disabled_on_next_show_(parts.panelDisabledOnNextShow),
+      started_(parts.started),
+      owner_(owner),
+      border_(app),
+      debugBuild_(app.debug()) {
+    const engine::Value& s = app.tamiro_settings;
+    banners_disabled_ = engine::truthy(engine::getField(s, "banners_disabled"));
+    show_rewarded_ = engine::truthy(engine::getField(s, "force_show_rewarded"));
+    rules_.retryFailedAfter = debugBuild_ ? 10 : 60;
+    firstPreloadDelay_ = {
+        {AdUnit::Banner, 1}, {AdUnit::Interstitial, 17}, {AdUnit::Video, 20}, {AdUnit::Panel, 5}};
+    const std::pair<AdUnit, const char*> delayKeys[] = {{AdUnit::Banner, "preload_time_banner"},
+                                                        {AdUnit::Interstitial, "preload_time_interstitial"},
+                                                        {AdUnit::Video, "preload_time_video"},
+                                                        {AdUnit::Panel, "preload_time_panel"}};
+    for (const auto& [unit, key] : delayKeys)
+        if (auto n = engine::toNumber(engine::getField(s, key))) firstPreloadDelay_[unit] = *n;
+    changeSceneMaxCounter_ =
+        static_cast<int>(engine::toNumber(engine::getField(s, "change_scene_max_counter")).value_or(7));
+}
+
+long long AdServing::now() const {
+    return app_.nowSeconds();
+}
+
+RoadMap* AdServing::roadMap(AdUnit unit) {
+    auto it = road_map_.find(unit);
+    return it == road_map_.end() ? nullptr : &it->second;
+}
+
+const RoadMap* AdServing::road_map(AdUnit unit) const {
+    auto it = road_map_.find(unit);
+    return it == road_map_.end() ? nullptr : &it->second;
+}
+
+void AdServing::apply(ads::ParsedSettings& parsed) {
+    road_map_ = std::move(parsed.road_map);
+    hook_names_ = std::move(parsed.hook_names);
+    is_eu_ = parsed.is_eu;
+    interstitials_disabled_ = parsed.interstitials_disabled;
+}
+
+void AdServing::open() {
+    can_serve_ads_.emplace();
+    for (AdUnit unit : ads::kAdUnits)
+        if (roadMap(unit)) set_preload_timer(unit, firstPreloadDelay_[unit]);
+}
+
+void AdServing::listenToUnits() {
+    auto& events = app_.rt.events();
+    for (AdUnit unit : ads::kAdUnits) {
+        const std::string name = eventNameOf(unit);
+        auto it = unitListeners_.find(name);
+        if (it != unitListeners_.end()) {
+            events.removeEventListener(it->second);
+            unitListeners_.erase(it);
+        }
+        if (!roadMap(unit)) continue;
+        engine::EventBus::Listener listener;
+        switch (unit) {
+            case AdUnit::Banner:
+                listener = [this](const engine::Value& e) { return on_banner_event(e); };
+                break;
+            case AdUnit::Interstitial:
+                listener = [this](const engine::Value& e) { return on_interstitial_event(e); };
+                break;
+            case AdUnit::Video:
+                listener = [this](const engine::Value& e) { return on_video_event(e); };
+                break;
+            case AdUnit::Panel:
+                listener = [this](const engine::Value& e) { return on_panel_event(e); };
+                break;
+        }
+        unitListeners_[name] = events.addEventListener(name, std::move(listener), owner_);
+    }
+}
+
+void AdServing::cancelPreloadTimers() {
+    auto& timers = app_.rt.timers();
+    for (const auto& [unit, handle] : preload_timers_) {
+        debug(std::string("cancel preload timer: ") + ads::unitName(unit));
+        timers.cancel(handle);
+    }
+    preload_timers_.clear();
+}
+
+void AdServing::showBorderAtFirstHook() {
+    if (roadMap(AdUnit::Banner)) show_banner_border(true, firstBannerHook(), false);
+}
+
+void AdServing::reset_road_map(AdUnit unit) {
+    if (RoadMap* map = roadMap(unit); map && !map->hooks.empty()) {
+        debug(std::string("reset roadmap for ") + ads::unitName(unit));
+        ads::reset_road_map(*map);
+    }
+}
+
 // --- Tests used everywhere.
 
-bool LibAds::can_serve(AdUnit unit) const {
-    if (!initialized_) {
+bool AdServing::can_serve(AdUnit unit) const {
+    if (!started_) {
         debug("Not initialized - cant serve ads!");
         return false;
     }
@@ -56,24 +168,18 @@ bool LibAds::can_serve(AdUnit unit) const {
     return true;
 }
 
-bool LibAds::is_provider_ready(const std::string& provider) const {
-    for (const auto& record : providers_data_)
-        if (record.provider == provider) return record.initialized && adapter(provider) != nullptr;
-    return false;
-}
-
-bool LibAds::ad_unit_enabled(AdUnit unit) const {
+bool AdServing::ad_unit_enabled(AdUnit unit) const {
     const bool on =
         engine::isTrue(app_.tamiro_settings, "showAds") || (unit == AdUnit::Video && show_rewarded_);
     const RoadMap* map = road_map(unit);
     return on && map && !map->hooks.empty();
 }
 
-ads::HookReadiness LibAds::readiness(AdUnit unit) const {
+ads::HookReadiness AdServing::readiness(AdUnit unit) const {
     ads::HookReadiness r;
-    r.providerReady = [this](const Hook& hook) { return is_provider_ready(hook.provider()); };
+    r.providerReady = [this](const Hook& hook) { return providers_.ready(hook.provider()); };
     r.canLoad = [this, unit](const Hook& hook) {
-        const AdProvider* a = adapter(hook.provider());
+        const AdProvider* a = providers_.adapter(hook.provider());
         if (!a) return false;
         const std::string ty = hook.type();
         switch (unit) {
@@ -94,7 +200,7 @@ ads::HookReadiness LibAds::readiness(AdUnit unit) const {
 
 // --- Preload timers.
 
-void LibAds::set_preload_timer(AdUnit unit, std::optional<double> seconds) {
+void AdServing::set_preload_timer(AdUnit unit, std::optional<double> seconds) {
     auto& timers = app_.rt.timers();
     if (auto it = preload_timers_.find(unit); it != preload_timers_.end()) {
         debug(std::string("removing preload timer for: ") + ads::unitName(unit));
@@ -112,7 +218,7 @@ void LibAds::set_preload_timer(AdUnit unit, std::optional<double> seconds) {
             debug(std::string("preload_timer fired for: ") + ads::unitName(unit) + " after " +
                   engine::numberToText(wait) + " sec");
             const RoadMap* map = road_map(unit);
-            if (!initialized_ || !map || map->hooks.empty() || !can_serve_ads_) return;
+            if (!started_ || !map || map->hooks.empty() || !can_serve_ads_) return;
             (*can_serve_ads_)[unit] = true;
             switch (unit) {
                 case AdUnit::Interstitial:
@@ -129,15 +235,15 @@ void LibAds::set_preload_timer(AdUnit unit, std::optional<double> seconds) {
                     break;
             }
         },
-        1, scope_);
+        1, owner_);
 }
 
 // --- Interstitials and rewarded videos.
 
-bool LibAds::loading_step(AdUnit unit) {
+bool AdServing::loading_step(AdUnit unit) {
     RoadMap* map = roadMap(unit);
     if (!map) return false;
-    const ads::Step step = ads::loading_step(*map, unit, now(), rules_, readiness(unit), debugSink());
+    const ads::Step step = ads::loading_step(*map, unit, now(), rules_, readiness(unit), log_.sink());
     switch (step.kind) {
         case ads::Step::Kind::PassEnd:
             set_preload_timer(unit, step.wait);
@@ -149,7 +255,7 @@ bool LibAds::loading_step(AdUnit unit) {
     }
     // The adapter may answer inside the call; listen_to is set already, and the hook is passed as a copy.
     const Hook hook = *map->at(step.index);
-    std::shared_ptr<AdProvider> adapter = adapterFor(hook.provider());
+    std::shared_ptr<AdProvider> adapter = providers_.adapterFor(hook.provider());
     const std::string ty = hook.type();
     if (unit == AdUnit::Video)
         adapter->load_rewarded_video(hook.record);
@@ -160,7 +266,7 @@ bool LibAds::loading_step(AdUnit unit) {
     return true;
 }
 
-bool LibAds::preload_interstitial() {
+bool AdServing::preload_interstitial() {
     if (interstitials_disabled_) {
         debug("preload_interstitial - interstitials disabled");
         return false;
@@ -174,7 +280,7 @@ bool LibAds::preload_interstitial() {
     return loading_step(AdUnit::Interstitial);
 }
 
-bool LibAds::preload_video() {
+bool AdServing::preload_video() {
     debug("preload_video()");
     if (!can_serve(AdUnit::Video)) return false;
     if (!roadMap(AdUnit::Video)) {
@@ -184,17 +290,14 @@ bool LibAds::preload_video() {
     return loading_step(AdUnit::Video);
 }
 
-bool LibAds::should_show_interstitial(const Hook& hook) {
+bool AdServing::should_show_interstitial(const Hook& hook) {
     const bool allowed =
-        ads::should_show_interstitial(showRule_, hook, now(), minTimeBetweenAds_, debugSink());
-    if (allowed) {
-        data_["last_suspend"] = now();
-        save_data_file();
-    }
+        ads::should_show_interstitial(showRule_, hook, now(), minTimeBetweenAds_, log_.sink());
+    if (allowed) data_.set("last_suspend", now());
     return allowed;
 }
 
-bool LibAds::show_interstitial(const std::string& hook_name, bool force, std::optional<bool> panel_off) {
+bool AdServing::show_interstitial(const std::string& hook_name, bool force, std::optional<bool> panel_off) {
     if (interstitials_disabled_) {
         debug("show_interstitial - interstitials disabled");
         return false;
@@ -212,7 +315,7 @@ bool LibAds::show_interstitial(const std::string& hook_name, bool force, std::op
         return false;
     }
     const Hook* current = map->current();
-    dump(current ? current->dump() : engine::Value(), "Trying to show:");
+    log_.dump(current ? current->dump() : engine::Value(), "Trying to show:");
     if (!current || current->success != true) {
         preload_interstitial();
         return false;
@@ -221,20 +324,20 @@ bool LibAds::show_interstitial(const std::string& hook_name, bool force, std::op
     const Hook hook = *current;
     const ads::ShowRuleState ruleBefore = showRule_;
     if (!force && !should_show_interstitial(hook)) return false;
-    if (!is_provider_ready(hook.provider())) return false;
+    if (!providers_.ready(hook.provider())) return false;
 
     hide_banner(false, true);
     hide_panel(true);
-    panel_disabled_on_next_show = panel_off;
-    std::shared_ptr<AdProvider> adapter = adapterFor(hook.provider());
+    panel_disabled_on_next_show_ = panel_off;
+    std::shared_ptr<AdProvider> adapter = providers_.adapterFor(hook.provider());
     const bool video = hook.type() == "interstitial_video";
     const AdapterOp op = video ? AdapterOp::ShowVideo : AdapterOp::ShowInterstitial;
     if (!adapter->has(op)) return false;
     return handOver(*adapter, op, AdUnit::Interstitial, index, hook, ruleBefore.global_last_ad_shown);
 }
 
-bool LibAds::handOver(AdProvider& adapter, AdapterOp op, AdUnit unit, int index, const Hook& hook,
-                      std::optional<long long> lastShownBefore) {
+bool AdServing::handOver(AdProvider& adapter, AdapterOp op, AdUnit unit, int index, const Hook& hook,
+                         std::optional<long long> lastShownBefore) {
     // The adapter answers inside the call, or later for a network whose readiness answer comes later.
     struct Answer {
         bool returned = false;
@@ -242,7 +345,7 @@ bool LibAds::handOver(AdProvider& adapter, AdapterOp op, AdUnit unit, int index,
     };
     auto answer = std::make_shared<Answer>();
     engine::Scopes& scopes = app_.rt.scopes();
-    const engine::ScopeHandle scope = scope_.handle();
+    const engine::ScopeHandle scope = owner_;
     const std::string provider = hook.provider();
     showing_[unit] = provider;
     adapter.hand_over(op, hook.record, [=, this, &scopes](bool handed) {
@@ -259,13 +362,13 @@ bool LibAds::handOver(AdProvider& adapter, AdapterOp op, AdUnit unit, int index,
     return *answer->handed;
 }
 
-void LibAds::settleShow(AdUnit unit, int index, const std::string& provider, bool handed,
-                        std::optional<long long> lastShownBefore) {
+void AdServing::settleShow(AdUnit unit, int index, const std::string& provider, bool handed,
+                           std::optional<long long> lastShownBefore) {
     RoadMap* map = roadMap(unit);
     const bool stillCurrent =
         map && map->counter == index && map->current() && map->current()->provider() == provider;
     if (handed) {
-        if (stillCurrent) ads::record_show(*map, index, debugSink());
+        if (stillCurrent) ads::record_show(*map, index, log_.sink());
         return;
     }
     debug(std::string(ads::unitName(unit)) + " not shown by " + provider + " - loading again");
@@ -279,23 +382,23 @@ void LibAds::settleShow(AdUnit unit, int index, const std::string& provider, boo
         map->counter = 0;
         map->starting_id.reset();
     }
-    restoreAudio();
+    audio_.restore();
     set_preload_timer(unit, 1);
     set_preload_timer(AdUnit::Banner, 1);
 }
 
-bool LibAds::showFits(AdUnit unit, const AdapterEvent& e) {
+bool AdServing::showFits(AdUnit unit, const AdapterEvent& e) {
     auto it = showing_.find(unit);
     if (it != showing_.end() && it->second == e.provider) return true;
     debug("ignoring " + e.action + " from " + e.provider + ": none of its ads is showing");
     return false;
 }
 
-void LibAds::showEnded(AdUnit unit) {
+void AdServing::showEnded(AdUnit unit) {
     showing_.erase(unit);
 }
 
-bool LibAds::change_scene(const std::string& hook_name) {
+bool AdServing::change_scene(const std::string& hook_name) {
     if (interstitials_disabled_) {
         debug("change scene - interstitials disabled");
         return false;
@@ -305,7 +408,7 @@ bool LibAds::change_scene(const std::string& hook_name) {
     ++change_scene_counter_;
     debug("Change scene " + std::to_string(change_scene_counter_) + " / " +
           std::to_string(changeSceneMaxCounter_));
-    if (engine::isTrue(app_.tamiro_settings, "showAds") && initialized_ &&
+    if (engine::isTrue(app_.tamiro_settings, "showAds") && started_ &&
         change_scene_counter_ >= changeSceneMaxCounter_) {
         if (!hook_names_.contains(hook_name)) {
             debug("change scene() - bad hook name: " + hook_name);
@@ -321,7 +424,7 @@ bool LibAds::change_scene(const std::string& hook_name) {
     return false;
 }
 
-bool LibAds::is_interstitial_available() {
+bool AdServing::is_interstitial_available() {
     if (interstitials_disabled_) {
         debug("is_interstitial_available - interstitials disabled");
         return false;
@@ -332,15 +435,7 @@ bool LibAds::is_interstitial_available() {
     return current && current->success == true;
 }
 
-void LibAds::recordRewardedView(const std::string& hook_name) {
-    if (isReservedDataKey(hook_name)) return;
-    engine::Value& views = data_[hook_name];
-    if (!views.is_array()) views = engine::Value::array();
-    views.push_back(now());
-    save_data_file();
-}
-
-void LibAds::show_video(const std::optional<std::string>& hook_name) {
+void AdServing::show_video(const std::optional<std::string>& hook_name) {
     debug("show_video()");
     RoadMap* map = roadMap(AdUnit::Video);
     if (!map) {
@@ -349,21 +444,21 @@ void LibAds::show_video(const std::optional<std::string>& hook_name) {
     }
     if (!can_serve(AdUnit::Video)) return;
     const Hook* current = map->current();
-    if (!current || current->success != true || !is_provider_ready(current->provider()) ||
+    if (!current || current->success != true || !providers_.ready(current->provider()) ||
         current->type() != "rewarded_video")
         return;
-    std::shared_ptr<AdProvider> adapter = adapterFor(current->provider());
+    std::shared_ptr<AdProvider> adapter = providers_.adapterFor(current->provider());
     if (!adapter->has(AdapterOp::ShowRewardedVideo)) return;
     const int index = map->counter;
     const Hook hook = *current;
-    dump(hook.dump(), "Trying to show RV:");
+    log_.dump(hook.dump(), "Trying to show RV:");
     hide_banner(false, true);
     hide_panel(true);
-    if (hook_name) recordRewardedView(*hook_name);
+    if (hook_name) data_.recordView(*hook_name, now());
     handOver(*adapter, AdapterOp::ShowRewardedVideo, AdUnit::Video, index, hook, std::nullopt);
 }
 
-bool LibAds::is_video_ready(const std::optional<std::string>& hook_name, bool check_only) {
+bool AdServing::is_video_ready(const std::optional<std::string>& hook_name, bool check_only) {
     if (!can_serve(AdUnit::Video)) {
         debug("is_video_ready - cant serve video");
         return false;
@@ -378,7 +473,7 @@ bool LibAds::is_video_ready(const std::optional<std::string>& hook_name, bool ch
         debug("is_video_ready - bad hook_settings");
         return false;
     }
-    if (!is_provider_ready(current->provider())) {
+    if (!providers_.ready(current->provider())) {
         debug("is_video_ready - bad provider");
         return false;
     }
@@ -386,7 +481,7 @@ bool LibAds::is_video_ready(const std::optional<std::string>& hook_name, bool ch
         debug("is_video_ready - bad type");
         return false;
     }
-    std::shared_ptr<AdProvider> adapter = adapterFor(current->provider());
+    std::shared_ptr<AdProvider> adapter = providers_.adapterFor(current->provider());
     if (!adapter->has(AdapterOp::IsRewardedVideoReady)) {
         debug("is_video_ready - missing check function");
         return false;
@@ -409,29 +504,17 @@ bool LibAds::is_video_ready(const std::optional<std::string>& hook_name, bool ch
         if ((perDay && *perDay <= 0) || (perHour && *perHour <= 0)) {
             debug("hookname disabled: " + *hook_name);
             ready = false;
-        } else if ((perDay || perHour) && !isReservedDataKey(*hook_name) &&
-                   engine::getField(data_, *hook_name).is_array()) {
-            dump(data_[*hook_name], "view data for " + *hook_name);
-            const long long t = now();
-            engine::Value kept = engine::Value::array();
-            int lastHour = 0;
-            for (const auto& view : data_[*hook_name]) {
-                auto at = engine::toNumber(view);
-                if (!view.is_number() || !at || *at < static_cast<double>(t - 86400)) continue;
-                kept.push_back(view);
-                if (*at > static_cast<double>(t - 3600)) ++lastHour;
-            }
-            const int lastDay = static_cast<int>(kept.size());
-            data_[*hook_name] = std::move(kept);
-            save_data_file();
-            debug("rewarded views last day:  " + std::to_string(lastDay));
-            debug("rewarded views last hour: " + std::to_string(lastHour));
-            if (perDay && *perDay <= lastDay) {
-                debug("too many rewarded views last day");
-                ready = false;
-            } else if (perHour && *perHour <= lastHour) {
-                debug("too many rewarded views last hour");
-                ready = false;
+        } else if (perDay || perHour) {
+            if (auto views = data_.pruneViews(*hook_name, now())) {
+                debug("rewarded views last day:  " + std::to_string(views->lastDay));
+                debug("rewarded views last hour: " + std::to_string(views->lastHour));
+                if (perDay && *perDay <= views->lastDay) {
+                    debug("too many rewarded views last day");
+                    ready = false;
+                } else if (perHour && *perHour <= views->lastHour) {
+                    debug("too many rewarded views last hour");
+                    ready = false;
+                }
             }
         }
     }
@@ -441,22 +524,22 @@ bool LibAds::is_video_ready(const std::optional<std::string>& hook_name, bool ch
 
 // --- Banners and panels.
 
-const Hook* LibAds::firstBannerHook() const {
+const Hook* AdServing::firstBannerHook() const {
     const RoadMap* map = road_map(AdUnit::Banner);
     return map && !map->hooks.empty() ? &map->hooks.front() : nullptr;
 }
 
-bool LibAds::showing_step(AdUnit unit, bool next) {
+bool AdServing::showing_step(AdUnit unit, bool next) {
     RoadMap* map = roadMap(unit);
     if (!map) return false;
-    const ads::Step step = ads::showing_step(*map, unit, next, now(), rules_, readiness(unit), debugSink());
+    const ads::Step step = ads::showing_step(*map, unit, next, now(), rules_, readiness(unit), log_.sink());
     if (step.kind == ads::Step::Kind::PassEnd) {
         if (unit == AdUnit::Banner) set_preload_timer(AdUnit::Banner, rules_.passEndDelay);
         return false;
     }
     if (step.kind != ads::Step::Kind::Load) return false;
     const Hook hook = *map->at(step.index);
-    std::shared_ptr<AdProvider> adapter = adapterFor(hook.provider());
+    std::shared_ptr<AdProvider> adapter = providers_.adapterFor(hook.provider());
     if (unit == AdUnit::Banner)
         adapter->load_banner(hook.record);
     else
@@ -464,7 +547,7 @@ bool LibAds::showing_step(AdUnit unit, bool next) {
     return true;
 }
 
-bool LibAds::show_banner(std::optional<bool> next, bool keep) {
+bool AdServing::show_banner(std::optional<bool> next, bool keep) {
     if (!ad_unit_enabled(AdUnit::Banner) || banners_disabled_) {
         debug("show_banner() - banners disabled");
         return false;
@@ -477,19 +560,19 @@ bool LibAds::show_banner(std::optional<bool> next, bool keep) {
     return showing_step(AdUnit::Banner, next.value_or(false));
 }
 
-void LibAds::hide_banner(bool destroy, bool keep) {
+void AdServing::hide_banner(bool destroy, bool keep) {
     debug("hide_banner() " + yesNo(destroy));
     if (!keep) keep_banner_hidden_ = true;
     if (const RoadMap* map = road_map(AdUnit::Banner)) {
         const std::vector<Hook> hooks = map->hooks;
         for (const Hook& hook : hooks) {
-            if (!providerRecord(hook.provider())) continue;
-            std::shared_ptr<AdProvider> adapter = adapterFor(hook.provider());
+            if (!providers_.record(hook.provider())) continue;
+            std::shared_ptr<AdProvider> adapter = providers_.adapterFor(hook.provider());
             if (!adapter) continue;
             if (destroy && adapter->has(AdapterOp::DestroyBanner)) {
                 adapter->destroy_banner(hook.record);
             } else if (adapter->has(AdapterOp::HideBanner)) {
-                dump(hook.dump(), "hide banner");
+                log_.dump(hook.dump(), "hide banner");
                 adapter->hide_banner(hook.record);
             }
         }
@@ -497,44 +580,15 @@ void LibAds::hide_banner(bool destroy, bool keep) {
     show_banner_border(false, nullptr, destroy);
 }
 
-void LibAds::show_admob_banner(bool show) {
-    if (show)
-        show_banner();
-    else
-        hide_banner();
-}
-
-void LibAds::show_banner_border(bool show, const Hook* hook, bool destroy) {
+void AdServing::show_banner_border(bool show, const Hook* hook, bool destroy) {
     if (banners_disabled_ || !ad_unit_enabled(AdUnit::Banner)) {
         debug("show_banner_border - banners disabled");
         return;
     }
-    const bool visible = show && keep_banner_hidden_ != true;
-    auto& display = app_.rt.display();
-    if (visible) {
-        if (!banner_bg_) {
-            banner_bg_ = display.newImageRect(kBannerImage, 570, 60);
-            banner_bg_->anchorX = 0.5;
-            banner_bg_->anchorY = 0;
-            banner_bg_->addTouchListener([](engine::TouchEvent&) { return true; });
-        }
-        const auto& screen = display.screen();
-        banner_bg_->x = screen.contentWidth() / 2;
-        if (hook && engine::getString(hook->record, "yAlign") == "bottom") {
-            banner_bg_->rotation = 180;
-            banner_bg_->y = screen.contentHeight() - screen.screenOriginY() - bannerBorderOffset_;
-        } else {
-            banner_bg_->rotation = 0;
-            banner_bg_->y = screen.screenOriginY() + bannerBorderOffset_;
-        }
-    } else if (destroy && banner_bg_) {
-        banner_bg_->removeSelf();
-        banner_bg_.reset();
-    }
-    if (banner_bg_) banner_bg_->isVisible = visible;
+    border_.place(show && keep_banner_hidden_ != true, hook, destroy);
 }
 
-bool LibAds::preload_panel(bool next) {
+bool AdServing::preload_panel(bool next) {
     debug("preload_panel()");
     if (!can_serve(AdUnit::Panel)) return false;
     if (!roadMap(AdUnit::Panel)) {
@@ -544,7 +598,7 @@ bool LibAds::preload_panel(bool next) {
     return showing_step(AdUnit::Panel, next);
 }
 
-bool LibAds::show_panel(std::optional<bool> hidden, bool keep) {
+bool AdServing::show_panel(std::optional<bool> hidden, bool keep) {
     debug("show_panel()");
     if (hidden == true) {
         keep_panel_hidden_ = true;
@@ -552,9 +606,9 @@ bool LibAds::show_panel(std::optional<bool> hidden, bool keep) {
     }
     if (!keep) keep_panel_hidden_ = false;
     if (keep_panel_hidden_) return false;
-    if (panel_disabled_on_next_show == true) {
-        debug("show_panel() - panel_disabled_on_next_show");
-        panel_disabled_on_next_show = false;
+    if (panel_disabled_on_next_show_ == true) {
+        debug("show_panel() - panel_disabled_on_next_show_");
+        panel_disabled_on_next_show_ = false;
         return false;
     }
     if (!can_serve(AdUnit::Panel)) return false;
@@ -564,10 +618,10 @@ bool LibAds::show_panel(std::optional<bool> hidden, bool keep) {
         return false;
     }
     const Hook* current = map->current();
-    dump(current ? current->dump() : engine::Value(), "Trying to show:");
-    if (current && current->success == true && is_provider_ready(current->provider()) &&
+    log_.dump(current ? current->dump() : engine::Value(), "Trying to show:");
+    if (current && current->success == true && providers_.ready(current->provider()) &&
         current->type() == "panel") {
-        std::shared_ptr<AdProvider> adapter = adapterFor(current->provider());
+        std::shared_ptr<AdProvider> adapter = providers_.adapterFor(current->provider());
         if (adapter->has(AdapterOp::ShowPanel)) {
             const Hook hook = *current;
             adapter->show_panel(hook.record);
@@ -578,34 +632,34 @@ bool LibAds::show_panel(std::optional<bool> hidden, bool keep) {
     return false;
 }
 
-void LibAds::hide_panel(bool keep) {
+void AdServing::hide_panel(bool keep) {
     debug("hide_panel()");
     if (!keep) keep_panel_hidden_ = true;
     const RoadMap* map = road_map(AdUnit::Panel);
     if (!map) return;
     const std::vector<Hook> hooks = map->hooks;
     for (const Hook& hook : hooks) {
-        if (!providerRecord(hook.provider())) continue;
-        std::shared_ptr<AdProvider> adapter = adapterFor(hook.provider());
+        if (!providers_.record(hook.provider())) continue;
+        std::shared_ptr<AdProvider> adapter = providers_.adapterFor(hook.provider());
         if (adapter && adapter->has(AdapterOp::HidePanel)) adapter->hide_panel(hook.record);
     }
 }
 
 // --- Adapter events.
 
-void LibAds::eventFrame(const std::string& title, const engine::Value& event) const {
+void AdServing::eventFrame(const std::string& title, const engine::Value& event) const {
     if (!debugBuild_) return;
     debug(kFrame);
     debug(title);
-    dump(event, "*****");
+    log_.dump(event, "*****");
     debug(kFrame);
 }
 
-void LibAds::dispatchRewardedEvent(const std::string& action, bool success) {
+void AdServing::dispatchRewardedEvent(const std::string& action, bool success) {
     app_.rt.events().dispatch("rewarded_video_event", {{"action", action}, {"success", success}});
 }
 
-bool LibAds::on_interstitial_event(const engine::Value& record) {
+bool AdServing::on_interstitial_event(const engine::Value& record) {
     eventFrame("-- INTERSTITIAL EVENT", record);
     const AdapterEvent e = AdapterEvent::fromValue(record);
     if ((e.action == "displayed" || e.action == "closed") && !showFits(AdUnit::Interstitial, e)) return false;
@@ -613,7 +667,7 @@ bool LibAds::on_interstitial_event(const engine::Value& record) {
         showing_[AdUnit::Interstitial] == e.provider) {
         // The ad handed over failed to show: nothing covers the game any more.
         showEnded(AdUnit::Interstitial);
-        restoreAudio();
+        audio_.restore();
         set_preload_timer(AdUnit::Banner, 1);
     }
     if (e.action == "preload") {
@@ -635,18 +689,18 @@ bool LibAds::on_interstitial_event(const engine::Value& record) {
             preload_interstitial();
     } else if (e.action == "displayed") {
         // House ads are drawn by the app itself and do not silence it.
-        if (e.provider != "tamiro") on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", false}});
+        if (e.provider != "tamiro") audio_.on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", false}});
     } else if (e.action == "closed") {
         showEnded(AdUnit::Interstitial);
         showRule_.global_last_ad_shown = now();
         set_preload_timer(AdUnit::Banner, 1);
         set_preload_timer(AdUnit::Interstitial, rules_.quickPreloadDelay(AdUnit::Interstitial));
-        on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
+        audio_.on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
     }
     return false;
 }
 
-bool LibAds::on_video_event(const engine::Value& record) {
+bool AdServing::on_video_event(const engine::Value& record) {
     eventFrame("-- VIDEO EVENT", record);
     const AdapterEvent e = AdapterEvent::fromValue(record);
     const double quick = rules_.quickPreloadDelay(AdUnit::Video);
@@ -656,7 +710,7 @@ bool LibAds::on_video_event(const engine::Value& record) {
     if (e.action == "preload" && e.success != true && showing_.contains(AdUnit::Video) &&
         showing_[AdUnit::Video] == e.provider) {
         showEnded(AdUnit::Video);
-        restoreAudio();
+        audio_.restore();
         set_preload_timer(AdUnit::Banner, 1);
     }
     if (e.action == "preload") {
@@ -677,7 +731,7 @@ bool LibAds::on_video_event(const engine::Value& record) {
         if (!success) set_preload_timer(AdUnit::Video, quick);
     } else if (e.action == "displayed") {
         rewarded_video_success_ = false;
-        on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", false}});
+        audio_.on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", false}});
     } else if (e.action == "playback_ended") {
         const bool success = e.success == true;
         showRule_.global_last_ad_shown = now();
@@ -686,7 +740,7 @@ bool LibAds::on_video_event(const engine::Value& record) {
         dispatchRewardedEvent("playback_ended", success);
         set_preload_timer(AdUnit::Video, quick);
         set_preload_timer(AdUnit::Banner, 1);
-        on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
+        audio_.on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
     } else if (e.action == "closed") {
         if (rewarded_video_success_ != true) {
             dispatchRewardedEvent("playback_ended", false);
@@ -695,12 +749,12 @@ bool LibAds::on_video_event(const engine::Value& record) {
         }
         showEnded(AdUnit::Video);
         rewarded_video_success_ = false;
-        on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
+        audio_.on_ios_ads_event({{"name", "ios_ads_event"}, {"mode", true}});
     }
     return false;
 }
 
-bool LibAds::on_banner_event(const engine::Value& record) {
+bool AdServing::on_banner_event(const engine::Value& record) {
     eventFrame("-- BANNER EVENT", record);
     const AdapterEvent e = AdapterEvent::fromValue(record);
     if (e.action != "show") return false;
@@ -716,7 +770,7 @@ bool LibAds::on_banner_event(const engine::Value& record) {
     return false;
 }
 
-bool LibAds::on_panel_event(const engine::Value& record) {
+bool AdServing::on_panel_event(const engine::Value& record) {
     eventFrame("-- PANEL EVENT", record);
     const AdapterEvent e = AdapterEvent::fromValue(record);
     if (e.action != "preload") return false;

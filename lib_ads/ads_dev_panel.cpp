@@ -1,12 +1,12 @@
-// The ad manager's developer panel: a column of buttons that drive the manager by hand. Nothing in the
-// app builds it.
+#include "lib_ads/ads_dev_panel.h"
 
 #include "app/app.h"
-#include "app/utils.h"
 #include "engine/core/event_bus.h"
 #include "engine/device/alerts.h"
 #include "engine/widgets/button.h"
 #include "lib_ads/adapters/test_panel.h"
+#include "lib_ads/ads_data_file.h"
+#include "lib_ads/ads_serving.h"
 #include "lib_ads/lib_ads_v2.h"
 
 namespace wendlow {
@@ -50,21 +50,21 @@ engine::Button* findButton(const engine::Group& group, const std::string& id) {
 
 }  // namespace
 
-std::string LibAds::keepHiddenLabel() const {
-    return std::string(kKeepHidden) +
-           (keep_banner_hidden_ ? (*keep_banner_hidden_ ? "true" : "false") : "nil");
+std::string AdsDevPanel::keepHiddenLabel() const {
+    const auto& keep = serving_.keepBannerHidden();
+    return std::string(kKeepHidden) + (keep ? (*keep ? "true" : "false") : "nil");
 }
 
-std::shared_ptr<engine::Group> LibAds::test(double x, double y) {
+std::shared_ptr<engine::Group> AdsDevPanel::test(double x, double y) {
     static const adapters::Panel kPanel = managerPanel();
     auto group = adapters::buildTestPanel(
-        app_, kPanel, x, y, scope_.handle(),
-        [this](const adapters::PanelButton& b, engine::Button* pressed) { pressPanel(b.line, pressed); });
+        app_, kPanel, x, y, owner_,
+        [this](const adapters::PanelButton& b, engine::Button* pressed) { press(b.line, pressed); });
     if (engine::Button* keep = findButton(*group, kKeepHidden)) keep->setLabel(keepHiddenLabel());
     std::weak_ptr<engine::Group> weak = group;
     auto& events = app_.rt.events();
-    events.removeEventListener(panelListener_);
-    panelListener_ = events.addEventListener(
+    events.removeEventListener(listener_);
+    listener_ = events.addEventListener(
         "rewarded_video_event",
         [this, weak](const engine::Value& e) {
             auto panel = weak.lock();
@@ -80,64 +80,59 @@ std::shared_ptr<engine::Group> LibAds::test(double x, double y) {
                 if (success)
                     app_.rt.alerts().show(
                         "Thanks", "Thanks for watching.", {"No Problem"}, [](const engine::AlertAnswer&) {},
-                        scope_.handle());
+                        owner_);
                 else
                     app_.rt.alerts().show(
                         "Huh", "No prize for you", {"Some other time"}, [](const engine::AlertAnswer&) {},
-                        scope_.handle());
-                label(is_video_ready(std::string(kVideoHook)));
+                        owner_);
+                label(ads_.is_video_ready(std::string(kVideoHook)));
             }
             return false;
         },
-        scope_);
+        owner_);
     return group;
 }
 
-void LibAds::pressPanel(const std::string& key, engine::Button* pressed) {
+void AdsDevPanel::press(const std::string& key, engine::Button* pressed) {
+    LibAds& a = ads_;
     if (key == "Init") {
-        init();
+        a.init();
     } else if (key == "Preload interstitial") {
-        preload_interstitial();
+        a.preload_interstitial();
     } else if (key == "Show interstitial") {
-        show_interstitial("change_scene");
+        a.show_interstitial("change_scene");
     } else if (key == "Interstitial BAD HOOK") {
-        show_interstitial("i_am_a_bad_hook_name");
+        a.show_interstitial("i_am_a_bad_hook_name");
     } else if (key == "Show banner") {
-        show_banner();
+        a.show_banner();
     } else if (key == "Hide banner") {
-        hide_banner();
+        a.hide_banner();
     } else if (key == "Show NEXT banner") {
-        show_banner(true);
+        a.show_banner(true);
     } else if (key == kKeepHidden) {
-        keep_banner_hidden_ = !keep_banner_hidden_.value_or(false);
+        serving_.toggleKeepBannerHidden();
         if (pressed) pressed->setLabel(keepHiddenLabel());
     } else if (key == "Show Panel") {
-        show_panel();
+        a.show_panel();
     } else if (key == "Hide Panel") {
-        hide_panel();
+        a.hide_panel();
     } else if (key == "Load video") {
-        preload_video();
+        a.preload_video();
     } else if (key == kVideoButton) {
-        check_is_video_ready(std::string(kVideoHook));
+        a.check_is_video_ready(std::string(kVideoHook));
     } else if (key == "Is video ready") {
-        debug("VIDEO READY: ");
-        is_video_ready(std::string(kVideoHook), true);
+        log_.debug("VIDEO READY: ");
+        a.is_video_ready(std::string(kVideoHook), true);
     } else if (key == "Change scene") {
-        change_scene("change_scene");
+        a.change_scene("change_scene");
     } else if (key == "Reset times") {
-        showRule_.global_last_ad_shown = 0;
-        for (auto it = data_.begin(); it != data_.end();) {
-            if (it.value().is_array())
-                it = data_.erase(it);
-            else
-                ++it;
-        }
-        save_data_file();
+        serving_.resetLastAdShown();
+        data_.clearViews();
     } else if (key == "Print roadmap") {
         for (ads::AdUnit unit : ads::kAdUnits)
-            if (const ads::RoadMap* map = road_map(unit)) dump(map->dump(), ads::unitName(unit));
+            if (const ads::RoadMap* map = a.road_map(unit)) log_.dump(map->dump(), ads::unitName(unit));
     } else if (key == "Download settings") {
-        get_remote_settings();
+        a.get_remote_settings();
     }
 }
 
