@@ -350,19 +350,21 @@ TEST_F(AdaptersTest, WithoutPluginsEveryOperationIsHarmlessAndOnlyAppodealAnswer
     }
 }
 
+// Whether a network's show asks it first: rewarded shows do, but for the few that trust a record or
+// nothing; interstitial shows trust the load's answer, but for the few that ask.
+bool showAsksFirst(const std::string& p, AdKind k) {
+    static const std::set<std::string> trustedRewarded{"admob", "fyber", "mytarget", "smaato"};
+    static const std::set<std::string> askingInterstitial{"admob", "appodeal", "avocarrot", "chartboost",
+                                                          "ironsource"};
+    if (k == R) return !trustedRewarded.contains(p);
+    if (k == S) return p == "unityads";
+    return askingInterstitial.contains(p);
+}
+
 TEST_F(AdaptersTest, AShowTheNetworkCannotServeIsNotHandedOver) {
     for (const Network& n : networks()) {
-        const adapters::NetworkEntry* entry = adapters::findNetworkEntry(n.provider);
         for (const Kind& k : n.kinds) {
-            if (k.kind == B) continue;
-            const adapters::Slot slot = k.kind == I   ? adapters::Slot::ShowInterstitial
-                                        : k.kind == S ? adapters::Slot::ShowVideo
-                                                      : adapters::Slot::ShowRewardedVideo;
-            // Only a show that asks the network first can find the ad gone; the others trust a record.
-            const adapters::Gate gate = entry ? entry->op(slot).gate : adapters::Gate::Plugin;
-            if (gate == adapters::Gate::None || gate == adapters::Gate::Flag ||
-                (gate == adapters::Gate::Ready && entry->ready.fromFlag))
-                continue;
+            if (k.kind == B || !showAsksFirst(n.provider, k.kind)) continue;
             SCOPED_TRACE(n.provider + " " + engine::adKindName(k.kind));
             start(n);
             ASSERT_EQ(loadResult(n, k), std::optional<bool>(true));
@@ -377,6 +379,56 @@ TEST_F(AdaptersTest, AShowTheNetworkCannotServeIsNotHandedOver) {
             EXPECT_FALSE(plugin(n.provider).shownAd().has_value());
         }
     }
+}
+
+// What an init asks of its network besides the start, and the "init" it logs once.
+TEST_F(AdaptersTest, InitStartsTheNetworkWithItsExtras) {
+    struct Case {
+        const char* provider;
+        const char* target;
+        Value settings;                  // added to the app's settings
+        std::vector<std::string> calls;  // after a second, SetDebugMode left out
+    };
+    const Case cases[] = {
+        {"adcolony",
+         "play",
+         {{"ads_test_mode", false}},
+         {R"(init("adcolony-app", ["adcolony-zone"], false, false))", "set_test_mode(false)",
+          "set_test_mode(false)"}},  // again when the network reports its start
+        {"adcolony",
+         "itunes",
+         {{"ads_test_mode", true}},
+         {R"(init("adcolony-app", ["adcolony-zone"], false, false))", "set_test_mode(true)"}},
+        {"applovin", "play", {{"ads_test_mode", true}}, {"init(false, false)", "set_test_mode(true)"}},
+        {"superawesome",
+         "play",
+         {{"ads_test_mode", false}, {"parental_gate", false}},
+         {"init()", "set_test_mode(false)"}},
+        {"superawesome",
+         "play",
+         {{"parental_gate", true}},
+         {"init()", "set_test_mode(true)", "set_parental_gate_mode(true)"}},
+        {"chartboost", "play", Value::object(), {R"(init("chartboost-app", "chartboost-secret"))"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.provider) + " on " + c.target + " " + c.settings.dump());
+        makeAdapterOn(c.provider, c.target);
+        app->tamiro_settings.update(c.settings);
+        adapter->init(initParams(c.provider));
+        adapter->init(initParams(c.provider));  // a second init adds nothing
+        advanceSeconds(1);
+        std::vector<std::string> calls;
+        for (const auto& line : plugin(c.provider).callLog())
+            if (!line.starts_with("SetDebugMode")) calls.push_back(line);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(takeAnalytics(c.provider), std::vector<std::string>{"init"});
+    }
+    // AdMob hands the store's test devices to its network.
+    makeAdapterOn("admob");
+    adapter->init(initParams("admob"));
+    const auto log = plugin("admob").callLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_TRUE(log[2].starts_with("set_test_devices([\"")) << log[2];
 }
 
 TEST_F(AdaptersTest, NetworkIdsAreSentInTheFormTheCallTakes) {
