@@ -68,6 +68,7 @@ class AdsFixture : public RuntimeFixture {
     void freshRuntime() {
         ads.reset();
         app.reset();
+        failOnPluginMisuse();  // before the plugins that saw it go with their runtime
         rt.reset();
         for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
             std::filesystem::remove_all(entry);
@@ -100,10 +101,13 @@ class AdsFixture : public RuntimeFixture {
     }
 
     // A call a real plugin would reject fails the test that made it.
-    void TearDown() override {
+    void failOnPluginMisuse() {
         if (rt && checkPluginMisuse)
             for (engine::SimAdPlugin* plugin : rt->plugins().simulatedAds())
                 for (const auto& misuse : plugin->misuses()) ADD_FAILURE() << misuse;
+    }
+    void TearDown() override {
+        failOnPluginMisuse();
         RuntimeFixture::TearDown();
     }
 
