@@ -17,7 +17,9 @@
 #include "engine/core/signal.h"
 #include "engine/device/system_info.h"
 #include "engine/particles/particles.h"
+#include "engine/plugins/plugin_host.h"
 #include "engine/scene/scene_manager.h"
+#include "lib_ads/adapters/network_plugins.h"
 #include "lib_ads/house/lib_ads_tamiro.h"
 #include "lib_ads/lib_ads_v2.h"
 #include "services/lib_crosspromo_v3.h"
@@ -56,6 +58,8 @@ void loadSession(App& app) {
 void startApp(App& app, const StartOptions& options) {
     auto& rt = app.rt;
     const auto& profile = rt.system().profile();
+    // The ad networks' stand-in plugins follow the adapters' table, unless a test brought its own.
+    if (rt.plugins().networks().empty()) rt.plugins().setAdNetworks(adapters::simulatedAdNetworks());
 
     SettingsInputs inputs;
     inputs.targetPlatform = options.targetPlatform;

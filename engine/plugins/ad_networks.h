@@ -1,7 +1,7 @@
 #pragma once
-// What the simulated ad plugin needs to know of each ad network: its module name, the runtime event it
-// reports through, its operations with their arities and what each does, and the status words it uses
-// per kind of ad. One table holds every network.
+// What the simulated ad plugin needs to know of an ad network: its module name, the runtime event it
+// reports through, its operations with the kind of each argument and what each does, and the status
+// words it uses per kind of ad. The engine holds no networks of its own: the game hands its table down.
 
 #include <string>
 #include <string_view>
@@ -33,15 +33,31 @@ enum class AdOpRole {
     HideByType,
 };
 
+// The kinds of PluginArg a plugin tells apart; a table is a list of texts.
+enum class ArgKind { Text, Number, Bool, Table, Callback };
+const char* argKindName(ArgKind kind);
+
+struct ArgSpec {
+    ArgKind kind = ArgKind::Text;
+    bool orUnset = false;  // the plugin also takes nothing there
+    // The record field the value stands for ("pid", "sid", "tid", "yAlign"), so a test can check that
+    // the right value reached the right place; empty for the others.
+    std::string field;
+};
+
 struct AdOperation {
     std::string name;
     AdOpRole role = AdOpRole::Record;
     AdKind kind = AdKind::Interstitial;
-    int minArgs = 0;
-    int maxArgs = 0;
+    std::vector<ArgSpec> args;
+    int required = -1;     // how many of args a call must give; -1: all
     int alignArg = -1;     // banner loads: the argument holding the position ("top"/"bottom")
-    int callbackArg = -1;  // the argument holding a callback or listener
     std::string stateKey;  // SetNumber / GetNumber
+
+    int minArgs() const { return required < 0 ? static_cast<int>(args.size()) : required; }
+    int maxArgs() const { return static_cast<int>(args.size()); }
+    // The first argument that takes a callback, -1 when none does.
+    int callbackArg() const;
 };
 
 // The words a network reports one kind of ad with. An empty word: the network has no such status.
@@ -73,8 +89,6 @@ struct AdNetwork {
     const AdKindWords* words(AdKind kind) const;
 };
 
-// Every network the game can reach, in alphabetical order of provider key.
-std::vector<AdNetwork> standardAdNetworks();
 // By provider key ("admob") or module name; nullptr when unknown.
 const AdNetwork* findAdNetwork(const std::vector<AdNetwork>& table, std::string_view providerOrModule);
 // The kind named by a type word of the published plugin ("interstitial", "rewardedVideo", "banner").

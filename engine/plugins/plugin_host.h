@@ -1,7 +1,8 @@
 #pragma once
-// Loads native plugins by module name. Every ad network of the table loads as a simulated plugin
-// unless it was made unavailable; other modules load only once registered. A module loads once per run:
-// later loads return the same plugin. update() runs every loaded plugin's deliveries, once per frame.
+// Loads native plugins by module name. Every ad network of the table the game hands down loads as a
+// simulated plugin unless it was made unavailable; other modules load only once registered. A module loads
+// once per run: later loads return the same plugin. update() runs every loaded plugin's deliveries, once per
+// frame.
 
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ class EventBus;
 class PluginHost {
   public:
     PluginHost(const Clock& clock, Guard& guard, Log& log, EventBus& events,
-               std::vector<AdNetwork> networks = standardAdNetworks());
+               std::vector<AdNetwork> networks = {});
     ~PluginHost();
     PluginHost(const PluginHost&) = delete;
     PluginHost& operator=(const PluginHost&) = delete;
@@ -39,6 +40,8 @@ class PluginHost {
     // Makes every ad network unavailable, or available again.
     void setAdPluginsAvailable(bool available);
 
+    // The networks that load as simulated plugins; plugins made before keep their description.
+    void setAdNetworks(std::vector<AdNetwork> networks) { networks_ = std::move(networks); }
     const std::vector<AdNetwork>& networks() const { return networks_; }
     // The simulated plugin of a network (by provider key or module name), made on first use so a test
     // can script it before the game loads it; nullptr for a network not in the table.

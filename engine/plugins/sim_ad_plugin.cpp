@@ -23,7 +23,50 @@ std::string textArg(const PluginArgs& args, int i) {
     return s ? *s : std::string{};
 }
 
+bool hasKind(const PluginArg& arg, ArgKind kind) {
+    switch (kind) {
+        case ArgKind::Text:
+            return std::holds_alternative<std::string>(arg);
+        case ArgKind::Number:
+            return std::holds_alternative<double>(arg);
+        case ArgKind::Bool:
+            return std::holds_alternative<bool>(arg);
+        case ArgKind::Table:
+            return std::holds_alternative<std::vector<std::string>>(arg);
+        case ArgKind::Callback: {
+            const auto* cb = std::get_if<PluginCallback>(&arg);
+            return cb && *cb;
+        }
+    }
+    return false;
+}
+
+const char* kindOf(const PluginArg& arg) {
+    if (std::holds_alternative<bool>(arg)) return "boolean";
+    if (std::holds_alternative<double>(arg)) return "number";
+    if (std::holds_alternative<std::string>(arg)) return "text";
+    if (std::holds_alternative<std::vector<std::string>>(arg)) return "table";
+    if (std::holds_alternative<PluginCallback>(arg)) return "callback";
+    return "nothing";
+}
+
 }  // namespace
+
+std::string checkArgs(const AdOperation& op, const PluginArgs& args) {
+    const int count = static_cast<int>(args.size());
+    if (count < op.minArgs() || count > op.maxArgs())
+        return "takes " + std::to_string(op.minArgs()) +
+               (op.maxArgs() != op.minArgs() ? ".." + std::to_string(op.maxArgs()) : "") +
+               " arguments, got " + std::to_string(count);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const ArgSpec& spec = op.args[i];
+        if (hasKind(args[i], spec.kind) || (spec.orUnset && isUnset(args[i]))) continue;
+        return "argument " + std::to_string(i + 1) + (spec.field.empty() ? "" : " (" + spec.field + ")") +
+               " takes a " + argKindName(spec.kind) + (spec.orUnset ? " or nothing" : "") + ", got " +
+               kindOf(args[i]);
+    }
+    return {};
+}
 
 SimAdPlugin::SimAdPlugin(AdNetwork net, const Clock& clock, Guard& guard, Log& log, EventBus& events)
     : network_(std::move(net)), clock_(clock), guard_(guard), log_(log), events_(events) {}
@@ -46,20 +89,12 @@ PluginResult SimAdPlugin::call(std::string_view operation, PluginArgs args) {
         return kUnset;
     }
     const AdOperation op = *network_.operation(operation);
-    const int count = static_cast<int>(args.size());
-    const bool arityOk = count >= op.minArgs && count <= op.maxArgs;
-    if (!arityOk) {
-        misuses_.push_back(network_.moduleName + ": " + op.name + " takes " + std::to_string(op.minArgs) +
-                           (op.maxArgs != op.minArgs ? ".." + std::to_string(op.maxArgs) : "") +
-                           " arguments, got " + std::to_string(count));
+    const std::string misuse = checkArgs(op, args);
+    if (!misuse.empty()) {
+        misuses_.push_back(network_.moduleName + ": " + formatCall(operation, args) + ": " + misuse);
         log_.print(misuses_.back());
     }
-    if (op.callbackArg >= 0 && op.callbackArg < count &&
-        !std::holds_alternative<PluginCallback>(args[static_cast<size_t>(op.callbackArg)]) &&
-        !isUnset(args[static_cast<size_t>(op.callbackArg)]))
-        misuses_.push_back(network_.moduleName + ": " + op.name + " takes a callback as argument " +
-                           std::to_string(op.callbackArg + 1));
-    calls_.add(RecordedCall{op.name, args, clock_.nowMs(), arityOk});
+    calls_.add(RecordedCall{op.name, args, clock_.nowMs(), misuse.empty()});
 
     switch (op.role) {
         case AdOpRole::Record:
@@ -71,8 +106,8 @@ PluginResult SimAdPlugin::call(std::string_view operation, PluginArgs args) {
             testMode_ = boolArg(args, 0);
             break;
         case AdOpRole::Init: {
-            if (op.callbackArg >= 0 && static_cast<size_t>(op.callbackArg) < args.size())
-                if (const auto* cb = std::get_if<PluginCallback>(&args[static_cast<size_t>(op.callbackArg)]))
+            if (const int i = op.callbackArg(); i >= 0 && static_cast<size_t>(i) < args.size())
+                if (const auto* cb = std::get_if<PluginCallback>(&args[static_cast<size_t>(i)]))
                     if (*cb) listener_ = std::make_shared<PluginCallback>(*cb);
             if (started_) break;  // a network starts once
             started_ = true;
@@ -95,8 +130,8 @@ PluginResult SimAdPlugin::call(std::string_view operation, PluginArgs args) {
         case AdOpRole::IsLoaded:
             return isLoaded(op.kind);
         case AdOpRole::IsLoadedCallback:
-            if (op.callbackArg >= 0 && static_cast<size_t>(op.callbackArg) < args.size())
-                answer(args[static_cast<size_t>(op.callbackArg)], isLoaded(op.kind));
+            if (const int i = op.callbackArg(); i >= 0 && static_cast<size_t>(i) < args.size())
+                answer(args[static_cast<size_t>(i)], isLoaded(op.kind));
             break;
         case AdOpRole::ShowBanner:
             if (banner_.loaded) banner_.visible = true;

@@ -54,8 +54,11 @@ struct RecordedCall {
     std::string operation;
     PluginArgs args;
     double timeMs = 0;
-    bool arityOk = true;
+    bool argsOk = true;  // the number and kinds of the arguments are those the operation takes
 };
+
+// Why a real plugin would reject these arguments to the operation; empty when it takes them.
+std::string checkArgs(const AdOperation& op, const PluginArgs& args);
 
 struct ShownAd {
     AdKind kind = AdKind::Interstitial;

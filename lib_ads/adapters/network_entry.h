@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/plugins/ad_networks.h"
+
 namespace wendlow::adapters {
 
 // Where an argument of a plugin call comes from.
@@ -187,6 +189,16 @@ enum class Bridge {
     IosAndWindows,  // native "itunes": the maker's iOS bridge library; "windows": the Windows ad bridge
 };
 
+// The network's native plugin as it is: the operations it offers with what each takes, and the words
+// it reports with. The simulated plugin is made from it, and rejects a call it would not take.
+struct NetworkPlugin {
+    std::vector<engine::AdOperation> operations;
+    std::vector<engine::AdKindWords> kinds;
+    // An event the network reports once its init has run (empty type: none).
+    std::string initType;
+    std::string initStatus;
+};
+
 struct NetworkEntry {
     std::string provider;
     std::string eventName;
@@ -204,6 +216,7 @@ struct NetworkEntry {
     std::vector<EventRow> events;
     std::string unknownTypeLine;  // printed for an event of a type the map lacks
     Panel panel;
+    NetworkPlugin plugin;
 
     Operation& op(Slot s) { return ops[static_cast<size_t>(s)]; }
     const Operation& op(Slot s) const { return ops[static_cast<size_t>(s)]; }

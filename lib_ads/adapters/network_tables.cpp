@@ -4,12 +4,15 @@
 #include <algorithm>
 
 #include "lib_ads/adapters/network_entry.h"
+#include "lib_ads/adapters/network_plugins.h"
 
 namespace wendlow::adapters {
 
 namespace {
 
 using A = Arg;
+using K = engine::AdKind;
+namespace pl = plugin;
 
 Call call(std::string op, std::vector<Arg> args = {}) {
     Call c;
@@ -237,6 +240,30 @@ NetworkEntry network(std::string provider, std::string eventName, std::string du
 // The reference adapter, with a Windows bridge path whose commands carry words for the flags.
 NetworkEntry admob() {
     NetworkEntry s = network("admob", "AdmobEvent", "ADMOB ADS EVENT:");
+    const pl::Args unitFlags{pl::text("pid"), pl::orUnset(pl::flag()), pl::orUnset(pl::flag()),
+                             pl::orUnset(pl::flag())};
+    pl::Args bannerArgs = unitFlags;
+    bannerArgs.insert(bannerArgs.end(), {pl::text("yAlign"), pl::text()});
+    s.plugin.operations = {pl::debugMode(),
+                           pl::init(pl::withConsent({pl::text("sid")})),
+                           pl::record("set_test_devices", {pl::list()}),
+                           pl::record("list_test_devices"),
+                           pl::load("load_interstitial", K::Interstitial, unitFlags),
+                           pl::readyCallback("is_interstitial_loaded", K::Interstitial),
+                           pl::show("show_interstitial", K::Interstitial),
+                           pl::loadBanner(bannerArgs, 4),
+                           pl::showBanner(),
+                           pl::hideBanner(),
+                           pl::load("load_video", K::RewardedVideo, unitFlags),
+                           pl::readyCallback("is_video_loaded", K::RewardedVideo),
+                           pl::show("show_video", K::RewardedVideo),
+                           [&bannerArgs] {
+                               auto o = pl::load("load_native_ad", K::NativeAd, bannerArgs);
+                               o.alignArg = 4;
+                               return o;
+                           }(),
+                           pl::show("show_native_ad", K::NativeAd)};
+    s.plugin.kinds = {pl::interstitialWords(), pl::bannerWords(), pl::rewardedWords(), pl::nativeAdWords()};
     s.bridge = Bridge::Windows;
     s.bridgeOp = "Admob";
     s.init.needs = kSid;
@@ -280,6 +307,19 @@ NetworkEntry admob() {
 
 NetworkEntry adcolony() {
     NetworkEntry s = network("adcolony", "AdColonyEvent", "ADCOLONY ADS EVENT:");
+    s.plugin.operations = {
+        pl::debugMode(),
+        pl::init(pl::withConsent({pl::text("pid"), pl::list("sid")})),
+        pl::testMode(),
+        pl::load("load_interstitial", K::Interstitial, {pl::text("sid"), pl::orUnset(pl::text("pid"))}),
+        pl::show("show_interstitial", K::Interstitial),
+        pl::ready("is_interstitial_loaded", K::Interstitial),
+        pl::load("load_video", K::RewardedVideo, {pl::text("sid"), pl::orUnset(pl::text("pid"))}),
+        pl::ready("is_video_loaded", K::RewardedVideo),
+        pl::show("show_video", K::RewardedVideo, {pl::text("sid")})};
+    s.plugin.kinds = {pl::interstitialWords(), pl::rewardedWords()};
+    s.plugin.initType = "init";
+    s.plugin.initStatus = "success";
     s.init.needs = kPid | kSid;
     s.init.start = call("init", {A::Pid, A::SidList, A::GdprConsent, A::GdprRequest});
     s.init.extras = {{call("set_test_mode", {A::TestModeOrFalse}), true, Cond::NotItunes}};
@@ -306,6 +346,18 @@ NetworkEntry adcolony() {
 
 NetworkEntry applovin() {
     NetworkEntry s = network("applovin", "ApplovinEvent", "APPLOVIN ADS EVENT:");
+    s.plugin.operations = {
+        pl::debugMode(),
+        pl::init(pl::withConsent({})),
+        pl::testMode(),
+        pl::optionalLast(pl::load("load_interstitial", K::Interstitial, {pl::orUnset(pl::text("sid"))})),
+        pl::show("show_interstitial", K::Interstitial),
+        pl::ready("is_interstitial_loaded", K::Interstitial),
+        pl::optionalLast(pl::load("load_video", K::RewardedVideo, {pl::orUnset(pl::text("sid"))})),
+        pl::ready("is_video_loaded", K::RewardedVideo),
+        pl::show("show_video", K::RewardedVideo)};
+    // No aborted playback: an early end is reported as an error.
+    s.plugin.kinds = {pl::interstitialWords("displayed"), pl::rewardedWords("show_video_error")};
     s.systemEvents = false;
     s.init.start = call("init", {A::GdprConsent, A::GdprRequest});
     s.init.extras = {{call("set_test_mode", {A::TestModeOrFalse}), true, Cond::None}};
@@ -331,6 +383,21 @@ NetworkEntry applovin() {
 
 NetworkEntry avocarrot() {
     NetworkEntry s = network("avocarrot", "AvocarrotEvent", "AVOCARROT ADS EVENT:");
+    s.plugin.operations = {pl::debugMode(),
+                           pl::init({pl::flag()}),
+                           pl::load("load_interstitial", K::Interstitial, {pl::text("pid")}),
+                           pl::ready("is_interstitial_ready", K::Interstitial),
+                           pl::show("show_interstitial", K::Interstitial),
+                           pl::loadBanner({pl::text("pid"), pl::text("yAlign"), pl::text()}, 1),
+                           pl::showBanner(),
+                           pl::hideBanner(),
+                           pl::load("load_video", K::RewardedVideo, {pl::text("pid")}),
+                           pl::ready("is_video_ready", K::RewardedVideo),
+                           pl::readyCallback("is_video_loaded", K::RewardedVideo),
+                           pl::show("show_video", K::RewardedVideo),
+                           pl::record("set_test_devices", {pl::list()}),
+                           pl::record("list_test_devices")};
+    s.plugin.kinds = {pl::interstitialWords("displayed"), pl::bannerWords(), pl::rewardedWords()};
     s.ios = false;
     s.init.start = call("init", {A::TestModeOrFalse});
     s.op(Slot::LoadInterstitial) = load("load_interstitial", {A::Pid}, kPid, "interstitial_load");
@@ -356,6 +423,16 @@ NetworkEntry avocarrot() {
 // Its rewarded load and system events are hooks (ChartboostAdapter).
 NetworkEntry chartboost() {
     NetworkEntry s = network("chartboost", "ChartboostEvent", "CHARTBOOST ADS EVENT:");
+    s.plugin.operations = {pl::debugMode(),
+                           pl::init({pl::text("pid"), pl::text("sid")}),
+                           pl::load("load", K::Interstitial),
+                           pl::ready("isLoaded", K::Interstitial),
+                           pl::show("show", K::Interstitial),
+                           pl::load("load_video", K::RewardedVideo),
+                           pl::ready("is_video_loaded", K::RewardedVideo),
+                           pl::show("show_video", K::RewardedVideo),
+                           pl::record("SetSDKLogging", {pl::flag()})};
+    s.plugin.kinds = {pl::interstitialWords(), pl::rewardedWords()};
     s.bridge = Bridge::Windows;
     s.bridgeOp = "Chartboost";
     s.init.log = InitLog::WithIds;
@@ -383,6 +460,18 @@ NetworkEntry chartboost() {
 
 NetworkEntry fyber() {
     NetworkEntry s = network("fyber", "FyberEvent", "FYBER NATIVE ADS EVENT:");
+    s.plugin.operations = {pl::debugMode(),
+                           pl::init({pl::text("pid"), pl::text("sid")}),
+                           pl::load("load_interstitial", K::Interstitial),
+                           pl::show("show_interstitial", K::Interstitial),
+                           pl::loadBanner({pl::text("yAlign"), pl::text()}, 0),
+                           pl::showBanner(),
+                           pl::hideBanner(),
+                           pl::op("destroy_banner", engine::AdOpRole::DestroyBanner),
+                           pl::load("load_video", K::RewardedVideo),
+                           pl::show("show_video", K::RewardedVideo)};
+    s.plugin.kinds = {pl::interstitialWords("displayed", "show_interstitial_closed"), pl::bannerWords(),
+                      pl::rewardedWords()};
     s.ios = false;
     s.bridge = Bridge::IosAndWindows;
     s.bridgeOp = "Fyber";
@@ -422,6 +511,18 @@ NetworkEntry fyber() {
 
 NetworkEntry inmobi() {
     NetworkEntry s = network("inmobi", "InMobiEvent", "INMOBI ADS EVENT:");
+    s.plugin.operations = {pl::debugMode(),
+                           pl::init({pl::orUnset(pl::text()), pl::flag(), pl::number()}),
+                           pl::load("load_interstitial", K::Interstitial, {pl::text("pid")}),
+                           pl::show("show_interstitial", K::Interstitial),
+                           pl::ready("is_interstitial_loaded", K::Interstitial),
+                           pl::loadBanner({pl::text("pid"), pl::text("yAlign")}, 1),
+                           pl::showBanner(),
+                           pl::hideBanner(),
+                           pl::load("load_video", K::RewardedVideo, {pl::text("pid")}),
+                           pl::ready("is_video_loaded", K::RewardedVideo),
+                           pl::show("show_video", K::RewardedVideo)};
+    s.plugin.kinds = {pl::interstitialWords(), pl::bannerWords(), pl::rewardedWords()};
     s.init.start = call("init", {A::ConfigKey, A::GdprConsent, A::GdprRequestNumber});
     s.init.start.configKey = "inmobi_account_id";
     s.init.debugGdpr = "gdpr: ";
@@ -444,6 +545,20 @@ NetworkEntry inmobi() {
 // Its rewarded load is a hook (IronsourceAdapter): the network caches rewarded videos itself.
 NetworkEntry ironsource() {
     NetworkEntry s = network("ironsource", "IronsourceEvent", "IRONSOURCE ADS EVENT:");
+    s.plugin.operations = {
+        pl::debugMode(),
+        pl::init(pl::withConsent({pl::text("pid")})),
+        pl::load("load_interstitial", K::Interstitial),
+        pl::ready("is_interstitial_loaded", K::Interstitial),
+        pl::optionalLast(pl::show("show_interstitial", K::Interstitial, {pl::orUnset(pl::text("sid"))})),
+        pl::ready("is_video_loaded", K::RewardedVideo),
+        pl::optionalLast(pl::show("show_video", K::RewardedVideo, {pl::orUnset(pl::text("sid"))})),
+        pl::record("check_integration")};
+    // Rewarded videos are never asked for: the network caches them itself and opens with "opened".
+    engine::AdKindWords rewarded = pl::rewardedWords();
+    rewarded.displayed = "opened";
+    rewarded.autoCache = true;
+    s.plugin.kinds = {pl::interstitialWords(), rewarded};
     s.init.gate = InitGate::NeedsPluginAndIds;
     s.init.log = InitLog::EveryTry;
     s.init.needs = kPid;
@@ -472,6 +587,18 @@ NetworkEntry ironsource() {
 // Its unsolicited banner is a hook (KidozAdapter).
 NetworkEntry kidoz() {
     NetworkEntry s = network("kidoz", "KidozEvent", "KIDOZ ADS EVENT:");
+    s.plugin.operations = {pl::debugMode(),
+                           pl::init({pl::text("pid"), pl::text("sid")}),
+                           pl::load("load_interstitial", K::Interstitial),
+                           pl::show("show_interstitial", K::Interstitial),
+                           pl::ready("is_interstitial_loaded", K::Interstitial),
+                           pl::load("load_video", K::RewardedVideo),
+                           pl::ready("is_video_loaded", K::RewardedVideo),
+                           pl::show("show_video", K::RewardedVideo)};
+    // The reward comes as its own status; every video then ends with "closed".
+    s.plugin.kinds = {
+        {K::Interstitial, "interstitial", "loaded", "failed", "displayed", "", "", "closed"},
+        {K::RewardedVideo, "rewardedVideo", "loaded", "failed", "displayed", "reward", "", "closed"}};
     s.systemEvents = false;
     s.filter = false;
     s.init.log = InitLog::WithIds;
@@ -501,6 +628,18 @@ NetworkEntry kidoz() {
 
 NetworkEntry mobvista() {
     NetworkEntry s = network("mobvista", "MobvistaEvent", "MOBVISTA NATIVE ADS EVENT:");
+    s.plugin.operations = {pl::debugMode(),
+                           pl::init(pl::withConsent({pl::text("pid"), pl::orUnset(pl::text())})),
+                           pl::load("load_interstitial", K::Interstitial, {pl::text("sid")}),
+                           pl::show("show_interstitial", K::Interstitial),
+                           pl::ready("is_interstitial_loaded", K::Interstitial),
+                           pl::load("load_skippable_video", K::SkippableVideo, {pl::text("sid")}),
+                           pl::show("show_skippable_video", K::SkippableVideo),
+                           pl::ready("is_skippable_video_loaded", K::SkippableVideo),
+                           pl::load("load_video", K::RewardedVideo, {pl::text("sid")}),
+                           pl::ready("is_video_loaded", K::RewardedVideo, {pl::text("sid")}),
+                           pl::show("show_video", K::RewardedVideo, {pl::text("tid"), pl::text("sid")})};
+    s.plugin.kinds = {pl::interstitialWords(), pl::skippableWords(), pl::rewardedWords()};
     s.init.needs = kPid;
     s.init.start = call("init", {A::Pid, A::ConfigKey, A::GdprConsent, A::GdprRequest});
     s.init.start.configKey = "mobvista_app_key";
@@ -528,6 +667,16 @@ NetworkEntry mobvista() {
 
 NetworkEntry mytarget() {
     NetworkEntry s = network("mytarget", "MyTargetEvent", "MYTARGET ADS EVENT:");
+    s.plugin.operations = {pl::debugMode(),
+                           pl::init(pl::withConsent({})),
+                           pl::load("load_interstitial", K::Interstitial, {pl::text("sid")}),
+                           pl::show("show_interstitial", K::Interstitial),
+                           pl::loadBanner({pl::text("sid"), pl::text("yAlign")}, 1),
+                           pl::showBanner(),
+                           pl::hideBanner(),
+                           pl::load("load_video", K::RewardedVideo, {pl::text("sid")}),
+                           pl::show("show_video", K::RewardedVideo)};
+    s.plugin.kinds = {pl::interstitialWords(), pl::bannerWords(), pl::rewardedWords()};
     s.init.start = call("init", {A::GdprConsent, A::GdprRequest});
     s.op(Slot::LoadInterstitial) = load("load_interstitial", {A::Sid}, kSid, "interstitial_load");
     s.op(Slot::ShowInterstitial) = always("show_interstitial", {}, "interstitial_show");
@@ -554,6 +703,15 @@ InitRule startsWithPid() {
 
 NetworkEntry onemobile() {
     NetworkEntry s = network("onemobile", "OnemobileEvent", "ONEMOBILE ADS EVENT:");
+    s.plugin.operations = {
+        pl::debugMode(),
+        pl::init({pl::text("pid")}),
+        pl::load("load_interstitial", K::Interstitial, {pl::text("pid"), pl::text("sid")}),
+        pl::show("show_interstitial", K::Interstitial),
+        pl::loadBanner({pl::text("pid"), pl::text("sid"), pl::text("yAlign"), pl::text()}, 2),
+        pl::showBanner(),
+        pl::hideBanner()};
+    s.plugin.kinds = {pl::interstitialWords(), pl::bannerWords()};
     s.ios = false;
     s.init = startsWithPid();
     s.op(Slot::LoadInterstitial) =
@@ -572,6 +730,13 @@ NetworkEntry onemobile() {
 
 NetworkEntry smaato() {
     NetworkEntry s = onemobile();
+    s.plugin.operations.insert(
+        s.plugin.operations.end(),
+        {pl::load("load_skippable_video", K::SkippableVideo, {pl::text("pid"), pl::text("sid")}),
+         pl::show("show_skippable_video", K::SkippableVideo),
+         pl::load("load_video", K::RewardedVideo, {pl::text("pid"), pl::text("sid")}),
+         pl::show("show_video", K::RewardedVideo)});
+    s.plugin.kinds = {pl::interstitialWords(), pl::skippableWords(), pl::bannerWords(), pl::rewardedWords()};
     s.provider = "smaato";
     s.eventName = "SmaatoEvent";
     s.dumpTitle = "SMAATO ADS EVENT:";
@@ -592,6 +757,18 @@ NetworkEntry smaato() {
 
 NetworkEntry startapp() {
     NetworkEntry s = network("startapp", "StartAppEvent", "STARTAPP ADS EVENT:");
+    s.plugin.operations = {pl::debugMode(),
+                           pl::init({pl::text("pid")}),
+                           pl::load("load_interstitial", K::Interstitial),
+                           pl::show("show_interstitial", K::Interstitial),
+                           pl::ready("is_interstitial_loaded", K::Interstitial),
+                           pl::loadBanner({pl::text("yAlign")}, 0),
+                           pl::showBanner(),
+                           pl::hideBanner(),
+                           pl::load("load_video", K::RewardedVideo),
+                           pl::ready("is_video_loaded", K::RewardedVideo),
+                           pl::show("show_video", K::RewardedVideo)};
+    s.plugin.kinds = {pl::interstitialWords(), pl::bannerWords(), pl::rewardedWords()};
     s.ios = false;
     s.init.needs = kPid;
     s.init.start = call("init", {A::Pid});
@@ -616,6 +793,23 @@ NetworkEntry startapp() {
 
 NetworkEntry superawesome() {
     NetworkEntry s = network("superawesome", "SuperawesomeEvent", "SUPERAWESOME ADS EVENT:");
+    const pl::Args pid{pl::text("pid")};
+    s.plugin.operations = {pl::debugMode(),
+                           pl::init(),
+                           pl::testMode(),
+                           pl::record("set_parental_gate_mode", {pl::flag()}),
+                           pl::load("load_interstitial", K::Interstitial, pid),
+                           pl::show("show_interstitial", K::Interstitial, pid),
+                           pl::ready("is_interstitial_loaded", K::Interstitial, pid),
+                           pl::load("load_skippable_video", K::SkippableVideo, pid),
+                           pl::show("show_skippable_video", K::SkippableVideo, pid),
+                           pl::ready("is_skippable_video_loaded", K::SkippableVideo, pid),
+                           pl::load("load_video", K::RewardedVideo, pid),
+                           pl::ready("is_video_loaded", K::RewardedVideo, pid),
+                           pl::show("show_video", K::RewardedVideo, pid)};
+    // Opens with "displayed"; no aborted playback.
+    s.plugin.kinds = {pl::interstitialWords("displayed"), pl::skippableWords("displayed"),
+                      pl::rewardedWords("show_video_error")};
     s.systemEvents = false;
     s.init.start = call("init");
     s.init.extras = {{call("set_test_mode", {A::TestModeOrFalse}), true, Cond::None},
@@ -652,6 +846,17 @@ NetworkEntry superawesome() {
 
 NetworkEntry unityads() {
     NetworkEntry s = network("unityads", "UnityAdsEvent", "UNITY ADS EVENT:");
+    const pl::Args sid{pl::text("sid")};
+    s.plugin.operations = {pl::debugMode(),
+                           pl::init(pl::withConsent({pl::text("pid"), pl::flag()})),
+                           pl::load("load_skippable_video", K::SkippableVideo, sid),
+                           pl::ready("is_skippable_video_loaded", K::SkippableVideo, sid),
+                           pl::show("show_skippable_video", K::SkippableVideo, sid),
+                           pl::load("load_video", K::RewardedVideo, sid),
+                           pl::ready("is_video_loaded", K::RewardedVideo, sid),
+                           pl::show("show_video", K::RewardedVideo, sid)};
+    // No plain interstitial: the skippable video fills that slot and ends with "finished".
+    s.plugin.kinds = {pl::skippableWords("displayed", "finished"), pl::rewardedWords()};
     s.systemEvents = false;
     s.init.gate = InitGate::NeedsIds;
     s.init.log = InitLog::WithIds;
@@ -688,6 +893,24 @@ NetworkEntry unityads() {
 // Its load checks are hooks (VungleAdapter).
 NetworkEntry vungle() {
     NetworkEntry s = network("vungle", "VungleEvent", "VUNGLE ADS EVENT:");
+    const pl::Args sid{pl::text("sid")};
+    auto gdpr = [](const char* name, engine::AdOpRole role, pl::Args args) {
+        auto o = pl::op(name, role, std::move(args));
+        o.stateKey = "gdpr_status";
+        return o;
+    };
+    s.plugin.operations = {pl::debugMode(),
+                           pl::init(pl::withConsent({pl::text("pid"), pl::list("sid")})),
+                           pl::load("load_interstitial", K::Interstitial, sid),
+                           pl::ready("is_interstitial_loaded", K::Interstitial, sid),
+                           pl::show("show_interstitial", K::Interstitial, sid),
+                           pl::load("load_video", K::RewardedVideo, sid),
+                           pl::ready("is_video_loaded", K::RewardedVideo, sid),
+                           pl::show("show_video", K::RewardedVideo, sid),
+                           pl::record("SetSDKLogging", {pl::flag()}),
+                           gdpr("get_gdpr_status", engine::AdOpRole::GetNumber, {}),
+                           gdpr("set_gdpr_status", engine::AdOpRole::SetNumber, {pl::number()})};
+    s.plugin.kinds = {pl::interstitialWords(), pl::rewardedWords()};
     s.init.needs = kPid | kSid;
     s.init.start = call("init", {A::Pid, A::SidList, A::GdprConsent, A::GdprRequest});
     s.init.sidDumpTitle = "vungle placements";

@@ -8,7 +8,9 @@
 #include "desktop/offscreen.h"
 #include "engine/core/log.h"
 #include "engine/display/display.h"
+#include "engine/plugins/plugin_host.h"
 #include "engine/runtime.h"
+#include "lib_ads/adapters/network_plugins.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -25,6 +27,7 @@ class SimAdsOverlayTest : public ::testing::Test {
         rt = std::make_unique<engine::Runtime>(config);
         rt->log().setSink(nullptr);
         rt->display().screen().setPixelSize(320, 480);  // one pixel per content unit
+        rt->plugins().setAdNetworks(wendlow::adapters::simulatedAdNetworks());
         admob = rt->plugins().simulatedAd("admob");
         admob->setShowScript({std::nullopt, true});
         admob->call("init", {"app", false, false});

@@ -95,5 +95,51 @@ TEST_F(AdapterPanelTest, EveryNetworkHasAPanel) {
     }
 }
 
+// With a test record for every record a panel reads, each of its load buttons reaches its network.
+TEST_F(AdapterPanelTest, EveryPanelsLoadButtonsLoadFromItsNetwork) {
+    using P = adapters::PanelAction;
+    for (const auto& entry : adapters::networkEntries()) {
+        SCOPED_TRACE(entry.provider);
+        std::vector<std::string> labels;
+        std::vector<double> ys;
+        auto panel = build(entry.provider, labels, ys);
+        const std::string& p = entry.provider;
+        for (const auto& b : entry.panel.buttons)
+            if (!b.params.empty())
+                config.testSettings["play"][p][b.params] = {
+                    {"pid", p + "-pid"}, {"sid", p + "-sid"}, {"tid", p + "-tid"}, {"yAlign", "bottom"}};
+        GameDriver driver(*app);
+        auto& sim = *rt->plugins().simulatedAd(p);
+        for (const auto& b : entry.panel.buttons) {
+            engine::AdKind kind;
+            if (b.action == P::Init) {
+                driver.tapOn(*find(*panel, b.label));
+                EXPECT_TRUE(sim.started()) << b.label;
+                continue;
+            }
+            if (b.action == P::LoadInterstitial)
+                kind = engine::AdKind::Interstitial;
+            else if (b.action == P::LoadVideo)
+                kind = engine::AdKind::SkippableVideo;
+            else if (b.action == P::LoadRewardedVideo)
+                kind = engine::AdKind::RewardedVideo;
+            else if (b.action == P::LoadBanner)
+                kind = engine::AdKind::Banner;
+            else
+                continue;
+            // The network's own load of the kind, or the readiness a load answers from.
+            std::string asked;
+            for (const auto& op : sim.network().operations)
+                if (op.kind == kind && (op.role == engine::AdOpRole::Load ||
+                                        (asked.empty() && op.role == engine::AdOpRole::IsLoaded)))
+                    asked = op.name;
+            ASSERT_FALSE(asked.empty()) << b.label;
+            const size_t before = sim.callCount(asked);
+            driver.tapOn(*find(*panel, b.label));
+            EXPECT_GT(sim.callCount(asked), before) << b.label << " did not reach " << asked;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace wendlow

@@ -15,6 +15,7 @@
 #include "engine/device/system_info.h"
 #include "engine/plugins/plugin_host.h"
 #include "engine/plugins/sim_ad_plugin.h"
+#include "lib_ads/adapters/network_plugins.h"
 #include "lib_ads/lib_ads_v2.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -49,6 +50,7 @@ class AdsFixture : public RuntimeFixture {
                 [](std::string_view line) { std::printf("%.*s\n", int(line.size()), line.data()); });
         ads.reset();
         app.reset();
+        if (rt->plugins().networks().empty()) rt->plugins().setAdNetworks(adapters::simulatedAdNetworks());
         rt->system().setProfile(*engine::findDeviceProfile(profile));
         const auto& p = rt->system().profile();
         app = std::make_unique<App>(*rt, services);
@@ -66,6 +68,7 @@ class AdsFixture : public RuntimeFixture {
     void freshRuntime() {
         ads.reset();
         app.reset();
+        failOnPluginMisuse();  // before the plugins that saw it go with their runtime
         rt.reset();
         for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
             std::filesystem::remove_all(entry);
@@ -98,10 +101,13 @@ class AdsFixture : public RuntimeFixture {
     }
 
     // A call a real plugin would reject fails the test that made it.
-    void TearDown() override {
+    void failOnPluginMisuse() {
         if (rt && checkPluginMisuse)
             for (engine::SimAdPlugin* plugin : rt->plugins().simulatedAds())
                 for (const auto& misuse : plugin->misuses()) ADD_FAILURE() << misuse;
+    }
+    void TearDown() override {
+        failOnPluginMisuse();
         RuntimeFixture::TearDown();
     }
 

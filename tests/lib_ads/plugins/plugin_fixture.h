@@ -1,5 +1,6 @@
 #pragma once
-// A plugin host on the virtual clock with a recording listener on the bus.
+// A plugin host on the virtual clock, with the networks of the adapters' table and a recording listener on
+// the bus.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scope.h"
 #include "engine/plugins/plugin_host.h"
+#include "lib_ads/adapters/network_plugins.h"
 
 namespace engine::testing {
 
@@ -21,7 +23,7 @@ struct PluginRig {
     VirtualClock clock;
     Scopes scopes;
     EventBus bus{guard, scopes};
-    PluginHost host{clock, guard, log, bus};
+    PluginHost host{clock, guard, log, bus, wendlow::adapters::simulatedAdNetworks()};
     // "EventName type/status" for every plugin event heard, in order.
     std::vector<std::string> heard;
     std::vector<Value> heardEvents;

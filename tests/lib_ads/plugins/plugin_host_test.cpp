@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/plugins/windows_ad_host.h"
-#include "tests/engine/plugins/plugin_fixture.h"
+#include "tests/lib_ads/plugins/plugin_fixture.h"
 
 namespace engine::testing {
 namespace {
@@ -57,42 +57,29 @@ TEST_F(PluginFixture, RegisteredPluginsLoadAndUpdate) {
     EXPECT_THAT(host.loadRequests(), ElementsAre("plugin.example", "plugin.example"));
 }
 
-// Written from the adapters' descriptions, not from the table, so a wrong table entry shows here.
-struct NetworkRow {
-    std::string provider;
-    std::string module;
-    std::string eventName;
-};
-
-TEST_F(PluginFixture, TableHoldsEveryNetworkWithItsModuleAndEvent) {
-    const std::vector<NetworkRow> rows = {
-        {"adcolony", "plugin.tamiro.lib_ads.adcolony", "AdColonyEvent"},
-        {"admob", "plugin.tamiro.lib_ads.admob", "AdmobEvent"},
-        {"applovin", "plugin.tamiro.lib_ads.applovin", "ApplovinEvent"},
-        {"appodeal", "plugin.appodeal", ""},
-        {"avocarrot", "plugin.tamiro.lib_ads.avocarrot", "AvocarrotEvent"},
-        {"chartboost", "plugin.tamiro.lib_ads.chartboost", "ChartboostEvent"},
-        {"fyber", "plugin.tamiro.lib_ads.fyber", "FyberEvent"},
-        {"inmobi", "plugin.tamiro.lib_ads.inmobi", "InMobiEvent"},
-        {"ironsource", "plugin.tamiro.lib_ads.ironsource", "IronsourceEvent"},
-        {"kidoz", "plugin.tamiro.lib_ads.kidoz", "KidozEvent"},
-        {"mobvista", "plugin.tamiro.lib_ads.mobvista", "MobvistaEvent"},
-        {"mytarget", "plugin.tamiro.lib_ads.mytarget", "MyTargetEvent"},
-        {"onemobile", "plugin.tamiro.lib_ads.onemobile", "OnemobileEvent"},
-        {"smaato", "plugin.tamiro.lib_ads.smaato", "SmaatoEvent"},
-        {"startapp", "plugin.tamiro.lib_ads.startapp", "StartAppEvent"},
-        {"superawesome", "plugin.tamiro.lib_ads.superawesome", "SuperawesomeEvent"},
-        {"unityads", "plugin.tamiro.lib_ads.unityads", "UnityAdsEvent"},
-        {"vungle", "plugin.tamiro.lib_ads.vungle", "VungleEvent"},
-    };
-    ASSERT_EQ(host.networks().size(), rows.size());
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.provider);
-        const AdNetwork* net = findAdNetwork(host.networks(), row.provider);
-        ASSERT_NE(net, nullptr);
-        EXPECT_EQ(net->moduleName, row.module);
-        EXPECT_EQ(net->eventName, row.eventName);
-        EXPECT_NE(host.load(row.module), nullptr);
+// Every plugin call an adapter's table names is one its network's plugin offers, so a renamed call shows
+// here and not as an ad that silently never loads.
+TEST_F(PluginFixture, EveryTableNetworkLoadsAndOffersEveryCallItsAdapterMakes) {
+    using namespace wendlow::adapters;
+    ASSERT_EQ(host.networks().size(), networkEntries().size() + 1);  // and Appodeal's published plugin
+    for (const NetworkEntry& entry : networkEntries()) {
+        SCOPED_TRACE(entry.provider);
+        auto plugin = host.load("plugin.tamiro.lib_ads." + entry.provider);
+        ASSERT_NE(plugin, nullptr);
+        EXPECT_EQ(host.simulatedAd(entry.provider)->network().eventName, entry.eventName);
+        std::vector<const Call*> calls{&entry.init.start, &entry.ready.check};
+        for (const InitExtra& extra : entry.init.extras) calls.push_back(&extra.call);
+        for (const Operation& op : entry.ops) {
+            calls.push_back(&op.plugin);
+            calls.push_back(&op.check);
+        }
+        for (const EventRow& row : entry.events) calls.push_back(&row.call);
+        for (const PanelButton& button : entry.panel.buttons) calls.push_back(&button.call);
+        for (const Call* c : calls) {
+            if (!c->op.empty()) {
+                EXPECT_TRUE(plugin->has(c->op)) << c->op;
+            }
+        }
     }
 }
 

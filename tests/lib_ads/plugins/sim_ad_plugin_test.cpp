@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "tests/engine/plugins/plugin_fixture.h"
+#include "tests/lib_ads/plugins/plugin_fixture.h"
 
 namespace engine::testing {
 namespace {
@@ -11,8 +11,34 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
+// n arguments the rows leave to the network: each is filled in with a value of the kind it takes.
 PluginArgs unset(int n) {
     return PluginArgs(static_cast<size_t>(n), kUnset);
+}
+PluginArgs wellKinded(const AdNetwork& net, const std::string& op, PluginArgs args) {
+    const AdOperation* o = net.operation(op);
+    if (!o) return args;
+    for (size_t i = 0; i < args.size() && i < o->args.size(); ++i) {
+        if (!isUnset(args[i]) || o->args[i].orUnset) continue;
+        switch (o->args[i].kind) {
+            case ArgKind::Text:
+                args[i] = std::string("x");
+                break;
+            case ArgKind::Number:
+                args[i] = 1.0;
+                break;
+            case ArgKind::Bool:
+                args[i] = false;
+                break;
+            case ArgKind::Table:
+                args[i] = std::vector<std::string>{"x"};
+                break;
+            case ArgKind::Callback:
+                args[i] = PluginCallback([](const Value&) {});
+                break;
+        }
+    }
+    return args;
 }
 PluginArgs texts(std::initializer_list<const char*> list) {
     PluginArgs out;
@@ -251,18 +277,19 @@ TEST(SimAdPluginCycle, EachNetworkSpeaksItsOwnStatusWords) {
         auto plugin = rig.host.load(findAdNetwork(rig.host.networks(), row.provider)->moduleName);
         ASSERT_NE(plugin, nullptr);
         rig.listen(findAdNetwork(rig.host.networks(), row.provider)->eventName);
-        plugin->call("init", row.initArgs);
+        const AdNetwork& net = rig.host.simulatedAd(row.provider)->network();
+        plugin->call("init", wellKinded(net, "init", row.initArgs));
         rig.advance(500);
         if (!row.loadOp.empty()) {
-            plugin->call(row.loadOp, row.loadArgs);
+            plugin->call(row.loadOp, wellKinded(net, row.loadOp, row.loadArgs));
             rig.advance(500);
         }
-        plugin->call(row.showOp, row.showArgs);
+        plugin->call(row.showOp, wellKinded(net, row.showOp, row.showArgs));
         rig.advance(1500);
         EXPECT_THAT(rig.heard, ElementsAreArray(row.expected));
         EXPECT_FALSE(rig.host.simulatedAd(row.provider)->shownAd());
         for (const auto& call : rig.host.simulatedAd(row.provider)->calls())
-            EXPECT_TRUE(call.arityOk) << call.operation;
+            EXPECT_TRUE(call.argsOk) << call.operation;
     }
 }
 
@@ -377,7 +404,7 @@ TEST_F(PluginFixture, CallsAreRecordedWithTheirArguments) {
     sim->call("SetDebugMode", {true});
     sim->call("init", {std::string("app-1"), false, true});
     sim->call("set_test_devices", {std::vector<std::string>{"A1", "B2"}});
-    sim->call("load_interstitial", {std::string("pid"), true, kUnset, 1.5});
+    sim->call("load_interstitial", {std::string("pid"), true, kUnset, 1.5});  // a number for a flag
     sim->call("is_interstitial_loaded", {PluginCallback([](const Value&) {})});
     sim->call("load_video", texts({"pid"}));  // wrong arity: recorded and reported
     EXPECT_THAT(sim->callLog(), ElementsAre("SetDebugMode(true)", "init(\"app-1\", false, true)",
@@ -386,9 +413,64 @@ TEST_F(PluginFixture, CallsAreRecordedWithTheirArguments) {
                                             "is_interstitial_loaded(<callback>)", "load_video(\"pid\")"));
     EXPECT_TRUE(sim->debugMode());
     EXPECT_TRUE(sim->started());
-    EXPECT_TRUE(sim->calls()[4].arityOk);
-    EXPECT_FALSE(sim->calls()[5].arityOk);
-    EXPECT_TRUE(log.capturedContains("load_video takes 4 arguments, got 1"));
+    EXPECT_TRUE(sim->calls()[2].argsOk);
+    EXPECT_FALSE(sim->calls()[3].argsOk);
+    EXPECT_TRUE(sim->calls()[4].argsOk);
+    EXPECT_FALSE(sim->calls()[5].argsOk);
+    EXPECT_THAT(
+        sim->misuses(),
+        ElementsAre("plugin.tamiro.lib_ads.admob: load_interstitial(\"pid\", true, unset, 1.5): argument "
+                    "4 takes a boolean or nothing, got number",
+                    "plugin.tamiro.lib_ads.admob: load_video(\"pid\"): takes 4 arguments, got 1"));
+}
+
+// A real plugin rejects an argument of another kind than it takes; the simulated one reports it.
+TEST_F(PluginFixture, AnArgumentOfAnotherKindIsAMisuse) {
+    using V = std::vector<std::string>;
+    struct Case {
+        std::string provider, op;
+        PluginArgs args;
+        std::string misuse;  // the end of the report; empty: the call is taken
+    };
+    const PluginCallback cb = [](const Value&) {};
+    const std::vector<Case> cases = {
+        {"adcolony", "init", {std::string("app"), V{"z"}, false, false}, ""},
+        {"adcolony",
+         "init",
+         {std::string("app"), std::string("z"), false, false},
+         "argument 2 (sid) takes a table, got text"},
+        {"admob", "is_interstitial_loaded", {cb}, ""},
+        {"admob", "is_interstitial_loaded", {true}, "argument 1 takes a callback, got boolean"},
+        {"admob",
+         "load_interstitial",
+         {kUnset, false, kUnset, false},
+         "argument 1 (pid) takes a text, got nothing"},
+        {"admob",
+         "load_interstitial",
+         {std::string("u"), std::string("test"), kUnset, false},
+         "argument 2 takes a boolean or nothing, got text"},
+        {"inmobi", "init", {std::string("account"), false, 1.0}, ""},
+        {"inmobi", "init", {std::string("account"), false, true}, "argument 3 takes a number, got boolean"},
+        {"applovin", "load_interstitial", {}, ""},
+        {"applovin", "load_interstitial", {kUnset}, ""},
+        {"appodeal", "initialize", {cb, std::string("key"), false, true}, ""},
+        {"appodeal",
+         "initialize",
+         {std::string("key"), cb, false, true},
+         "argument 1 takes a callback, got text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.provider + " " + formatCall(c.op, c.args));
+        PluginRig rig;
+        SimAdPlugin* sim = rig.host.simulatedAd(c.provider);
+        sim->call(c.op, c.args);
+        if (c.misuse.empty()) {
+            EXPECT_THAT(sim->misuses(), IsEmpty());
+        } else {
+            ASSERT_EQ(sim->misuses().size(), 1u);
+            EXPECT_THAT(sim->misuses()[0], ::testing::EndsWith(c.misuse));
+        }
+    }
 }
 
 TEST_F(PluginFixture, NumbersAreKeptForTheirGetter) {
