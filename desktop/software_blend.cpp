@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace desktop {
 
@@ -25,6 +26,17 @@ inline uint32_t div255(uint32_t x) {
 inline uint32_t channelOf(uint32_t pixel, int shift) {
     return (pixel >> shift) & 0xffu;
 }
+
+inline uint32_t swapRedBlue(uint32_t p) {
+    return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+}
+
+// An ABGR image's pixels in ARGB, to be blended by the loops below.
+WENDLOW_BLEND_LOOP void toArgbRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = swapRedBlue(src[i]);
+}
+
+constexpr int kChunk = 256;  // pixels put in order on the stack at a time
 
 // Source over: the modulated colour weighted by the modulated alpha, the target by what the alpha leaves.
 WENDLOW_BLEND_LOOP void normalRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
@@ -119,11 +131,21 @@ std::optional<SoftwareBlend> softwareBlendFor(SDL_BlendMode mode) {
     }
 }
 
-std::optional<UprightCopy> uprightCopyOf(const SDL_Vertex (&v)[4], int textureWidth, int textureHeight) {
+namespace {
+
+bool oneColour(const SDL_Vertex (&v)[4]) {
     const SDL_Color c = v[0].color;
     for (const SDL_Vertex& corner : v)
         if (corner.color.r != c.r || corner.color.g != c.g || corner.color.b != c.b || corner.color.a != c.a)
-            return std::nullopt;
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<RectCopy> rectCopyOf(const SDL_Vertex (&v)[4], int textureWidth, int textureHeight) {
+    if (!oneColour(v)) return std::nullopt;
+    const SDL_Color c = v[0].color;
     // Exactly upright, with the first corner the top-left one (not mirrored), as SDL tells a rectangle.
     const SDL_FPoint tl = v[0].position, br = v[2].position;
     if (v[1].position.y != tl.y || v[1].position.x != br.x || v[3].position.x != tl.x ||
@@ -143,9 +165,113 @@ std::optional<UprightCopy> uprightCopyOf(const SDL_Vertex (&v)[4], int textureWi
     const float w = br.x - tl.x, h = br.y - tl.y;
     // Far outside the int range the cut is not defined; such copies show nothing anyway.
     if (!(std::fabs(tl.x) < 1e9f && std::fabs(tl.y) < 1e9f && w < 1e9f && h < 1e9f)) return std::nullopt;
-    if (static_cast<int>(w) != source.w || static_cast<int>(h) != source.h) return std::nullopt;  // scaled
-    return UprightCopy{source, SDL_Point{static_cast<int>(tl.x), static_cast<int>(tl.y)},
-                       Modulation{c.r, c.g, c.b, c.a}};
+    return RectCopy{
+        source,
+        SDL_Rect{static_cast<int>(tl.x), static_cast<int>(tl.y), static_cast<int>(w), static_cast<int>(h)},
+        Modulation{c.r, c.g, c.b, c.a}};
+}
+
+std::optional<UprightCopy> uprightCopyOf(const SDL_Vertex (&v)[4], int textureWidth, int textureHeight) {
+    std::optional<RectCopy> copy = rectCopyOf(v, textureWidth, textureHeight);
+    if (!copy || copy->scaled()) return std::nullopt;
+    return UprightCopy{copy->source, SDL_Point{copy->target.x, copy->target.y}, copy->modulation};
+}
+
+bool stretchable(const RectCopy& copy) {
+    constexpr int kMost = 0xffff;
+    return copy.target.w > 0 && copy.target.h > 0 && copy.source.w <= kMost && copy.source.h <= kMost &&
+           copy.target.w <= kMost && copy.target.h <= kMost;
+}
+
+bool stretchedWhole(const RectCopy& copy, const SDL_Rect& clip, int targetWidth, int targetHeight) {
+    const SDL_Rect& t = copy.target;
+    const bool insideTarget = t.x >= 0 && t.y >= 0 && t.x + t.w <= targetWidth && t.y + t.h <= targetHeight;
+    const bool insideClip =
+        t.x >= clip.x && t.y >= clip.y && t.x + t.w <= clip.x + clip.w && t.y + t.h <= clip.y + clip.h;
+    return !insideTarget || insideClip;
+}
+
+namespace {
+
+// SDL's stretch in 16.16 fixed point along one axis: where the first target pixel samples, the step per
+// pixel, and how many pixels at each end sample the edge of the source alone.
+struct StretchAxis {
+    int64_t start = 0;
+    int step = 0;
+    int leftPad = 0, rightPad = 0;
+};
+
+constexpr int kWeightBits = 7, kWeightOne = 1 << kWeightBits;
+
+StretchAxis stretchAxis(int sourceCount, int targetCount) {
+    StretchAxis a;
+    a.step =
+        static_cast<int>((static_cast<uint32_t>(sourceCount) << 16) / static_cast<uint32_t>(targetCount));
+    // The first pixel's centre, rounded as SDL rounds it, back to the pixel origin.
+    a.start = ((static_cast<int64_t>(a.step) * 0x8000 + 0x8000) >> 16) - 0x8000;
+    int64_t sum = a.start;
+    for (int i = 0; i < targetCount; ++i, sum += a.step) {
+        if (sum < 0)
+            ++a.leftPad;
+        else if (static_cast<int>(static_cast<uint32_t>(sum) >> 16) > sourceCount - 2)
+            ++a.rightPad;
+    }
+    return a;
+}
+
+inline int indexOf(int64_t fixed) {
+    return static_cast<int>(static_cast<uint32_t>(fixed) >> 16);
+}
+
+inline uint32_t weightOf(int64_t fixed) {
+    return static_cast<uint32_t>(fixed >> (16 - kWeightBits)) & (kWeightOne - 1);
+}
+
+}  // namespace
+
+void stretchBilinear(const ArgbView& image, const SDL_Rect& source, int width, int height, uint32_t* out) {
+    const StretchAxis ax = stretchAxis(source.w, width), ay = stretchAxis(source.h, height);
+    const uint32_t* origin = image.pixels + static_cast<ptrdiff_t>(source.y) * image.pitch + source.x;
+    auto texel = [&](const uint32_t* row, int x) { return row[std::clamp(x, 0, source.w - 1)]; };
+    int64_t fy = ay.start;
+    for (int y = 0; y < height; ++y, fy += ay.step) {
+        const bool padded = y < ay.leftPad || y > height - 1 - ay.rightPad;
+        const int top = padded ? (y < ay.leftPad ? 0 : source.h - 1) : indexOf(fy);
+        const uint32_t below = padded ? 0 : weightOf(fy), above = kWeightOne - below;
+        const uint32_t* row0 = origin + static_cast<ptrdiff_t>(top) * image.pitch;
+        const uint32_t* row1 = padded ? row0 : row0 + image.pitch;
+        int64_t fx = ax.start;
+        for (int x = 0; x < width; ++x, fx += ax.step) {
+            int left;
+            uint32_t right;  // the weight of the pixel right of `left`
+            if (x < ax.leftPad)
+                left = 0, right = 0;
+            else if (x > width - 1 - ax.rightPad)
+                left = source.w - 2, right = kWeightOne;
+            else
+                left = indexOf(fx), right = weightOf(fx);
+            const uint32_t p00 = texel(row0, left), p01 = texel(row0, left + 1);
+            const uint32_t p10 = texel(row1, left), p11 = texel(row1, left + 1);
+            uint32_t pixel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const uint32_t l = channelOf(p00, shift) * above + channelOf(p10, shift) * below;
+                const uint32_t r = channelOf(p01, shift) * above + channelOf(p11, shift) * below;
+                pixel |= ((l * (kWeightOne - right) + r * right) >> (2 * kWeightBits)) << shift;
+            }
+            out[static_cast<ptrdiff_t>(y) * width + x] = pixel;
+        }
+    }
+}
+
+std::optional<ChannelOrder> channelOrderOf(Uint32 format) {
+    switch (format) {
+        case SDL_PIXELFORMAT_ARGB8888:
+            return ChannelOrder::Argb;
+        case SDL_PIXELFORMAT_ABGR8888:
+            return ChannelOrder::Abgr;
+        default:
+            return std::nullopt;
+    }
 }
 
 std::optional<PlainBlendRule> plainBlendRuleFor(Uint32 textureFormat) {
@@ -187,7 +313,189 @@ void blendCopy(const ArgbView& image, const UprightCopy& copy, SoftwareBlend mod
                : modulated                         ? normalRow
                : rule == PlainBlendRule::SameOrder ? plainRow
                                                    : plainReorderedRow;
-    for (int y = y0; y < y1; ++y, src += image.pitch, dst += target.pitch) row(src, dst, n, copy.modulation);
+    if (image.order == ChannelOrder::Argb) {
+        for (int y = y0; y < y1; ++y, src += image.pitch, dst += target.pitch) row(src, dst, n, m);
+        return;
+    }
+    uint32_t argb[kChunk];
+    for (int y = y0; y < y1; ++y, src += image.pitch, dst += target.pitch)
+        for (int at = 0; at < n; at += kChunk) {
+            const int k = std::min(kChunk, n - at);
+            toArgbRow(src + at, argb, k);
+            row(argb, dst + at, k, m);
+        }
+}
+
+}  // namespace desktop
+
+namespace desktop {
+
+namespace {
+
+// SDL keeps triangle corners in half pixels; corners this near the target keep its int products exact.
+constexpr float kNearTarget = 8000;
+constexpr int kFixedBits = 1;
+
+struct Fixed {
+    int x, y;
+};
+
+int cross(Fixed a, Fixed b, int cx, int cy) {
+    return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x);
+}
+
+// The top-left rule: pixels on an edge belong to the triangle only on its top or left edges.
+bool topLeft(Fixed a, Fixed b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+int64_t floorDiv(int64_t n, int64_t d) {
+    int64_t q = n / d;
+    return q * d > n ? q - 1 : q;
+}
+
+// Walks a texture coordinate (n / area rounded down) along a row one pixel at a time without dividing.
+struct Stepper {
+    int64_t q = 0, r = 0, dq = 0, dr = 0, area = 1;
+    Stepper(int64_t start, int64_t step, int64_t a) : area(a) {
+        q = floorDiv(start, a), r = start - q * a;
+        dq = floorDiv(step, a), dr = step - dq * a;
+    }
+    void next() {
+        q += dq, r += dr;
+        if (r >= area) r -= area, ++q;
+    }
+};
+
+using RowBlend = void (*)(const uint32_t*, uint32_t*, int, Modulation);
+
+// One textured triangle as SDL's software renderer rasterises it: pixel centres tested against the edges
+// in half pixels, the texel nearest below the interpolated texture coordinate.
+void blendTriangle(const ArgbView& image, SDL_Point s0, SDL_Point s1, SDL_Point s2, Fixed d0, Fixed d1,
+                   Fixed d2, RowBlend row, Modulation m, const ArgbView& target, const SDL_Rect& clip) {
+    int area = cross(d0, d1, d2.x, d2.y);
+    if (area == 0) return;
+    // The box of the corners, cut to the target and the clip.
+    const int minX = std::min({d0.x, d1.x, d2.x}), maxX = std::max({d0.x, d1.x, d2.x});
+    const int minY = std::min({d0.y, d1.y, d2.y}), maxY = std::max({d0.y, d1.y, d2.y});
+    int x0 = minX >> kFixedBits, y0 = minY >> kFixedBits;
+    int x1 = x0 + ((maxX - minX) >> kFixedBits), y1 = y0 + ((maxY - minY) >> kFixedBits);
+    x0 = std::max({x0, 0, clip.x}), y0 = std::max({y0, 0, clip.y});
+    x1 = std::min({x1, target.width, clip.x + clip.w}), y1 = std::min({y1, target.height, clip.y + clip.h});
+    if (x1 <= x0 || y1 <= y0) return;
+    // The texture coordinates run up to their largest value included, so that one comes in by a pixel.
+    {
+        const int maxSx = std::max({s0.x, s1.x, s2.x}), maxSy = std::max({s0.y, s1.y, s2.y});
+        const bool wide = maxSx > std::min({s0.x, s1.x, s2.x}), tall = maxSy > std::min({s0.y, s1.y, s2.y});
+        for (SDL_Point* s : {&s0, &s1, &s2}) {
+            if (wide && s->x == maxSx) --s->x;
+            if (tall && s->y == maxSy) --s->y;
+        }
+    }
+    const bool clockwise = area > 0;
+    const int sign = clockwise ? 1 : -1;
+    area = std::abs(area);
+    const int stepX0 = sign * ((d1.y - d2.y) << kFixedBits), stepX1 = sign * ((d2.y - d0.y) << kFixedBits),
+              stepX2 = sign * ((d0.y - d1.y) << kFixedBits);
+    const int stepY0 = sign * ((d2.x - d1.x) << kFixedBits), stepY1 = sign * ((d0.x - d2.x) << kFixedBits),
+              stepY2 = sign * ((d1.x - d0.x) << kFixedBits);
+    const int px = (x0 << kFixedBits) + 1, py = (y0 << kFixedBits) + 1;  // the first pixel's centre
+    int row0 = sign * cross(d1, d2, px, py), row1 = sign * cross(d2, d0, px, py),
+        row2 = sign * cross(d0, d1, px, py);
+    const int bias0 = topLeft(d1, d2, clockwise) ? 0 : -1, bias1 = topLeft(d2, d0, clockwise) ? 0 : -1,
+              bias2 = topLeft(d0, d1, clockwise) ? 0 : -1;
+    const int64_t a = area;
+    const int64_t su0 = s0.x - s2.x, su1 = s1.x - s2.x, sv0 = s0.y - s2.y, sv1 = s1.y - s2.y;
+    const int64_t stepU = stepX0 * su0 + stepX1 * su1, stepV = stepX0 * sv0 + stepX1 * sv1;
+    const int width = x1 - x0;
+    const bool swap = image.order == ChannelOrder::Abgr;
+    uint32_t texels[kChunk];
+    const int lastX = image.width - 1, lastY = image.height - 1;
+    uint32_t* line = target.pixels + static_cast<ptrdiff_t>(y0) * target.pitch + x0;
+    for (int y = y0; y < y1; ++y, line += target.pitch, row0 += stepY0, row1 += stepY1, row2 += stepY2) {
+        // The pixels inside: one run, the triangle being convex.
+        int w0 = row0, w1 = row1, w2 = row2, x = 0;
+        while (x < width && !(w0 + bias0 >= 0 && w1 + bias1 >= 0 && w2 + bias2 >= 0))
+            ++x, w0 += stepX0, w1 += stepX1, w2 += stepX2;
+        if (x == width) continue;
+        const int first = x;
+        const int64_t u0 = w0 * su0 + w1 * su1 + s2.x * a, v0 = w0 * sv0 + w1 * sv1 + s2.y * a;
+        while (x < width && w0 + bias0 >= 0 && w1 + bias1 >= 0 && w2 + bias2 >= 0)
+            ++x, w0 += stepX0, w1 += stepX1, w2 += stepX2;
+        Stepper u(u0, stepU, a), v(v0, stepV, a);
+        for (int at = first; at < x; at += kChunk) {
+            const int n = std::min(kChunk, x - at);
+            for (int i = 0; i < n; ++i, u.next(), v.next()) {
+                const int tx = std::clamp(static_cast<int>(u.q), 0, lastX);
+                const int ty = std::clamp(static_cast<int>(v.q), 0, lastY);
+                const uint32_t p = image.pixels[static_cast<ptrdiff_t>(ty) * image.pitch + tx];
+                texels[i] = swap ? swapRedBlue(p) : p;
+            }
+            row(texels, line + at, n, m);
+        }
+    }
+}
+
+// SDL's own test of two triangles (0-1-2, then 0-2-3) for a rectangle: the top-left and bottom-right of the
+// second by its comparisons, and each remaining corner of either triangle level with one and plumb with the
+// other.
+bool sdlSeesRectangle(const SDL_Vertex (&v)[4]) {
+    auto x = [&](int i) { return v[i].position.x; };
+    auto y = [&](int i) { return v[i].position.y; };
+    const int k0 = 0, k1 = 2, k2 = 3;
+    int a, b;
+    if (x(k0) <= x(k1) && y(k0) <= y(k1))
+        a = x(k0) <= x(k2) && y(k0) <= y(k2) ? k0 : k2;
+    else
+        a = x(k1) <= x(k2) && y(k1) <= y(k2) ? k1 : k2;
+    if (x(k0) >= x(k1) && y(k0) >= y(k1))
+        b = x(k0) >= x(k2) && y(k0) >= y(k2) ? k0 : k2;
+    else
+        b = x(k1) >= x(k2) && y(k1) >= y(k2) ? k1 : k2;
+    auto other = [&](std::initializer_list<int> corners) {
+        for (int k : corners)
+            if (k != a && k != b) return k;
+        return *(corners.end() - 1);
+    };
+    auto rectangular = [&](int c) {
+        return (x(a) == x(c) && y(b) == y(c)) || (y(a) == y(c) && x(b) == x(c));
+    };
+    return rectangular(other({k0, k1, k2})) && rectangular(other({0, 1, 2}));
+}
+
+}  // namespace
+
+bool drawnAsTriangles(const SDL_Vertex (&v)[4]) {
+    if (!oneColour(v)) return false;
+    for (const SDL_Vertex& corner : v) {
+        if (!(std::fabs(corner.position.x) < kNearTarget && std::fabs(corner.position.y) < kNearTarget))
+            return false;
+        if (!(corner.tex_coord.x >= 0 && corner.tex_coord.x <= 1 && corner.tex_coord.y >= 0 &&
+              corner.tex_coord.y <= 1))
+            return false;
+    }
+    return !sdlSeesRectangle(v);
+}
+
+void blendTriangles(const ArgbView& image, const SDL_Vertex (&v)[4], SoftwareBlend mode,
+                    const ArgbView& target, const SDL_Rect& clip) {
+    const SDL_Color c = v[0].color;
+    const Modulation m{c.r, c.g, c.b, c.a};
+    // Each pixel blended as SDL's slow blitter does, modulated or not: the rule of the modulated loops.
+    RowBlend row = mode == SoftwareBlend::Add        ? addRow
+                   : mode == SoftwareBlend::Multiply ? multiplyRow
+                                                     : normalRow;
+    const float tw = static_cast<float>(image.width), th = static_cast<float>(image.height);
+    SDL_Point s[4];
+    Fixed d[4];
+    for (int i = 0; i < 4; ++i) {
+        s[i] = SDL_Point{static_cast<int>(v[i].tex_coord.x * tw), static_cast<int>(v[i].tex_coord.y * th)};
+        d[i] = Fixed{static_cast<int>(v[i].position.x) << kFixedBits, static_cast<int>(v[i].position.y)
+                                                                          << kFixedBits};
+    }
+    blendTriangle(image, s[0], s[1], s[2], d[0], d[1], d[2], row, m, target, clip);
+    blendTriangle(image, s[0], s[2], s[3], d[0], d[2], d[3], row, m, target, clip);
 }
 
 }  // namespace desktop
