@@ -185,11 +185,10 @@ struct Renderer::Impl {
             const StretchedImage* s = textures.stretched(image, copy->source, copy->target.w, copy->target.h);
             if (!s) return false;
             batch.finishSdlDrawing();
-            blendCopy(
-                ArgbView{const_cast<uint32_t*>(s->pixels.data()), s->width, s->height, s->width, *order},
-                UprightCopy{SDL_Rect{0, 0, s->width, s->height}, SDL_Point{copy->target.x, copy->target.y},
-                            copy->modulation},
-                *mode, *rule, target, clip);
+            blendCopy(ArgbView{const_cast<uint32_t*>(s->pixels.data()), s->width, s->height, s->width},
+                      UprightCopy{SDL_Rect{0, 0, s->width, s->height},
+                                  SDL_Point{copy->target.x, copy->target.y}, copy->modulation},
+                      *mode, *rule, target, clip);
         } else if (drawnAsTriangles(corners)) {
             batch.finishSdlDrawing();
             blendTriangles(source, corners, *mode, target, clip);

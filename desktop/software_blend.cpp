@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace desktop {
 
@@ -229,36 +230,59 @@ inline uint32_t weightOf(int64_t fixed) {
 
 }  // namespace
 
+// Each channel of two pixels weighted by `w0` and `w1` (of kWeightOne each), kept unshifted: four 16-bit
+// lanes of a 64-bit word.
+inline uint64_t spread(uint32_t p) {
+    uint64_t v = p;
+    v = (v | (v << 16)) & 0x0000ffff0000ffffull;
+    return (v | (v << 8)) & 0x00ff00ff00ff00ffull;
+}
+
 void stretchBilinear(const ArgbView& image, const SDL_Rect& source, int width, int height, uint32_t* out) {
     const StretchAxis ax = stretchAxis(source.w, width), ay = stretchAxis(source.h, height);
     const uint32_t* origin = image.pixels + static_cast<ptrdiff_t>(source.y) * image.pitch + source.x;
-    auto texel = [&](const uint32_t* row, int x) { return row[std::clamp(x, 0, source.w - 1)]; };
+    // Per target column: the two source columns (kept inside the source where their weight is nought) and
+    // the right one's weight.
+    struct Column {
+        int left, right;
+        uint32_t weight;
+    };
+    std::vector<Column> columns(static_cast<size_t>(width));
+    int64_t fx = ax.start;
+    for (int x = 0; x < width; ++x, fx += ax.step) {
+        int left;
+        uint32_t weight;
+        if (x < ax.leftPad)
+            left = 0, weight = 0;
+        else if (x > width - 1 - ax.rightPad)
+            left = source.w - 2, weight = kWeightOne;
+        else
+            left = indexOf(fx), weight = weightOf(fx);
+        columns[static_cast<size_t>(x)] = {std::clamp(left, 0, source.w - 1),
+                                           std::clamp(left + 1, 0, source.w - 1), weight};
+    }
+    const bool swap = image.order == ChannelOrder::Abgr;
     int64_t fy = ay.start;
     for (int y = 0; y < height; ++y, fy += ay.step) {
         const bool padded = y < ay.leftPad || y > height - 1 - ay.rightPad;
         const int top = padded ? (y < ay.leftPad ? 0 : source.h - 1) : indexOf(fy);
-        const uint32_t below = padded ? 0 : weightOf(fy), above = kWeightOne - below;
+        const uint64_t below = padded ? 0 : weightOf(fy), above = kWeightOne - below;
         const uint32_t* row0 = origin + static_cast<ptrdiff_t>(top) * image.pitch;
         const uint32_t* row1 = padded ? row0 : row0 + image.pitch;
-        int64_t fx = ax.start;
-        for (int x = 0; x < width; ++x, fx += ax.step) {
-            int left;
-            uint32_t right;  // the weight of the pixel right of `left`
-            if (x < ax.leftPad)
-                left = 0, right = 0;
-            else if (x > width - 1 - ax.rightPad)
-                left = source.w - 2, right = kWeightOne;
-            else
-                left = indexOf(fx), right = weightOf(fx);
-            const uint32_t p00 = texel(row0, left), p01 = texel(row0, left + 1);
-            const uint32_t p10 = texel(row1, left), p11 = texel(row1, left + 1);
+        uint32_t* line = out + static_cast<ptrdiff_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const Column& c = columns[static_cast<size_t>(x)];
+            // Down first, each channel to 15 bits in its lane; then across, each lane widened to 32 bits.
+            const uint64_t l = spread(row0[c.left]) * above + spread(row1[c.left]) * below;
+            const uint64_t r = spread(row0[c.right]) * above + spread(row1[c.right]) * below;
+            const uint32_t wr = c.weight, wl = kWeightOne - wr;
             uint32_t pixel = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                const uint32_t l = channelOf(p00, shift) * above + channelOf(p10, shift) * below;
-                const uint32_t r = channelOf(p01, shift) * above + channelOf(p11, shift) * below;
-                pixel |= ((l * (kWeightOne - right) + r * right) >> (2 * kWeightBits)) << shift;
+            for (int lane = 0; lane < 4; ++lane) {
+                const uint32_t a = static_cast<uint32_t>(l >> (16 * lane)) & 0xffffu;
+                const uint32_t b = static_cast<uint32_t>(r >> (16 * lane)) & 0xffffu;
+                pixel |= ((a * wl + b * wr) >> (2 * kWeightBits)) << (8 * lane);
             }
-            out[static_cast<ptrdiff_t>(y) * width + x] = pixel;
+            line[x] = swap ? swapRedBlue(pixel) : pixel;
         }
     }
 }
@@ -364,9 +388,26 @@ struct Stepper {
     }
     void next() {
         q += dq, r += dr;
-        if (r >= area) r -= area, ++q;
+        const int64_t carry = r >= area;  // without a branch: it goes either way at random
+        r -= carry * area, q += carry;
     }
 };
+
+// The first x >= 0 from which c + x * step >= 0 holds, and the end (one past the last) up to `count`:
+// one edge's part of a row.
+void edgeSpan(int64_t c, int64_t step, int count, int& first, int& end) {
+    if (step == 0) {
+        if (c < 0) end = 0;
+        return;
+    }
+    if (step > 0) {
+        const int64_t from = c >= 0 ? 0 : (-c + step - 1) / step;
+        first = static_cast<int>(std::max<int64_t>(first, std::min<int64_t>(from, count)));
+    } else {
+        const int64_t last = c < 0 ? -1 : c / -step;
+        end = static_cast<int>(std::min<int64_t>(end, last + 1));
+    }
+}
 
 using RowBlend = void (*)(const uint32_t*, uint32_t*, int, Modulation);
 
@@ -391,6 +432,10 @@ void blendTriangle(const ArgbView& image, SDL_Point s0, SDL_Point s1, SDL_Point 
         for (SDL_Point* s : {&s0, &s1, &s2}) {
             if (wide && s->x == maxSx) --s->x;
             if (tall && s->y == maxSy) --s->y;
+            // Inside the image: every pixel's coordinate lies between the corners' (SDL reads past the
+            // edge where all three sit on it).
+            s->x = std::clamp(s->x, 0, image.width - 1);
+            s->y = std::clamp(s->y, 0, image.height - 1);
         }
     }
     const bool clockwise = area > 0;
@@ -411,25 +456,23 @@ void blendTriangle(const ArgbView& image, SDL_Point s0, SDL_Point s1, SDL_Point 
     const int width = x1 - x0;
     const bool swap = image.order == ChannelOrder::Abgr;
     uint32_t texels[kChunk];
-    const int lastX = image.width - 1, lastY = image.height - 1;
     uint32_t* line = target.pixels + static_cast<ptrdiff_t>(y0) * target.pitch + x0;
     for (int y = y0; y < y1; ++y, line += target.pitch, row0 += stepY0, row1 += stepY1, row2 += stepY2) {
-        // The pixels inside: one run, the triangle being convex.
-        int w0 = row0, w1 = row1, w2 = row2, x = 0;
-        while (x < width && !(w0 + bias0 >= 0 && w1 + bias1 >= 0 && w2 + bias2 >= 0))
-            ++x, w0 += stepX0, w1 += stepX1, w2 += stepX2;
-        if (x == width) continue;
-        const int first = x;
+        // The pixels inside: one run, the triangle being convex, where every edge's weight with its bias is
+        // at least nought.
+        int first = 0, end = width;
+        edgeSpan(int64_t{row0} + bias0, stepX0, width, first, end);
+        edgeSpan(int64_t{row1} + bias1, stepX1, width, first, end);
+        edgeSpan(int64_t{row2} + bias2, stepX2, width, first, end);
+        if (first >= end) continue;
+        const int64_t w0 = row0 + int64_t{first} * stepX0, w1 = row1 + int64_t{first} * stepX1;
         const int64_t u0 = w0 * su0 + w1 * su1 + s2.x * a, v0 = w0 * sv0 + w1 * sv1 + s2.y * a;
-        while (x < width && w0 + bias0 >= 0 && w1 + bias1 >= 0 && w2 + bias2 >= 0)
-            ++x, w0 += stepX0, w1 += stepX1, w2 += stepX2;
+        const int x = end;
         Stepper u(u0, stepU, a), v(v0, stepV, a);
         for (int at = first; at < x; at += kChunk) {
             const int n = std::min(kChunk, x - at);
             for (int i = 0; i < n; ++i, u.next(), v.next()) {
-                const int tx = std::clamp(static_cast<int>(u.q), 0, lastX);
-                const int ty = std::clamp(static_cast<int>(v.q), 0, lastY);
-                const uint32_t p = image.pixels[static_cast<ptrdiff_t>(ty) * image.pitch + tx];
+                const uint32_t p = image.pixels[static_cast<ptrdiff_t>(v.q) * image.pitch + u.q];
                 texels[i] = swap ? swapRedBlue(p) : p;
             }
             row(texels, line + at, n, m);

@@ -72,7 +72,8 @@ bool stretchable(const RectCopy& copy);
 bool stretchedWhole(const RectCopy& copy, const SDL_Rect& clip, int targetWidth, int targetHeight);
 
 // SDL's bilinear stretch (its SSE2 arithmetic: weights of 7 bits, both passes kept at 14 bits before the
-// one shift) of `source` of `image` to width x height pixels, rows `width` apart, channel order kept.
+// one shift) of `source` of `image` to width x height pixels, rows `width` apart, in ARGB order (each channel
+// stretched alone, so the order is free).
 void stretchBilinear(const ArgbView& image, const SDL_Rect& source, int width, int height, uint32_t* out);
 
 // Blends `copy.source` of `image` onto `target` at `copy.position`, cut to `clip` (target pixels).

@@ -152,13 +152,27 @@ const StretchedImage* TextureCache::stretched(const ImageTexture& image, const S
     if (bytes > budgetBytes_ / 4) return nullptr;
     ImagePixels pixels(image);
     if (!pixels) return nullptr;
+    // A copy whose size changes frame by frame (a squash, a blink) takes over the stretch of its rectangle
+    // that this frame has not drawn, rather than piling up one stretch per size.
     StretchedImage s;
+    for (auto it =
+             stretched_.lower_bound(StretchKey{&image, from.x, from.y, from.w, from.h, INT_MIN, INT_MIN});
+         it != stretched_.end() && it->first.image == &image && it->first.x == from.x &&
+         it->first.y == from.y && it->first.w == from.w && it->first.h == from.h;
+         ++it)
+        if (it->second.lastDrawn < frame_) {
+            heldBytes_ -= bytesOf(it->second);
+            s = std::move(it->second);
+            stretched_.erase(it);
+            break;
+        }
     s.width = width;
     s.height = height;
     s.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     s.lastDrawn = frame_;
-    stretchBilinear(ArgbView{pixels.pixels(), image.width, image.height, pixels.pitch()}, from, width, height,
-                    s.pixels.data());
+    stretchBilinear(
+        ArgbView{pixels.pixels(), image.width, image.height, pixels.pitch(), *channelOrderOf(image.format)},
+        from, width, height, s.pixels.data());
     heldBytes_ += bytes;
     return &stretched_.emplace(key, std::move(s)).first->second;
 }

@@ -51,7 +51,7 @@ class ImagePixels {
 // An image's rectangle stretched to a drawn size as SDL stretches it, kept while it is drawn so that a
 // scaled copy drawn frame after frame is stretched once.
 struct StretchedImage {
-    std::vector<uint32_t> pixels;  // width x height, in the image's channel order
+    std::vector<uint32_t> pixels;  // width x height, ARGB
     int width = 0, height = 0;
     long long lastDrawn = 0;
 };
