@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <tuple>
 #include <vector>
 
 namespace desktop {
@@ -389,44 +390,59 @@ struct Stepper {
     void next() {
         q += dq, r += dr;
         const int64_t carry = r >= area;  // without a branch: it goes either way at random
-        r -= carry * area, q += carry;
+        r -= area & -carry, q += carry;
     }
 };
 
-// The first x >= 0 from which c + x * step >= 0 holds, and the end (one past the last) up to `count`:
-// one edge's part of a row.
-void edgeSpan(int64_t c, int64_t step, int count, int& first, int& end) {
-    if (step == 0) {
-        if (c < 0) end = 0;
-        return;
+// Where along each row one edge's weight with its bias, c + x * stepX, stays at least nought, walked down
+// the rows (c grows by stepY a row) without dividing: from a first x on when stepX > 0, up to an end when
+// stepX < 0, everywhere or nowhere when it is nought.
+struct EdgeWalk {
+    int64_t c = 0, stepY = 0, stepX = 0;
+    Stepper bound{0, 0, 1};  // floor(c / |stepX|)
+    EdgeWalk() = default;
+    EdgeWalk(int64_t c0, int64_t dy, int64_t dx)
+        : c(c0), stepY(dy), stepX(dx), bound(c0, dy, dx == 0 ? 1 : (dx > 0 ? dx : -dx)) {}
+    void clip(int& first, int& end) const {
+        if (stepX == 0) {
+            if (c < 0) end = 0;
+        } else if (stepX > 0) {
+            first = static_cast<int>(std::max<int64_t>(first, -bound.q));
+        } else {
+            end = static_cast<int>(std::min<int64_t>(end, bound.q + 1));
+        }
     }
-    if (step > 0) {
-        const int64_t from = c >= 0 ? 0 : (-c + step - 1) / step;
-        first = static_cast<int>(std::max<int64_t>(first, std::min<int64_t>(from, count)));
-    } else {
-        const int64_t last = c < 0 ? -1 : c / -step;
-        end = static_cast<int>(std::min<int64_t>(end, last + 1));
-    }
-}
+    void next() { c += stepY, bound.next(); }
+};
 
 using RowBlend = void (*)(const uint32_t*, uint32_t*, int, Modulation);
 
 // One textured triangle as SDL's software renderer rasterises it: pixel centres tested against the edges
-// in half pixels, the texel nearest below the interpolated texture coordinate.
-void blendTriangle(const ArgbView& image, SDL_Point s0, SDL_Point s1, SDL_Point s2, Fixed d0, Fixed d1,
-                   Fixed d2, RowBlend row, Modulation m, const ArgbView& target, const SDL_Rect& clip) {
-    int area = cross(d0, d1, d2.x, d2.y);
-    if (area == 0) return;
-    // The box of the corners, cut to the target and the clip.
-    const int minX = std::min({d0.x, d1.x, d2.x}), maxX = std::max({d0.x, d1.x, d2.x});
-    const int minY = std::min({d0.y, d1.y, d2.y}), maxY = std::max({d0.y, d1.y, d2.y});
-    int x0 = minX >> kFixedBits, y0 = minY >> kFixedBits;
-    int x1 = x0 + ((maxX - minX) >> kFixedBits), y1 = y0 + ((maxY - minY) >> kFixedBits);
-    x0 = std::max({x0, 0, clip.x}), y0 = std::max({y0, 0, clip.y});
-    x1 = std::min({x1, target.width, clip.x + clip.w}), y1 = std::min({y1, target.height, clip.y + clip.h});
-    if (x1 <= x0 || y1 <= y0) return;
-    // The texture coordinates run up to their largest value included, so that one comes in by a pixel.
-    {
+// in half pixels, the texel nearest below the interpolated texture coordinate. Walked a row at a time, top
+// down, so that the two triangles of a quad, which share no pixel, blend each row's pixels in one run.
+// A row's texels: kept from call to call, as long as the longest row yet.
+std::vector<uint32_t>& scratch() {
+    thread_local std::vector<uint32_t> texels;
+    return texels;
+}
+
+class TriangleWalk {
+  public:
+    TriangleWalk(const ArgbView& image, SDL_Point s0, SDL_Point s1, SDL_Point s2, Fixed d0, Fixed d1,
+                 Fixed d2, const ArgbView& target, const SDL_Rect& clip)
+        : image_(image) {
+        int area = cross(d0, d1, d2.x, d2.y);
+        if (area == 0) return;
+        // The box of the corners, cut to the target and the clip.
+        const int minX = std::min({d0.x, d1.x, d2.x}), maxX = std::max({d0.x, d1.x, d2.x});
+        const int minY = std::min({d0.y, d1.y, d2.y}), maxY = std::max({d0.y, d1.y, d2.y});
+        int x0 = minX >> kFixedBits, y0 = minY >> kFixedBits;
+        int x1 = x0 + ((maxX - minX) >> kFixedBits), y1 = y0 + ((maxY - minY) >> kFixedBits);
+        x0 = std::max({x0, 0, clip.x}), y0 = std::max({y0, 0, clip.y});
+        x1 = std::min({x1, target.width, clip.x + clip.w}),
+        y1 = std::min({y1, target.height, clip.y + clip.h});
+        if (x1 <= x0 || y1 <= y0) return;
+        // The texture coordinates run up to their largest value included, so that one comes in by a pixel.
         const int maxSx = std::max({s0.x, s1.x, s2.x}), maxSy = std::max({s0.y, s1.y, s2.y});
         const bool wide = maxSx > std::min({s0.x, s1.x, s2.x}), tall = maxSy > std::min({s0.y, s1.y, s2.y});
         for (SDL_Point* s : {&s0, &s1, &s2}) {
@@ -437,48 +453,72 @@ void blendTriangle(const ArgbView& image, SDL_Point s0, SDL_Point s1, SDL_Point 
             s->x = std::clamp(s->x, 0, image.width - 1);
             s->y = std::clamp(s->y, 0, image.height - 1);
         }
+        const bool clockwise = area > 0;
+        const int sign = clockwise ? 1 : -1;
+        area = std::abs(area);
+        stepX0_ = sign * ((d1.y - d2.y) << kFixedBits), stepX1_ = sign * ((d2.y - d0.y) << kFixedBits);
+        const int stepX2 = sign * ((d0.y - d1.y) << kFixedBits);
+        stepY0_ = sign * ((d2.x - d1.x) << kFixedBits), stepY1_ = sign * ((d0.x - d2.x) << kFixedBits);
+        const int stepY2 = sign * ((d1.x - d0.x) << kFixedBits);
+        const int px = (x0 << kFixedBits) + 1, py = (y0 << kFixedBits) + 1;  // the first pixel's centre
+        row0_ = sign * cross(d1, d2, px, py), row1_ = sign * cross(d2, d0, px, py);
+        const int row2 = sign * cross(d0, d1, px, py);
+        const int bias0 = topLeft(d1, d2, clockwise) ? 0 : -1, bias1 = topLeft(d2, d0, clockwise) ? 0 : -1,
+                  bias2 = topLeft(d0, d1, clockwise) ? 0 : -1;
+        edges_[0] = EdgeWalk(int64_t{row0_} + bias0, stepY0_, stepX0_);
+        edges_[1] = EdgeWalk(int64_t{row1_} + bias1, stepY1_, stepX1_);
+        edges_[2] = EdgeWalk(int64_t{row2} + bias2, stepY2, stepX2);
+        a_ = area;
+        su0_ = s0.x - s2.x, su1_ = s1.x - s2.x, sv0_ = s0.y - s2.y, sv1_ = s1.y - s2.y;
+        u2_ = s2.x * a_, v2_ = s2.y * a_;
+        // The texture coordinates' steps along a row, the same for every row.
+        const Stepper u(0, stepX0_ * su0_ + stepX1_ * su1_, a_), v(0, stepX0_ * sv0_ + stepX1_ * sv1_, a_);
+        step_ = v.dq * image.pitch + u.dq, dru_ = u.dr, drv_ = v.dr;
+        x0_ = x0, y0_ = y0, y1_ = y1, width_ = x1 - x0;
     }
-    const bool clockwise = area > 0;
-    const int sign = clockwise ? 1 : -1;
-    area = std::abs(area);
-    const int stepX0 = sign * ((d1.y - d2.y) << kFixedBits), stepX1 = sign * ((d2.y - d0.y) << kFixedBits),
-              stepX2 = sign * ((d0.y - d1.y) << kFixedBits);
-    const int stepY0 = sign * ((d2.x - d1.x) << kFixedBits), stepY1 = sign * ((d0.x - d2.x) << kFixedBits),
-              stepY2 = sign * ((d1.x - d0.x) << kFixedBits);
-    const int px = (x0 << kFixedBits) + 1, py = (y0 << kFixedBits) + 1;  // the first pixel's centre
-    int row0 = sign * cross(d1, d2, px, py), row1 = sign * cross(d2, d0, px, py),
-        row2 = sign * cross(d0, d1, px, py);
-    const int bias0 = topLeft(d1, d2, clockwise) ? 0 : -1, bias1 = topLeft(d2, d0, clockwise) ? 0 : -1,
-              bias2 = topLeft(d0, d1, clockwise) ? 0 : -1;
-    const int64_t a = area;
-    const int64_t su0 = s0.x - s2.x, su1 = s1.x - s2.x, sv0 = s0.y - s2.y, sv1 = s1.y - s2.y;
-    const int64_t stepU = stepX0 * su0 + stepX1 * su1, stepV = stepX0 * sv0 + stepX1 * sv1;
-    const int width = x1 - x0;
-    const bool swap = image.order == ChannelOrder::Abgr;
-    uint32_t texels[kChunk];
-    uint32_t* line = target.pixels + static_cast<ptrdiff_t>(y0) * target.pitch + x0;
-    for (int y = y0; y < y1; ++y, line += target.pitch, row0 += stepY0, row1 += stepY1, row2 += stepY2) {
-        // The pixels inside: one run, the triangle being convex, where every edge's weight with its bias is
-        // at least nought.
-        int first = 0, end = width;
-        edgeSpan(int64_t{row0} + bias0, stepX0, width, first, end);
-        edgeSpan(int64_t{row1} + bias1, stepX1, width, first, end);
-        edgeSpan(int64_t{row2} + bias2, stepX2, width, first, end);
-        if (first >= end) continue;
-        const int64_t w0 = row0 + int64_t{first} * stepX0, w1 = row1 + int64_t{first} * stepX1;
-        const int64_t u0 = w0 * su0 + w1 * su1 + s2.x * a, v0 = w0 * sv0 + w1 * sv1 + s2.y * a;
-        const int x = end;
-        Stepper u(u0, stepU, a), v(v0, stepV, a);
-        for (int at = first; at < x; at += kChunk) {
-            const int n = std::min(kChunk, x - at);
-            for (int i = 0; i < n; ++i, u.next(), v.next()) {
-                const uint32_t p = image.pixels[static_cast<ptrdiff_t>(v.q) * image.pitch + u.q];
-                texels[i] = swap ? swapRedBlue(p) : p;
-            }
-            row(texels, line + at, n, m);
+
+    int top() const { return y0_; }
+    int bottom() const { return y1_; }
+
+    // The run of row y (each row from top() to bottom() in turn), in target x: [first, end).
+    void nextRow(int& first, int& end) {
+        first = 0, end = width_;
+        for (EdgeWalk& e : edges_) e.clip(first, end), e.next();
+        rowStart0_ = row0_, rowStart1_ = row1_;
+        row0_ += stepY0_, row1_ += stepY1_;
+        first += x0_, end += x0_;
+    }
+
+    // The texels of [first, end) of the row nextRow gave last, in ARGB.
+    void gather(int first, int end, uint32_t* out) const {
+        const int64_t w0 = rowStart0_ + int64_t{first - x0_} * stepX0_,
+                      w1 = rowStart1_ + int64_t{first - x0_} * stepX1_;
+        const int64_t u0 = w0 * su0_ + w1 * su1_ + u2_, v0 = w0 * sv0_ + w1 * sv1_ + v2_;
+        // Texel offsets step along with the coordinates: the quotients' steps, then a carry of each.
+        const int64_t a = a_, pitch = image_.pitch, qu = floorDiv(u0, a), qv = floorDiv(v0, a);
+        int64_t offset = qv * pitch + qu, ru = u0 - qu * a, rv = v0 - qv * a;
+        const int64_t step = step_, dru = dru_, drv = drv_;
+        const uint32_t* pixels = image_.pixels;
+        const bool swap = image_.order == ChannelOrder::Abgr;
+        for (int i = 0; i < end - first; ++i) {
+            const uint32_t p = pixels[offset];
+            out[i] = swap ? swapRedBlue(p) : p;
+            ru += dru, rv += drv, offset += step;
+            const int64_t cu = ru >= a, cv = rv >= a;
+            ru -= a & -cu, rv -= a & -cv;
+            offset += cu + (pitch & -cv);
         }
     }
-}
+
+  private:
+    ArgbView image_;
+    int x0_ = 0, y0_ = 0, y1_ = 0, width_ = 0;  // nothing to draw unless y0_ < y1_
+    int stepX0_ = 0, stepX1_ = 0, stepY0_ = 0, stepY1_ = 0;
+    int row0_ = 0, row1_ = 0, rowStart0_ = 0, rowStart1_ = 0;
+    EdgeWalk edges_[3];
+    int64_t a_ = 1, su0_ = 0, su1_ = 0, sv0_ = 0, sv1_ = 0, u2_ = 0, v2_ = 0;
+    int64_t step_ = 0, dru_ = 0, drv_ = 0;
+};
 
 // SDL's own test of two triangles (0-1-2, then 0-2-3) for a rectangle: the top-left and bottom-right of the
 // second by its comparisons, and each remaining corner of either triangle level with one and plumb with the
@@ -537,8 +577,33 @@ void blendTriangles(const ArgbView& image, const SDL_Vertex (&v)[4], SoftwareBle
         d[i] = Fixed{static_cast<int>(v[i].position.x) << kFixedBits, static_cast<int>(v[i].position.y)
                                                                           << kFixedBits};
     }
-    blendTriangle(image, s[0], s[1], s[2], d[0], d[1], d[2], row, m, target, clip);
-    blendTriangle(image, s[0], s[2], s[3], d[0], d[2], d[3], row, m, target, clip);
+    TriangleWalk first(image, s[0], s[1], s[2], d[0], d[1], d[2], target, clip);
+    TriangleWalk second(image, s[0], s[2], s[3], d[0], d[2], d[3], target, clip);
+    // Row by row: each pixel lies in one triangle at most, so rows may interleave; a row's two runs, side
+    // by side across the shared edge, blend as one.
+    const int top = std::min(first.top(), second.top()), bottom = std::max(first.bottom(), second.bottom());
+    uint32_t* line = target.pixels + static_cast<ptrdiff_t>(top) * target.pitch;
+    std::vector<uint32_t>& texels = scratch();
+    for (int y = top; y < bottom; ++y, line += target.pitch) {
+        int f1 = 0, e1 = 0, f2 = 0, e2 = 0;
+        if (y >= first.top() && y < first.bottom()) first.nextRow(f1, e1);
+        if (y >= second.top() && y < second.bottom()) second.nextRow(f2, e2);
+        const bool has1 = f1 < e1, has2 = f2 < e2;
+        if (has1 && has2 && (e1 == f2 || e2 == f1)) {
+            const int from = std::min(f1, f2), to = std::max(e1, e2);
+            texels.resize(static_cast<size_t>(to - from));
+            first.gather(f1, e1, texels.data() + (f1 - from));
+            second.gather(f2, e2, texels.data() + (f2 - from));
+            row(texels.data(), line + from, to - from, m);
+            continue;
+        }
+        for (auto [walk, f, e] : {std::tuple{&first, f1, e1}, std::tuple{&second, f2, e2}}) {
+            if (f >= e) continue;
+            texels.resize(static_cast<size_t>(e - f));
+            walk->gather(f, e, texels.data());
+            row(texels.data(), line + f, e - f, m);
+        }
+    }
 }
 
 }  // namespace desktop
