@@ -29,27 +29,29 @@ inline uint32_t channelOf(uint32_t pixel, int shift) {
     return (pixel >> shift) & 0xffu;
 }
 
+// Where an image's red and blue lie in its pixels.
+template <bool Abgr>
+constexpr int kRed = Abgr ? 0 : 16;
+template <bool Abgr>
+constexpr int kBlue = Abgr ? 16 : 0;
+
 inline uint32_t swapRedBlue(uint32_t p) {
     return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
 }
 
-// An ABGR image's pixels in ARGB, to be blended by the loops below.
-WENDLOW_BLEND_LOOP void toArgbRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n) {
-    for (int i = 0; i < n; ++i) dst[i] = swapRedBlue(src[i]);
-}
-
-constexpr int kChunk = 256;  // pixels put in order on the stack at a time
-
 // Source over: the modulated colour weighted by the modulated alpha, the target by what the alpha leaves.
-WENDLOW_BLEND_LOOP void normalRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
-                                  Modulation m) {
+template <bool Abgr>
+[[gnu::always_inline]] inline void normalPixels(const uint32_t* __restrict src, uint32_t* __restrict dst,
+                                                int n, Modulation m) {
     const uint32_t mr = m.r, mg = m.g, mb = m.b, ma = m.a;
     for (int i = 0; i < n; ++i) {
         const uint32_t p = src[i], q = dst[i];
         const uint32_t a = div255((p >> 24) * ma), keep = 255 - a;
-        const uint32_t r = div255(div255(channelOf(p, 16) * mr) * a) + div255(channelOf(q, 16) * keep);
+        const uint32_t r =
+            div255(div255(channelOf(p, kRed<Abgr>) * mr) * a) + div255(channelOf(q, 16) * keep);
         const uint32_t g = div255(div255(channelOf(p, 8) * mg) * a) + div255(channelOf(q, 8) * keep);
-        const uint32_t b = div255(div255(channelOf(p, 0) * mb) * a) + div255(channelOf(q, 0) * keep);
+        const uint32_t b =
+            div255(div255(channelOf(p, kBlue<Abgr>) * mb) * a) + div255(channelOf(q, 0) * keep);
         const uint32_t alpha = a + div255((q >> 24) * keep);
         dst[i] = (alpha << 24) | (r << 16) | (g << 8) | b;
     }
@@ -57,10 +59,11 @@ WENDLOW_BLEND_LOOP void normalRow(const uint32_t* __restrict src, uint32_t* __re
 
 // Source over without modulation, as SDL blits pixel alpha between surfaces of the same channel order:
 // each channel weighted over 256, a transparent pixel left out and an opaque one copied.
-WENDLOW_BLEND_LOOP void plainRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
-                                 Modulation) {
+template <bool Abgr>
+[[gnu::always_inline]] inline void plainPixels(const uint32_t* __restrict src, uint32_t* __restrict dst,
+                                               int n, Modulation) {
     for (int i = 0; i < n; ++i) {
-        const uint32_t p = src[i], q = dst[i];
+        const uint32_t p = Abgr ? swapRedBlue(src[i]) : src[i], q = dst[i];
         const uint32_t a = p >> 24, keep = 255 - a;
         auto mix = [&](int shift) {
             return ((channelOf(p, shift) * a) >> 8) + ((channelOf(q, shift) * keep) >> 8);
@@ -72,10 +75,11 @@ WENDLOW_BLEND_LOOP void plainRow(const uint32_t* __restrict src, uint32_t* __res
 }
 
 // The same between surfaces of other channel orders: the target moved toward the source by alpha over 256.
-WENDLOW_BLEND_LOOP void plainReorderedRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
-                                          Modulation) {
+template <bool Abgr>
+[[gnu::always_inline]] inline void plainReorderedPixels(const uint32_t* __restrict src,
+                                                        uint32_t* __restrict dst, int n, Modulation) {
     for (int i = 0; i < n; ++i) {
-        const uint32_t p = src[i], q = dst[i];
+        const uint32_t p = Abgr ? swapRedBlue(src[i]) : src[i], q = dst[i];
         const int32_t a = static_cast<int32_t>(p >> 24);
         auto mix = [&](int shift) {
             const int32_t d = static_cast<int32_t>(channelOf(q, shift));
@@ -89,34 +93,56 @@ WENDLOW_BLEND_LOOP void plainReorderedRow(const uint32_t* __restrict src, uint32
 }
 
 // The weighted colour added to the target, each channel saturating; the target's alpha stays.
-WENDLOW_BLEND_LOOP void addRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
-                               Modulation m) {
+template <bool Abgr>
+[[gnu::always_inline]] inline void addPixels(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                                             Modulation m) {
     const uint32_t mr = m.r, mg = m.g, mb = m.b, ma = m.a;
     for (int i = 0; i < n; ++i) {
         const uint32_t p = src[i], q = dst[i];
         const uint32_t a = div255((p >> 24) * ma);
-        const uint32_t r = std::min(255u, div255(div255(channelOf(p, 16) * mr) * a) + channelOf(q, 16));
+        const uint32_t r =
+            std::min(255u, div255(div255(channelOf(p, kRed<Abgr>) * mr) * a) + channelOf(q, 16));
         const uint32_t g = std::min(255u, div255(div255(channelOf(p, 8) * mg) * a) + channelOf(q, 8));
-        const uint32_t b = std::min(255u, div255(div255(channelOf(p, 0) * mb) * a) + channelOf(q, 0));
+        const uint32_t b =
+            std::min(255u, div255(div255(channelOf(p, kBlue<Abgr>) * mb) * a) + channelOf(q, 0));
         dst[i] = (q & 0xff000000u) | (r << 16) | (g << 8) | b;
     }
 }
 
 // The target times the modulated colour where the source covers it, the target itself where it does not;
 // the target's alpha stays.
-WENDLOW_BLEND_LOOP void multiplyRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
-                                    Modulation m) {
+template <bool Abgr>
+[[gnu::always_inline]] inline void multiplyPixels(const uint32_t* __restrict src, uint32_t* __restrict dst,
+                                                  int n, Modulation m) {
     const uint32_t mr = m.r, mg = m.g, mb = m.b, ma = m.a;
     for (int i = 0; i < n; ++i) {
         const uint32_t p = src[i], q = dst[i];
         const uint32_t keep = 255 - div255((p >> 24) * ma);
-        auto mul = [&](int shift, uint32_t mod) {
-            const uint32_t d = channelOf(q, shift);
-            return std::min(255u, (div255(channelOf(p, shift) * mod) * d + d * keep) / 255);
+        auto mul = [&](int from, int to, uint32_t mod) {
+            const uint32_t d = channelOf(q, to);
+            return std::min(255u, (div255(channelOf(p, from) * mod) * d + d * keep) / 255);
         };
-        dst[i] = (q & 0xff000000u) | (mul(16, mr) << 16) | (mul(8, mg) << 8) | mul(0, mb);
+        dst[i] = (q & 0xff000000u) | (mul(kRed<Abgr>, 16, mr) << 16) | (mul(8, 8, mg) << 8) |
+                 mul(kBlue<Abgr>, 0, mb);
     }
 }
+
+// Each loop built for both channel orders of an image, the order put right as each pixel is read.
+#define WENDLOW_ROW_LOOPS(name)                                                                            \
+    WENDLOW_BLEND_LOOP void name##Row(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,     \
+                                      Modulation m) {                                                      \
+        name##Pixels<false>(src, dst, n, m);                                                               \
+    }                                                                                                      \
+    WENDLOW_BLEND_LOOP void name##RowAbgr(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, \
+                                          Modulation m) {                                                  \
+        name##Pixels<true>(src, dst, n, m);                                                                \
+    }
+WENDLOW_ROW_LOOPS(normal)
+WENDLOW_ROW_LOOPS(plain)
+WENDLOW_ROW_LOOPS(plainReordered)
+WENDLOW_ROW_LOOPS(add)
+WENDLOW_ROW_LOOPS(multiply)
+#undef WENDLOW_ROW_LOOPS
 
 }  // namespace
 
@@ -333,22 +359,13 @@ void blendCopy(const ArgbView& image, const UprightCopy& copy, SoftwareBlend mod
     }
     const Modulation m = copy.modulation;
     const bool modulated = (m.r & m.g & m.b & m.a) != 255;
-    auto row = mode == SoftwareBlend::Add          ? addRow
-               : mode == SoftwareBlend::Multiply   ? multiplyRow
-               : modulated                         ? normalRow
-               : rule == PlainBlendRule::SameOrder ? plainRow
-                                                   : plainReorderedRow;
-    if (image.order == ChannelOrder::Argb) {
-        for (int y = y0; y < y1; ++y, src += image.pitch, dst += target.pitch) row(src, dst, n, m);
-        return;
-    }
-    uint32_t argb[kChunk];
-    for (int y = y0; y < y1; ++y, src += image.pitch, dst += target.pitch)
-        for (int at = 0; at < n; at += kChunk) {
-            const int k = std::min(kChunk, n - at);
-            toArgbRow(src + at, argb, k);
-            row(argb, dst + at, k, m);
-        }
+    const bool abgr = image.order == ChannelOrder::Abgr;
+    auto row = mode == SoftwareBlend::Add          ? (abgr ? addRowAbgr : addRow)
+               : mode == SoftwareBlend::Multiply   ? (abgr ? multiplyRowAbgr : multiplyRow)
+               : modulated                         ? (abgr ? normalRowAbgr : normalRow)
+               : rule == PlainBlendRule::SameOrder ? (abgr ? plainRowAbgr : plainRow)
+                                                   : (abgr ? plainReorderedRowAbgr : plainReorderedRow);
+    for (int y = y0; y < y1; ++y, src += image.pitch, dst += target.pitch) row(src, dst, n, m);
 }
 
 }  // namespace desktop
