@@ -3,6 +3,8 @@
 // includes the moves and the drawing with the headless software renderer (the offscreen surface the
 // headless runs and screenshots use). 600 measured frames. Its floor: the same tinted pixels blended by a
 // plain loop into a surface of the same size and format.
+// Particle storm drawn: workload 4's update and drawing, and beside it as many unscaled sprites of the
+// particles' size drawn by the same renderer (to_sprites: the storm's median over theirs).
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -10,9 +12,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/frame_stats.h"
@@ -136,6 +140,34 @@ struct BlitFloor {
     }
 };
 
+// N images of `file` drawn unscaled and upright, `units` content units wide at 2 pixels per unit, each with
+// its own tint at its own place and velocity, bouncing at the content edges.
+struct SpriteField {
+    std::vector<std::shared_ptr<engine::ImageRect>> sprites;
+    std::vector<Mover> movers;
+    static constexpr double kWidth = kPixelWidth / 2.0, kHeight = kPixelHeight / 2.0;  // content units
+
+    SpriteField(engine::Display& display, int n, const std::string& file, double units, double alpha) {
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> px(0, kWidth), py(0, kHeight), speed(-0.5, 0.5), tint(0, 1);
+        for (int i = 0; i < n; ++i) {
+            auto s = display.newImageRect(file, units, units);
+            s->x = px(rng), s->y = py(rng);
+            s->fill = engine::Color{tint(rng), tint(rng), tint(rng), 1};
+            s->alpha = alpha;
+            sprites.push_back(s);
+            movers.push_back({speed(rng), speed(rng)});
+        }
+    }
+
+    void move() {
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            ::move(sprites[i]->x, movers[i].vx, kWidth);
+            ::move(sprites[i]->y, movers[i].vy, kHeight);
+        }
+    }
+};
+
 void BM_SpriteDraw(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     fs::path dir = makeImages();
@@ -144,36 +176,23 @@ void BM_SpriteDraw(benchmark::State& state) {
     display.screen().setPixelSize(kPixelWidth, kPixelHeight);
     desktop::OffscreenCanvas canvas(kPixelWidth, kPixelHeight);
     desktop::Renderer renderer(canvas.renderer(), dir, log, {canvas.surface()});
-    std::mt19937 rng(7);
-    const double width = kPixelWidth / 2.0, height = kPixelHeight / 2.0;  // content units
-    std::uniform_real_distribution<double> px(0, width), py(0, height), speed(-0.5, 0.5), tint(0, 1);
-    std::vector<std::shared_ptr<engine::ImageRect>> sprites;
-    std::vector<Mover> movers;
+    SpriteField field(display, n, "square.png", kSpritePixels / 2.0, 1);
     BlitFloor floor;
-    for (int i = 0; i < n; ++i) {
-        auto s = display.newImageRect("square.png", kSpritePixels / 2.0, kSpritePixels / 2.0);
-        s->x = px(rng), s->y = py(rng);
-        s->fill = engine::Color{tint(rng), tint(rng), tint(rng), 1};
-        sprites.push_back(s);
-        movers.push_back({speed(rng), speed(rng)});
-        auto channel = [](double c) { return static_cast<uint8_t>(std::lround(c * 255)); };
+    auto channel = [](double c) { return static_cast<uint8_t>(std::lround(c * 255)); };
+    for (auto& s : field.sprites)
         floor.sprites.push_back({0, 0, channel(s->fill->r), channel(s->fill->g), channel(s->fill->b)});
-    }
     auto frame = [&] {
-        for (size_t i = 0; i < sprites.size(); ++i) {
-            move(sprites[i]->x, movers[i].vx, width);
-            move(sprites[i]->y, movers[i].vy, height);
-        }
+        field.move();
         renderer.draw(display.stage(), display.screen());
         SDL_RenderFlush(canvas.renderer());
     };
-    std::vector<Mover> floorMovers = movers;
+    std::vector<Mover> floorMovers = field.movers;
     std::vector<engine::Point> floorPlaces;
-    for (auto& s : sprites) floorPlaces.push_back({s->x, s->y});
+    for (auto& s : field.sprites) floorPlaces.push_back({s->x, s->y});
     auto floorFrame = [&] {
         for (size_t i = 0; i < floor.sprites.size(); ++i) {
-            move(floorPlaces[i].x, floorMovers[i].vx, width);
-            move(floorPlaces[i].y, floorMovers[i].vy, height);
+            move(floorPlaces[i].x, floorMovers[i].vx, SpriteField::kWidth);
+            move(floorPlaces[i].y, floorMovers[i].vy, SpriteField::kHeight);
             floor.sprites[i].x = static_cast<int>(std::lround(floorPlaces[i].x * 2)) - kSpritePixels / 2;
             floor.sprites[i].y = static_cast<int>(std::lround(floorPlaces[i].y * 2)) - kSpritePixels / 2;
         }
@@ -193,20 +212,69 @@ BENCHMARK(BM_SpriteDraw)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Workload 4 with drawing: the particle storm's update and the headless software renderer's frame.
+// A round sprite of `side` pixels in the particles' colours, in the channel order their PNG loads in.
+fs::path makeRoundSprite(const fs::path& dir, int side) {
+    const std::string name = "round-" + std::to_string(side) + ".png";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            double dx = x + 0.5 - side / 2.0, dy = y + 0.5 - side / 2.0;
+            auto* p = static_cast<unsigned char*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = 250, p[1] = static_cast<unsigned char>(120 + 4 * (x * 16 / side)), p[2] = 60;
+            p[3] = dx * dx + dy * dy < side * side / 4.0 ? 255 : 0;
+        }
+    IMG_SavePNG(s, (dir / name).string().c_str());
+    SDL_FreeSurface(s);
+    return name;
+}
+
+// Workload 4 with drawing: the particle storm's update and the headless software renderer's frame. Measured
+// against, in the same run, as many unscaled upright sprites of the particles' mean drawn size (their root
+// mean square side) with the particles' mean alpha, moved and drawn by the same renderer: what turning and
+// scaling every particle costs over plain copies.
 void BM_ParticleStormDrawn(benchmark::State& state) {
     const long n = state.range(0);
     fs::path dir = makeImages();
     bench::ParticleStorm storm(n, dir, "sprite.png");
-    storm.display.screen().setPixelSize(640, 960);
-    desktop::OffscreenCanvas canvas(640, 960);
+    storm.display.screen().setPixelSize(kPixelWidth, kPixelHeight);
+    desktop::OffscreenCanvas canvas(kPixelWidth, kPixelHeight);
     desktop::Renderer renderer(canvas.renderer(), dir, storm.log, {canvas.surface()});
-    bench::measureFrames(state, [&] {
+    const double pixelsPerUnit = storm.display.screen().pixelsPerUnit();
+    auto frame = [&] {
         storm.particles.update(engine::kFrameMs);
         renderer.draw(storm.display.stage(), storm.display.screen());
         SDL_RenderFlush(canvas.renderer());
-    });
+    };
+    const bench::FrameFigures stormFigures = bench::measureFrames(state, frame);
+    // The storm keeps its mix of ages, so one frame's particles stand for all.
+    double area = 0, alpha = 0;
+    long counted = 0;
+    for (const engine::Particle& p : storm.emitter->particles()) {
+        const double side = p.width * p.scale * pixelsPerUnit;
+        area += side * side, alpha += p.alpha, ++counted;
+    }
     state.counters["particles"] = static_cast<double>(storm.emitter->liveParticles());
+    const int side = std::max(1, static_cast<int>(std::lround(std::sqrt(area / std::max(1L, counted)))));
+    state.counters["mean_side_px"] = side;
+
+    engine::Display display(dir);
+    display.screen().setPixelSize(kPixelWidth, kPixelHeight);
+    desktop::OffscreenCanvas spriteCanvas(kPixelWidth, kPixelHeight);
+    engine::Log log;
+    desktop::Renderer spriteRenderer(spriteCanvas.renderer(), dir, log, {spriteCanvas.surface()});
+    SpriteField field(display, static_cast<int>(n), makeRoundSprite(dir, side).string(), side / pixelsPerUnit,
+                      alpha / std::max(1L, counted));
+    auto spriteFrame = [&] {
+        field.move();
+        spriteRenderer.draw(display.stage(), display.screen());
+        SDL_RenderFlush(spriteCanvas.renderer());
+    };
+    for (int i = 0; i < bench::kWarmUpFrames; ++i) spriteFrame();
+    std::vector<double> spriteUs;
+    for (int i = 0; i < bench::kMeasuredFrames; ++i) spriteUs.push_back(bench::timeUs(spriteFrame));
+    const bench::FrameFigures sprites = bench::figuresOf(std::move(spriteUs));
+    state.counters["sprites_us"] = sprites.medianUs;
+    state.counters["to_sprites"] = sprites.medianUs > 0 ? stormFigures.medianUs / sprites.medianUs : 0;
 }
 
 BENCHMARK(BM_ParticleStormDrawn)

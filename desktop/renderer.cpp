@@ -155,26 +155,48 @@ struct Renderer::Impl {
         batch.addQuad(texture, blend, cornersOf(m, b, c, u0, v0, u1, v1).v);
     }
 
-    // An image's quad: blended here when SDL would make it an unscaled copy onto the software target.
+    // An image's quad onto the software target: blended here wherever our loops give SDL's pixels.
     void imageQuad(const ImageTexture& image, SDL_BlendMode blend, const Affine& m, const Bounds& b,
                    SDL_Color c, double u0 = 0, double v0 = 0, double u1 = 1, double v1 = 1) {
         const QuadCorners q = cornersOf(m, b, c, u0, v0, u1, v1);
-        const SDL_Vertex(&corners)[4] = q.v;
-        if (ownBlend && image.pixels && maskDepth == 0) {
-            std::optional<SoftwareBlend> mode = softwareBlendFor(blend);
-            std::optional<PlainBlendRule> rule = plainBlendRuleFor(image.format);
-            std::optional<UprightCopy> copy =
-                mode && rule ? uprightCopyOf(corners, image.width, image.height) : std::nullopt;
-            if (copy) {
-                batch.finishSdlDrawing();  // what came before lies under this copy
-                SDL_Rect whole{0, 0, software->w, software->h};
-                SDL_Rect clip = batch.clip() ? intersect(*batch.clip(), whole).value_or(SDL_Rect{}) : whole;
-                blendCopy(view(image.pixels), *copy, *mode, *rule, view(software), clip);
-                ++ownBlends;
-                return;
-            }
+        if (!(ownBlend && image.readable && maskDepth == 0 && blendOwn(image, blend, q.v)))
+            batch.addQuad(image.texture, blend, q.v);
+    }
+
+    bool blendOwn(const ImageTexture& image, SDL_BlendMode blend, const SDL_Vertex (&corners)[4]) {
+        std::optional<SoftwareBlend> mode = softwareBlendFor(blend);
+        std::optional<PlainBlendRule> rule = plainBlendRuleFor(image.format);
+        std::optional<ChannelOrder> order = channelOrderOf(image.format);
+        if (!mode || !rule || !order) return false;
+        ImagePixels pixels(image);
+        if (!pixels) return false;
+        const ArgbView source{pixels.pixels(), image.width, image.height, pixels.pitch(), *order};
+        const ArgbView target = view(software);
+        const SDL_Rect whole{0, 0, software->w, software->h};
+        const SDL_Rect clip = batch.clip() ? intersect(*batch.clip(), whole).value_or(SDL_Rect{}) : whole;
+        std::optional<RectCopy> copy = rectCopyOf(corners, image.width, image.height);
+        if (copy && !copy->scaled()) {
+            batch.finishSdlDrawing();  // what came before lies under this copy
+            blendCopy(source,
+                      UprightCopy{copy->source, SDL_Point{copy->target.x, copy->target.y}, copy->modulation},
+                      *mode, *rule, target, clip);
+        } else if (copy) {
+            if (!stretchable(*copy) || !stretchedWhole(*copy, clip, software->w, software->h)) return false;
+            const StretchedImage* s = textures.stretched(image, copy->source, copy->target.w, copy->target.h);
+            if (!s) return false;
+            batch.finishSdlDrawing();
+            blendCopy(ArgbView{const_cast<uint32_t*>(s->pixels.data()), s->width, s->height, s->width},
+                      UprightCopy{SDL_Rect{0, 0, s->width, s->height},
+                                  SDL_Point{copy->target.x, copy->target.y}, copy->modulation},
+                      *mode, *rule, target, clip);
+        } else if (drawnAsTriangles(corners)) {
+            batch.finishSdlDrawing();
+            blendTriangles(source, corners, *mode, target, clip);
+        } else {
+            return false;
         }
-        batch.addQuad(image.texture, blend, corners);
+        ++ownBlends;
+        return true;
     }
 
     static ArgbView view(SDL_Surface* s) {

@@ -1,10 +1,12 @@
 #pragma once
 // Image copies blended by our own loops into the ARGB8888 surface of the headless software renderer.
 //
-// SDL's software renderer turns an upright textured quad into a rectangle copy and, when the copy is not
-// scaled, blits it one pixel at a time with its colour and alpha modulation. The loops here give the same
-// result (the same integer arithmetic per mode) in a form the compiler vectorises. What they do not cover
-// (scaled, rotated or mirrored copies, other blend modes) stays with SDL.
+// SDL's software renderer turns an upright textured quad into a rectangle copy: unscaled, it blits it one
+// pixel at a time with its colour and alpha modulation; scaled, it first stretches the source bilinearly to
+// the copy's size and blits that. Any other quad it draws as two textured triangles, sampled nearest, each
+// pixel blended as its slow blitter does. The loops here give the same results (the same integer
+// arithmetic) in a form the compiler vectorises. What they do not cover (mirrored upright copies, copies
+// cut by a clip inside the target while scaled, other blend modes) stays with SDL.
 
 #include <SDL.h>
 
@@ -23,10 +25,16 @@ struct Modulation {
     uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
-// ARGB8888 pixels, rows `pitch` pixels apart.
+// The two orders of 32-bit pixels with alpha that images load as.
+enum class ChannelOrder { Argb, Abgr };
+// nullopt for any other format.
+std::optional<ChannelOrder> channelOrderOf(Uint32 format);
+
+// 32-bit pixels, rows `pitch` pixels apart: ARGB8888 for a target; an image's may come as ABGR8888.
 struct ArgbView {
     uint32_t* pixels = nullptr;
     int width = 0, height = 0, pitch = 0;
+    ChannelOrder order = ChannelOrder::Argb;
 };
 
 // How SDL blends an image's pixel alpha over the target when nothing modulates it: the rule of its
@@ -46,8 +54,38 @@ struct UprightCopy {
 };
 std::optional<UprightCopy> uprightCopyOf(const SDL_Vertex (&corners)[4], int textureWidth, int textureHeight);
 
+// The same for an upright copy of any size: SDL's source rectangle and the target rectangle it fills.
+struct RectCopy {
+    SDL_Rect source;  // in texture pixels
+    SDL_Rect target;  // in target pixels
+    Modulation modulation;
+    bool scaled() const { return source.w != target.w || source.h != target.h; }
+};
+std::optional<RectCopy> rectCopyOf(const SDL_Vertex (&corners)[4], int textureWidth, int textureHeight);
+
+// Whether SDL stretches a scaled copy itself at all (it refuses sizes past 16 bits and draws nothing).
+bool stretchable(const RectCopy& copy);
+
+// Whether SDL stretches the whole source and blits the result cut to the clip, as blendCopy does: when the
+// copy lies inside the clip or crosses an edge of the target. A copy cut only by a clip inside the target
+// has its source rectangle cut in proportion first, which we leave to SDL.
+bool stretchedWhole(const RectCopy& copy, const SDL_Rect& clip, int targetWidth, int targetHeight);
+
+// SDL's bilinear stretch (its SSE2 arithmetic: weights of 7 bits, both passes kept at 14 bits before the
+// one shift) of `source` of `image` to width x height pixels, rows `width` apart, in ARGB order (each channel
+// stretched alone, so the order is free).
+void stretchBilinear(const ArgbView& image, const SDL_Rect& source, int width, int height, uint32_t* out);
+
 // Blends `copy.source` of `image` onto `target` at `copy.position`, cut to `clip` (target pixels).
 void blendCopy(const ArgbView& image, const UprightCopy& copy, SoftwareBlend mode, PlainBlendRule rule,
                const ArgbView& target, const SDL_Rect& clip);
+
+// A quad SDL draws as two textured triangles (0-1-2, then 0-2-3): one colour, and no two corners on one
+// row or column, so it is no rectangle; with corners near enough the target for SDL's integer arithmetic.
+bool drawnAsTriangles(const SDL_Vertex (&corners)[4]);
+
+// Blends the two triangles of such a quad of `image` (a texture of its size) onto `target`, cut to `clip`.
+void blendTriangles(const ArgbView& image, const SDL_Vertex (&corners)[4], SoftwareBlend mode,
+                    const ArgbView& target, const SDL_Rect& clip);
 
 }  // namespace desktop

@@ -9,6 +9,9 @@
 
 #include <SDL.h>
 
+#include <compare>
+#include <cstdint>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -22,9 +25,35 @@ namespace desktop {
 struct ImageTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;                // pixels
-    SDL_Surface* pixels = nullptr;            // the texture's pixels in ARGB8888, when the cache keeps them
+    bool readable = false;                    // its pixels can be read (see ImagePixels)
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;  // the texture's own
     long long lastDrawn = 0;                  // frame number
+};
+
+// The pixels of a readable image while this lives. They are the texture's own, the one copy held: SDL's
+// software renderer keeps a streaming texture in a surface and its lock hands that surface's pixels out.
+class ImagePixels {
+  public:
+    explicit ImagePixels(const ImageTexture& image);
+    ~ImagePixels();
+    ImagePixels(const ImagePixels&) = delete;
+    ImagePixels& operator=(const ImagePixels&) = delete;
+    explicit operator bool() const { return pixels_ != nullptr; }
+    uint32_t* pixels() const { return pixels_; }
+    int pitch() const { return pitch_; }  // in pixels
+
+  private:
+    SDL_Texture* texture_ = nullptr;
+    uint32_t* pixels_ = nullptr;
+    int pitch_ = 0;
+};
+
+// An image's rectangle stretched to a drawn size as SDL stretches it, kept while it is drawn so that a
+// scaled copy drawn frame after frame is stretched once.
+struct StretchedImage {
+    std::vector<uint32_t> pixels;  // width x height, ARGB
+    int width = 0, height = 0;
+    long long lastDrawn = 0;
 };
 
 // A mask image kept in memory as RGBA bytes, for the software mask composite.
@@ -41,9 +70,10 @@ inline constexpr size_t kImageBudgetBytes = 24u << 20;
 
 class TextureCache {
   public:
-    // keepPixels: each image keeps a copy of its pixels beside its texture (for blending without SDL).
+    // readablePixels: images of 32-bit formats with alpha become streaming textures whose pixels can be
+    // read (for blending without SDL, on the software renderer only).
     TextureCache(SDL_Renderer* renderer, std::filesystem::path resourceDir, engine::Log& log,
-                 bool keepPixels = false, size_t budgetBytes = kImageBudgetBytes);
+                 bool readablePixels = false, size_t budgetBytes = kImageBudgetBytes);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -51,12 +81,16 @@ class TextureCache {
     // nullptr when the file is missing or unreadable. Valid until the next endFrame.
     const ImageTexture* image(const std::string& source);
     const MaskImage* mask(const std::string& source);
+    // `from` of `image` (held by this cache, readable) stretched to width x height; nullptr when the
+    // stretch would take more than a quarter of the budget (SDL then stretches it at every draw).
+    const StretchedImage* stretched(const ImageTexture& image, const SDL_Rect& from, int width, int height);
 
     std::filesystem::path pathOf(const std::string& source) const;
     size_t loadedCount() const { return images_.size(); }
     size_t missingCount() const { return missing_.size(); }
     bool holds(const std::string& source) const { return images_.count(source) || masks_.count(source); }
-    // Bytes of pixels held for images and masks.
+    size_t stretchedCount() const { return stretched_.size(); }
+    // Bytes of pixels held for images, their stretched copies and masks.
     size_t heldBytes() const { return heldBytes_; }
     size_t budgetBytes() const { return budgetBytes_; }
 
@@ -64,17 +98,25 @@ class TextureCache {
     void endFrame();
 
   private:
+    struct StretchKey {
+        const ImageTexture* image;
+        int x, y, w, h, width, height;
+        auto operator<=>(const StretchKey&) const = default;
+    };
+
     SDL_Surface* load(const std::string& source);
+    void releaseStretchesOf(const ImageTexture& image);
 
     SDL_Renderer* renderer_;
     std::filesystem::path resourceDir_;
     engine::Log& log_;
-    bool keepPixels_;
+    bool readablePixels_;
     size_t budgetBytes_;
     size_t heldBytes_ = 0;
     long long frame_ = 1;
     std::map<std::string, ImageTexture> images_;
     std::map<std::string, std::unique_ptr<MaskImage>> masks_;
+    std::map<StretchKey, StretchedImage> stretched_;
     std::map<std::string, bool> missing_;
 };
 

@@ -197,22 +197,88 @@ TEST_F(OwnBlend, MatchesSdlForEveryModeAlphaTintAndEdge) {
         }
 }
 
-TEST_F(OwnBlend, MatchesSdlForScaledTurnedMirroredAndHalfPixelCopies) {
+// Scaled copies (SDL stretches them bilinearly first), turned and mirrored ones (two triangles sampled
+// nearest) in every blend mode, tinted and faded, at the target's edges and inside a container; scaled
+// ones cut by a container stay with SDL and must look the same too.
+TEST_F(OwnBlend, MatchesSdlForScaledTurnedAndMirroredCopies) {
     struct Case {
         const char* what;
-        double xScale, yScale, rotation, x;
+        double xScale, yScale, rotation, x, y;
+        bool ours;           // drawn by our loops
+        bool inBox = false;  // inside a container cutting it
     };
-    for (const Case& c : {Case{"scaled", 1.5, 1.5, 0, 30.25}, Case{"turned", 1, 1, 30, 30},
-                          Case{"mirrored", -1, 1, 0, 30}, Case{"between pixels", 1, 1, 0, 30.5}}) {
-        SCOPED_TRACE(c.what);
-        auto s = display.newImageRect("sprite.png", 16, 16);
-        s->x = c.x, s->y = 30;
-        s->xScale = c.xScale, s->yScale = c.yScale, s->rotation = c.rotation;
-        s->fill = Color{0.5, 0.8, 1, 1};
-        Difference d = drawBoth();
-        EXPECT_LE(d.most, 1) << "at " << d.x << ", " << d.y << ": " << d.ours << " against " << d.theirs;
-        s->removeSelf();
+    const Case cases[] = {
+        {"the babies' scale", 0.59, 0.59, 0, 60.3, 40.7, true},
+        {"grown", 1.5, 1.5, 0, 30.25, 30, true},
+        {"grown a lot", 5.3, 3.1, 0, 120, 200, true},
+        {"shrunk a lot", 0.2, 0.35, 0, 10, 10, true},
+        {"one way only", 1, 2.5, 0, 200, 100, true},
+        {"scaled across the left edge", 2, 2, 0, 4, 50, true},
+        {"scaled across the bottom edge", 1.7, 1.7, 0, 100, 478, true},
+        {"scaled inside a container", 1.3, 1.3, 0, 0, 0, true, true},
+        {"scaled, cut by a container", 2, 2, 0, 0, 2, false, true},
+        {"turned", 1, 1, 30, 30, 30, true},
+        {"turned and scaled", 2.2, 1.4, 117, 150, 300, true},
+        {"turned a little", 1, 1, 1.5, 70, 90, true},
+        {"turned across the top edge", 1.5, 1.5, 200, 250, 2, true},
+        {"turned across the right edge", 1.1, 1.1, -37, 318, 240, true},
+        {"turned by an eighth", 1, 1, 45, 200, 200, true},
+        {"turned, cut by a container", 3, 3, 60, 10, 10, true, true},
+        {"a quarter turn", 1, 1, 90, 40, 400, true},
+        {"mirrored", -1, 1, 0, 30, 30, true},
+        {"mirrored and scaled", -1.5, 1, 0, 30, 80, true},
+        {"upside down", 1, -1, 0, 90, 30, true},
+        {"between pixels", 1, 1, 0, 30.5, 60.5, true},
+    };
+    struct Look {
+        BlendMode mode;
+        double alpha;
+        Color tint;
+    };
+    const Look looks[] = {{BlendMode::Normal, 1, Color{1, 1, 1, 1}},
+                          {BlendMode::Normal, 0.4, Color{0.5, 0.8, 1, 1}},
+                          {BlendMode::Add, 0.7, Color{0.9, 0.4, 0.15, 1}},
+                          {BlendMode::Multiply, 1, Color{0.6, 1, 0.3, 1}}};
+    for (const char* image : {"sprite.png", "sprite.bmp"})
+        for (const Case& c : cases)
+            for (const Look& look : looks) {
+                SCOPED_TRACE(::testing::Message()
+                             << image << ", " << c.what << ", mode " << static_cast<int>(look.mode));
+                auto group = display.newGroup();
+                auto box = display.newContainer(30, 24, group.get());
+                box->x = 40, box->y = 40;
+                auto s = display.newImageRect(image, 16, 16, c.inBox ? box.get() : group.get());
+                s->x = c.x, s->y = c.y;
+                s->xScale = c.xScale, s->yScale = c.yScale, s->rotation = c.rotation;
+                s->alpha = look.alpha;
+                s->fill = look.tint;
+                s->blendMode = look.mode;
+                const long long before = ownRenderer.ownBlends();
+                Difference d = drawBoth();
+                EXPECT_LE(d.most, 1) << "at " << d.x << ", " << d.y << ": " << d.ours << " against "
+                                     << d.theirs;
+                // The ground is always ours; the copy only where SDL's arithmetic is followed.
+                EXPECT_EQ(ownRenderer.ownBlends() - before, c.ours ? 2 : 1);
+                group->removeSelf();
+            }
+}
+
+// A whole particle storm, turned and scaled every which way, over the ground.
+TEST_F(OwnBlend, MatchesSdlForTurnedAndScaledParticles) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> place(-10, 330), turn(-360, 360), scale(0.2, 3), unit(0, 1);
+    auto group = display.newGroup();
+    for (int i = 0; i < 400; ++i) {
+        auto s = display.newImageRect(i % 2 ? "sprite.png" : "sprite.bmp", 8, 8, group.get());
+        s->x = place(random), s->y = place(random) * 1.5;
+        s->rotation = turn(random);
+        s->xScale = s->yScale = scale(random);
+        s->alpha = unit(random);
+        s->fill = Color{unit(random), unit(random), unit(random), 1};
+        s->blendMode = i % 3 ? BlendMode::Normal : BlendMode::Add;
     }
+    Difference d = drawBoth();
+    EXPECT_LE(d.most, 1) << "at " << d.x << ", " << d.y << ": " << d.ours << " against " << d.theirs;
 }
 
 // --- the game's scenes

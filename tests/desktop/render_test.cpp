@@ -88,8 +88,8 @@ TEST_F(RenderTest, AnchorsPlaceTheBoxAroundThePosition) {
     EXPECT_TRUE(isColour(at(201, 190), 0, 0, 0));
 }
 
-// Three 20 x 10 images of 800 bytes each over a budget of two, drawn by the own blend (which keeps a
-// second copy of each) and by SDL alone.
+// Three 20 x 10 images of 800 bytes each over a budget of two, drawn by the own blend (which reads the
+// texture's own pixels, so holds no more) and by SDL alone.
 TEST_F(RenderTest, ImagesNoShownObjectUsesAreReleasedOldestFirstAndDrawTheSameWhenReloaded) {
     const std::vector<std::pair<std::string, Rgba8>> images = {{"images/a.png", {255, 0, 0, 255}},
                                                                {"images/b.png", {0, 255, 0, 255}},
@@ -101,7 +101,7 @@ TEST_F(RenderTest, ImagesNoShownObjectUsesAreReleasedOldestFirstAndDrawTheSameWh
         desktop::OffscreenCanvas small(320, 480);
         desktop::RendererOptions options;
         options.softwareTarget = own ? small.surface() : nullptr;
-        options.imageBudgetBytes = own ? 3200 : 1600;
+        options.imageBudgetBytes = 1600;
         desktop::Renderer r(small.renderer(), dir.path(), log, options);
         const desktop::TextureCache& cache = r.textures();
         std::vector<std::shared_ptr<engine::ImageRect>> shown;
@@ -118,7 +118,7 @@ TEST_F(RenderTest, ImagesNoShownObjectUsesAreReleasedOldestFirstAndDrawTheSameWh
         // Over budget, but every image is shown: none is released.
         show({true, true, true});
         for (const auto& [file, colour] : images) EXPECT_TRUE(cache.holds(file)) << file;
-        EXPECT_GT(cache.heldBytes(), cache.budgetBytes());
+        EXPECT_EQ(cache.heldBytes(), 3u * 800);
 
         // a no longer shown: released.
         show({false, true, true});
@@ -138,6 +138,45 @@ TEST_F(RenderTest, ImagesNoShownObjectUsesAreReleasedOldestFirstAndDrawTheSameWh
         EXPECT_TRUE(isColour(drawnAt(2), 0, 0, 0, 0));
         for (auto& o : shown) o->removeSelf();
     }
+}
+
+// A scaled copy's stretched pixels count against the budget and go first; one too large to keep is
+// stretched by SDL at each draw instead. Each draws the same either way.
+TEST_F(RenderTest, StretchedCopiesAreHeldWithinTheBudgetAndReleasedFirst) {
+    writePng(dir.path() / "images/d.png", 10, 5, [](int, int) { return Rgba8{255, 0, 0, 255}; });
+    for (const char* file : {"images/a.png", "images/b.png", "images/c.png"})
+        writePng(dir.path() / file, 20, 10, [](int, int) { return Rgba8{0, 0, 255, 255}; });
+    desktop::OffscreenCanvas small(320, 480);
+    desktop::RendererOptions options;
+    options.softwareTarget = small.surface();
+    options.imageBudgetBytes = 3000;  // a kept stretch at most 750 bytes
+    desktop::Renderer r(small.renderer(), dir.path(), log, options);
+    const desktop::TextureCache& cache = r.textures();
+    auto kept = display.newImageRect("images/d.png", 10, 5);  // 15 x 7 pixels, 420 bytes
+    kept->x = 200, kept->y = 100, kept->xScale = kept->yScale = 1.5;
+    auto large = display.newImageRect("images/d.png", 10, 5);  // 30 x 15 pixels, 1800 bytes
+    large->x = 260, large->y = 100, large->xScale = large->yScale = 3;
+    r.draw(display.stage(), display.screen());
+    EXPECT_EQ(cache.stretchedCount(), 1u);
+    EXPECT_EQ(cache.heldBytes(), 200u + 420);
+    EXPECT_TRUE(isColour(small.pixel(200, 100), 255, 0, 0, 0));
+    EXPECT_TRUE(isColour(small.pixel(272, 105), 255, 0, 0, 0));
+
+    // Other images take the room: the stretch, drawn as long ago as its image, goes first.
+    kept->isVisible = large->isVisible = false;
+    std::vector<std::shared_ptr<engine::ImageRect>> others;
+    for (const char* file : {"images/a.png", "images/b.png", "images/c.png"})
+        others.push_back(display.newImageRect(file, 20, 10));
+    r.draw(display.stage(), display.screen());
+    EXPECT_EQ(cache.stretchedCount(), 0u);
+    EXPECT_TRUE(cache.holds("images/d.png"));
+
+    for (auto& o : others) o->removeSelf();
+    kept->isVisible = true;
+    r.draw(display.stage(), display.screen());
+    EXPECT_EQ(cache.stretchedCount(), 1u);
+    EXPECT_TRUE(isColour(small.pixel(200, 100), 255, 0, 0, 0));
+    EXPECT_TRUE(isColour(small.pixel(208, 100), 0, 0, 0, 0));
 }
 
 TEST_F(RenderTest, ImagesRotateAndMirror) {
