@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "driver/game_driver.h"
 #include "engine/audio/simulated_mixer.h"
 #include "engine/core/event_bus.h"
 #include "engine/core/log.h"
@@ -23,7 +24,6 @@
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 #include "game/eyes.h"
-#include "tests/support/game_driver.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/sound_files.h"
 
