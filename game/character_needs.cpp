@@ -64,13 +64,10 @@ void openRequest(App& app, const Request& request) {
     // The sound and the visit belong to the change: none while another change runs. The hub state is
     // written as the change starts, before it ends the hub and this baby.
     auto onStart = [a, request] {
-        const std::string& name = request.activity;
-        if (a->sounds) {
-            if (name == "feed")
-                a->sounds->play_sound("baby_select" + std::to_string(a->rt.random().range(1, 2)));
-            else if (name == "bath" || name == "dressup" || name == "toys")
-                a->sounds->play_sound("baby_select" + std::to_string(a->rt.random().range(3, 4)));
-        }
+        const auto sounds = select_sounds(request.activity);
+        if (a->sounds && sounds)
+            a->sounds->play_sound("baby_select" +
+                                  std::to_string(a->rt.random().range(sounds->first, sounds->last)));
         record_visit(*a, request.position, request.baby_id);
     };
     app.rt.scenes().gotoScene(request.activity,

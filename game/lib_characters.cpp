@@ -186,7 +186,7 @@ void Character::build(const CharacterParams& params) {
     if (clothes) buildClothes();
 
     // Particles.
-    buildParticles();
+    buildParticles(params.eats);
 
     // The always-running loops.
     after("breathe_delay", 1, [](Character& c) { c.character_breathe(); });
@@ -295,7 +295,7 @@ void Character::buildClothes() {
     }
 }
 
-void Character::buildParticles() {
+void Character::buildParticles(bool eats) {
     engine::Particles& particles = app().rt.particles();
     const std::string owner = app().rt.scenes().currentName();
     engine::Group* back = layer("back").get();
@@ -354,7 +354,7 @@ void Character::buildParticles() {
     // A slow drip: one or two drops every four seconds.
     particles.attach(snot_type_name(), snot_emitter_name(), random(1, 2) * 0.25, 4000, 0);
 
-    if (owner != "feed") return;
+    if (!eats) return;
     engine::ParticleTypeSettings eatType;
     eatType.images = {characterFile("food_particle.png")};
     eatType.imageWidth = 4;

@@ -41,6 +41,7 @@ class Eye;
 struct CharacterParams {
     std::optional<int> id;  // 1..5; 1 when absent (and, with a debug line, when outside)
     bool clothes = false;   // draw the garments kept in the baby's character_data record
+    bool eats = false;      // make the crumbs emitter the eating animations throw from
 };
 
 // on_destroy holds the baby's own teardown (emitters, face effects, every timer and tween, the eyes): a
@@ -156,7 +157,7 @@ class Character : public Object {
     void buildEyes(engine::Group& head);
     void buildMouths(engine::Group& head);
     void buildClothes();
-    void buildParticles();
+    void buildParticles(bool eats);
     std::shared_ptr<engine::ImageRect> image(const std::string& name, const std::string& file, double w,
                                              double h, engine::Group* parent, double x, double y);
     void setShown(const char* name, bool shown);
