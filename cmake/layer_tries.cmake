@@ -1,12 +1,16 @@
-# Tries against the arrows. Each is a one-line source compiled as a source of its owner library would be
-# (the owner's include roots, and the fence for a game folder); ctest builds it and passes only when the
-# include fails. A twin of each owner that includes what it may shows that the try itself is sound.
+# Tries against the arrows. Each is a one-line source compiled with the include folders a source of its
+# owner library gets (the owner's include roots and those of what it links, and the fence for a game
+# folder); the ctest passes only when the include fails. A twin of each owner that includes what it may
+# shows that the try itself is sound.
 set(wendlow_missing "No such file or directory|file not found")
 set(wendlow_fenced "is for the engine module that wraps")
+
+string(JOIN "|" wendlow_implicit_includes ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
 
 function(wendlow_try name owner include expect)
   set(source ${PROJECT_BINARY_DIR}/layer_tries/${name}.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "#include ${include}\n")
+  # Never built: it only gathers the include folders a source of the owner compiles with.
   add_library(try_${name} OBJECT EXCLUDE_FROM_ALL ${source})
   target_link_libraries(try_${name} PRIVATE ${owner})
   get_target_property(fenced ${owner} WENDLOW_FENCED)
@@ -14,10 +18,9 @@ function(wendlow_try name owner include expect)
     wendlow_fence(try_${name})
   endif()
   add_test(NAME layer_try.${name}
-           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=try_${name} "-DEXPECT=${expect}"
-                   -P ${PROJECT_SOURCE_DIR}/cmake/try_build.cmake)
-  # One build of the tree at a time.
-  set_tests_properties(layer_try.${name} PROPERTIES RESOURCE_LOCK build_tree)
+           COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} -DSOURCE=${source}
+                   "-DINCLUDES=$<JOIN:$<TARGET_PROPERTY:try_${name},INCLUDE_DIRECTORIES>,|>" "-DEXPECT=${expect}"
+                   "-DIMPLICIT=${wendlow_implicit_includes}" -P ${PROJECT_SOURCE_DIR}/cmake/try_build.cmake)
 endfunction()
 
 # Third-party headers in game folders.
