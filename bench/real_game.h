@@ -12,10 +12,10 @@
 #include "app/app.h"
 #include "desktop/offscreen.h"
 #include "desktop/renderer.h"
+#include "driver/game_driver.h"
 #include "engine/display/display.h"
 #include "engine/runtime.h"
 #include "startup/startup.h"
-#include "tests/support/game_driver.h"
 
 namespace bench {
 

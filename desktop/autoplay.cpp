@@ -6,6 +6,7 @@
 #include "activities/activity_table.h"
 #include "activities/frame/activity_scene.h"
 #include "app/app.h"
+#include "driver/game_driver.h"
 #include "engine/input/touch.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
@@ -13,7 +14,6 @@
 #include "game/rotation.h"
 #include "game/scene_menu.h"
 #include "game/scene_playroom.h"
-#include "tests/support/game_driver.h"
 #include "ui/ui.h"
 
 namespace desktop {

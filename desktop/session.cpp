@@ -17,12 +17,12 @@
 #include "desktop/paths.h"
 #include "desktop/screen_shape.h"
 #include "desktop/screenshots.h"
+#include "driver/game_driver.h"
 #include "engine/core/log.h"
 #include "engine/device/url_opener.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "engine/runtime.h"
-#include "tests/support/game_driver.h"
 
 namespace desktop {
 

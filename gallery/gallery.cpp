@@ -23,6 +23,7 @@
 #include "desktop/offscreen.h"
 #include "desktop/screen_shape.h"
 #include "devserver/standin_server.h"
+#include "driver/game_driver.h"
 #include "engine/device/device_profile.h"
 #include "engine/net/http.h"
 #include "engine/plugins/plugin_host.h"
@@ -33,7 +34,6 @@
 #include "game/scene_playroom.h"
 #include "services/lib_crosspromo_v3.h"
 #include "services/lib_gdpr_notice.h"
-#include "tests/support/game_driver.h"
 #include "ui/ui.h"
 
 namespace fs = std::filesystem;

@@ -35,7 +35,13 @@ std::string characterFile(const std::string& relative) {
 
 }  // namespace
 
-Character::Character(App& app) : Object(app, ObjectOptions{}), def_(get_character_data(1)) {}
+Character::Character(App& app)
+    : Object(app, ObjectOptions{}),
+      def_(get_character_data(1)),
+      faces_(*this),
+      needs_(*this),
+      garments_(*this),
+      cloud_(*this) {}
 
 std::shared_ptr<Character> Character::self() {
     return std::static_pointer_cast<Character>(shared_from_this());
@@ -117,29 +123,18 @@ void Character::ask_sound(const std::string& name) {
     if (app().sounds) app().sounds->play_sound(name);
 }
 
-engine::Value* Character::characterRecord(bool create) {
-    engine::Value& all = app().character_data;
-    const auto index = static_cast<size_t>(id - 1);
-    if (!all.is_array() || all.size() <= index || !all[index].is_object()) {
-        if (!create) return nullptr;
-        if (!all.is_array()) all = engine::Value::array();
-        while (all.size() <= index)
-            all.push_back({{"dress", engine::Value::object()}, {"outside_dress", engine::Value::object()}});
-        if (!all[index].is_object())
-            all[index] = {{"dress", engine::Value::object()}, {"outside_dress", engine::Value::object()}};
-    }
-    return &all[index];
+// --- eyes
+
+void Character::swap_eyes_target(std::string_view mode, engine::ObjectPtr object) {
+    if (!object) object = item("eyes_touch");
+    for (const auto& eye : {eye_left_, eye_right_})
+        if (eye) eye->swap_target(mode, object);
+    release_eye_focus();
 }
 
-std::shared_ptr<engine::ParticleEmitter> Character::ownEmitter(const std::string& name) const {
-    for (const auto& [known, weak] : emitters_) {
-        if (known != name) continue;
-        auto mine = weak.lock();
-        // A newer baby of the same id may have made an emitter of this name since.
-        if (mine && app().rt.particles().emitter(name) == mine) return mine;
-        return nullptr;
-    }
-    return nullptr;
+void Character::release_eye_focus() {
+    for (const auto& eye : {eye_left_, eye_right_})
+        if (eye) eye->center_eye();
 }
 
 // --- construction
@@ -183,10 +178,10 @@ void Character::build(const CharacterParams& params) {
 
     // Garment layers and the kept garments.
     for (const char* name : kGarmentLayers) add_group(name, "middle")->name = name;
-    if (clothes) buildClothes();
+    if (clothes) garments_.buildClothes();
 
     // Particles.
-    buildParticles();
+    needs_.buildParticles(params.eats);
 
     // The always-running loops.
     after("breathe_delay", 1, [](Character& c) { c.character_breathe(); });
@@ -274,114 +269,6 @@ void Character::buildMouths(engine::Group& head) {
     original_y.mouth_sad = y;
 }
 
-void Character::buildClothes() {
-    const engine::Value* record = characterRecord(false);
-    if (!record) {
-        app().debugLine(kTag, "new_character: no character_data for baby " + std::to_string(id));
-        return;
-    }
-    const engine::Value& dress = engine::getField(*record, "dress");
-    if (!dress.is_object()) return;
-    for (const auto& [key, garment] : dress.items()) {
-        const std::string group = engine::getString(garment, "group");
-        auto target = garment_layer(group);
-        if (!target) {
-            app().debugLine(kTag, "new_character: unknown garment layer '" + group + "' of " + key);
-            continue;
-        }
-        image(key, engine::getString(garment, "out_image"), engine::getNumber(garment, "out_width"),
-              engine::getNumber(garment, "out_height"), target.get(),
-              engine::getNumber(garment, "snap_x_offset"), engine::getNumber(garment, "snap_y_offset"));
-    }
-}
-
-void Character::buildParticles() {
-    engine::Particles& particles = app().rt.particles();
-    const std::string owner = app().rt.scenes().currentName();
-    engine::Group* back = layer("back").get();
-    auto keep = [&](const std::shared_ptr<engine::ParticleEmitter>& emitter) {
-        if (emitter) emitters_.emplace_back(emitter->emitterName(), emitter);
-    };
-
-    engine::ParticleTypeSettings smellType;
-    smellType.images = {characterFile("poopy_smell1.png"), characterFile("poopy_smell2.png")};
-    smellType.imageWidth = 14.25;
-    smellType.imageHeight = 49.5;
-    smellType.startSpeed = 10;
-    smellType.speedVariation = 5;
-    smellType.directionVariation = 15;
-    smellType.startAlpha = 0;
-    smellType.alphaVariation = 0.5;
-    smellType.fadeInSpeed = 1.5;
-    smellType.fadeOutSpeed = -1;
-    smellType.fadeOutDelayMs = 500;
-    smellType.startScale = 0.7;
-    smellType.scaleVariation = 0.25;
-    smellType.scaleInSpeed = 0.05;
-    smellType.weight = -0.005;
-    smellType.emissionShape = engine::kShapeDisc;
-    smellType.emissionRadius = 20;
-    smellType.killOutsideScreen = true;
-    smellType.lifeMs = 2000;
-    smellType.autoOrient = true;
-    particles.newType(smell_type_name(), smellType, owner);
-    keep(particles.newEmitter(smell_emitter_name(), 0, 0, 0, false, true, owner, back, scope()));
-    particles.attach(smell_type_name(), smell_emitter_name(), 5, 1000, 0);
-
-    engine::ParticleTypeSettings snotType;
-    snotType.images = {characterFile("snot_particle1.png"), characterFile("snot_particle2.png")};
-    snotType.imageWidth = 5;
-    snotType.imageHeight = 7;
-    snotType.startSpeed = 10;
-    snotType.speedVariation = 10;
-    snotType.directionVariation = 10;
-    snotType.startAlpha = 1;
-    snotType.alphaVariation = 0;
-    snotType.fadeInSpeed = 0.1;
-    snotType.fadeOutSpeed = -0.5;
-    snotType.fadeOutDelayMs = 1500;
-    snotType.startScale = 0.5;
-    snotType.scaleVariation = 0.2;
-    snotType.scaleInSpeed = 0;
-    snotType.weight = 0.03;
-    snotType.emissionShape = engine::kShapePoint;
-    snotType.emissionRadius = 5;
-    snotType.killOutsideScreen = true;
-    snotType.lifeMs = 1900;
-    snotType.autoOrient = true;
-    particles.newType(snot_type_name(), snotType, owner);
-    keep(particles.newEmitter(snot_emitter_name(), 0, 0, 180, false, true, owner, back, scope()));
-    // A slow drip: one or two drops every four seconds.
-    particles.attach(snot_type_name(), snot_emitter_name(), random(1, 2) * 0.25, 4000, 0);
-
-    if (owner != "feed") return;
-    engine::ParticleTypeSettings eatType;
-    eatType.images = {characterFile("food_particle.png")};
-    eatType.imageWidth = 4;
-    eatType.imageHeight = 4;
-    eatType.startSpeed = 80;
-    eatType.speedVariation = 50;
-    eatType.directionVariation = 130;
-    eatType.startAlpha = 1;
-    eatType.fadeOutSpeed = -10;
-    eatType.fadeOutDelayMs = 350;
-    eatType.startScale = 0.7;
-    eatType.scaleVariation = 0.3;
-    eatType.maxScale = 1;
-    eatType.weight = 0.5;
-    eatType.rotationChange = 180;
-    eatType.emissionShape = engine::kShapeDisc;
-    eatType.emissionRadius = 5;
-    eatType.killOutsideScreen = false;
-    eatType.lifeMs = 3000;
-    eatType.autoOrient = false;
-    particles.newType("EatParticles", eatType, owner);
-    // Near the mouth, 75 units above the body's centre.
-    keep(particles.newEmitter("EatEmmiter", 0, -75, 0, false, false, owner, layer("overlay").get(), scope()));
-    particles.attach("EatParticles", "EatEmmiter", 30, 200, 0);
-    made_eat_particles_ = true;
-}
-
 // --- destruction
 
 void Character::teardown() {
@@ -395,7 +282,7 @@ void Character::teardown() {
     // The eyes take their listeners with them; the Object's teardown then finds them removed.
     for (auto* eye : {&eye_left_, &eye_right_})
         if (*eye) std::exchange(*eye, nullptr)->destroy();
-    if (tap_listener_) view()->removeTouchListener(std::exchange(tap_listener_, 0));
+    cloud_.teardown();
 }
 
 std::shared_ptr<Character> new_character(App& app, const CharacterParams& params) {

@@ -22,17 +22,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "engine/display/display_object.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 #include "game/character_defs.h"
+#include "game/character_faces.h"
+#include "game/character_garments.h"
+#include "game/character_needs.h"
+#include "game/request_cloud.h"
 #include "ui/lib_object.h"
-
-namespace engine {
-class ParticleEmitter;
-}
 
 namespace wendlow {
 
@@ -41,8 +41,12 @@ class Eye;
 struct CharacterParams {
     std::optional<int> id;  // 1..5; 1 when absent (and, with a debug line, when outside)
     bool clothes = false;   // draw the garments kept in the baby's character_data record
+    bool eats = false;      // make the crumbs emitter the eating animations throw from
 };
 
+// The baby is composed of parts that act on it: its faces, its needs, its garments and the request cloud;
+// it keeps the fields, the display structure, the eyes and the scope they all run in.
+//
 // on_destroy holds the baby's own teardown (emitters, face effects, every timer and tween, the eyes): a
 // caller that wants a hook of its own wraps it rather than replacing it.
 class Character : public Object {
@@ -82,51 +86,68 @@ class Character : public Object {
     void set_pos(std::optional<double> x, std::optional<double> y);
 
     // --- faces and loops
-    void expression(const std::string& name);
-    void remove_previous_expression(const std::string& face);
-    void step_done_expression();
-    void character_breathe();
-    void open_eyes(bool open);
-    void blink_eyes(std::optional<double> duration = std::nullopt, std::function<void()> callback = {});
-    void start_blinking(bool on);
-    void brow_animation();
-    void cancel_brow_animation();
-    void character_smile(bool on);
-    void tremble(bool on, double step = 25);
-    void shake_brow(bool on, double step = 50);
-    void mouth_cry_transition(bool on);
-    void head_animation(bool on);
-    void pause_head_animation(bool pause);
-    void shake_head(int loops = 2);
-    void nose_blow();
-    void end_happy();
-    void cry(bool on = false, bool clear = false, bool keep = false);  // the baby sheds no tears
+    void expression(const std::string& name) { faces_.expression(name); }
+    void remove_previous_expression(const std::string& face) { faces_.remove_previous_expression(face); }
+    void step_done_expression() { faces_.step_done_expression(); }
+    void character_breathe() { faces_.character_breathe(); }
+    void open_eyes(bool open) { faces_.open_eyes(open); }
+    void blink_eyes(std::optional<double> duration = std::nullopt, std::function<void()> callback = {}) {
+        faces_.blink_eyes(duration, std::move(callback));
+    }
+    void start_blinking(bool on) { faces_.start_blinking(on); }
+    void brow_animation() { faces_.brow_animation(); }
+    void cancel_brow_animation() { faces_.cancel_brow_animation(); }
+    void character_smile(bool on) { faces_.character_smile(on); }
+    void tremble(bool on, double step = 25) { faces_.tremble(on, step); }
+    void shake_brow(bool on, double step = 50) { faces_.shake_brow(on, step); }
+    void mouth_cry_transition(bool on) { faces_.mouth_cry_transition(on); }
+    void head_animation(bool on) { faces_.head_animation(on); }
+    void pause_head_animation(bool pause) { faces_.pause_head_animation(pause); }
+    void shake_head(int loops = 2) { faces_.shake_head(loops); }
+    void nose_blow() { faces_.nose_blow(); }
+    void end_happy() { faces_.end_happy(); }
+    // The baby sheds no tears.
+    void cry(bool on = false, bool clear = false, bool keep = false) { faces_.cry(on, clear, keep); }
 
-    // --- needs, garments, eating, eyes and the request cloud
-    void create_snot();
-    void snorting(bool on, bool clear = false);
-    void create_rash();
-    void create_poopy_diper();
-    void destroy_poopy_diper();
-    void smell(bool on, std::optional<bool> clear = std::nullopt);
-    void create_tooth_dirt();
-    void destroy_tooth_dirt();
-    void add_swimsuit();
-    void add_bib();
-    void outside_dress();
-    void eat_milk_animation(const engine::ObjectPtr& stain = nullptr);
-    void eat_food_animation(const engine::ObjectPtr& open_stain, const engine::ObjectPtr& closed_stain);
-    void set_particle_color(int index);
+    // --- needs and eating
+    void create_snot() { needs_.create_snot(); }
+    void snorting(bool on, bool clear = false) { needs_.snorting(on, clear); }
+    void create_rash() { needs_.create_rash(); }
+    void create_poopy_diper() { needs_.create_poopy_diper(); }
+    void destroy_poopy_diper() { needs_.destroy_poopy_diper(); }
+    void smell(bool on, std::optional<bool> clear = std::nullopt) { needs_.smell(on, clear); }
+    void create_tooth_dirt() { needs_.create_tooth_dirt(); }
+    void destroy_tooth_dirt() { needs_.destroy_tooth_dirt(); }
+    void eat_milk_animation(const engine::ObjectPtr& stain = nullptr) { needs_.eat_milk_animation(stain); }
+    void eat_food_animation(const engine::ObjectPtr& open_stain, const engine::ObjectPtr& closed_stain) {
+        needs_.eat_food_animation(open_stain, closed_stain);
+    }
+    void set_particle_color(int index) { needs_.set_particle_color(index); }
+
+    // --- garments of single activities
+    void add_swimsuit() { garments_.add_swimsuit(); }
+    void add_bib() { garments_.add_bib(); }
+    void outside_dress() { garments_.outside_dress(); }
+
+    // --- eyes
     // mode "target": the pupils follow the object every frame; "touch": touches on it (eyes_touch when
     // no object is given).
     void swap_eyes_target(std::string_view mode, engine::ObjectPtr object = nullptr);
     void release_eye_focus();
+
+    // --- the request cloud
     // The cloud of an activity (its name is also the scene's) and the tap that opens it.
-    void create_dialog(const std::string& activity);
-    void show_dialog(bool show = false, std::optional<double> delay = std::nullopt);
+    void create_dialog(const std::string& activity) { cloud_.create_dialog(activity); }
+    void show_dialog(bool show = false, std::optional<double> delay = std::nullopt) {
+        cloud_.show_dialog(show, delay);
+    }
 
   private:
     friend std::shared_ptr<Character> new_character(App& app, const CharacterParams& params);
+    friend class CharacterFaces;
+    friend class CharacterNeeds;
+    friend class CharacterGarments;
+    friend class RequestCloud;
 
     std::shared_ptr<Character> self();
     // Timers and tweens of the baby's scope, kept in its registries under name (unless empty); the
@@ -155,25 +176,18 @@ class Character : public Object {
     void build(const CharacterParams& params);
     void buildEyes(engine::Group& head);
     void buildMouths(engine::Group& head);
-    void buildClothes();
-    void buildParticles();
     std::shared_ptr<engine::ImageRect> image(const std::string& name, const std::string& file, double w,
                                              double h, engine::Group* parent, double x, double y);
     void setShown(const char* name, bool shown);
     int random(int lo, int hi);
     void ask_sound(const std::string& name);
-    engine::Value* characterRecord(bool create);
-    // The emitter of that name when it is still the one this baby made.
-    std::shared_ptr<engine::ParticleEmitter> ownEmitter(const std::string& name) const;
-    void startCrumbs();
-    void cryStep(int step);
-    bool headSwingRunning() const;
 
     const BabyDef* def_;
     std::shared_ptr<Eye> eye_left_, eye_right_;
-    std::vector<std::pair<std::string, std::weak_ptr<engine::ParticleEmitter>>> emitters_;
-    bool made_eat_particles_ = false;
-    int tap_listener_ = 0;
+    CharacterFaces faces_;
+    CharacterNeeds needs_;
+    CharacterGarments garments_;
+    RequestCloud cloud_;
 };
 
 template <typename Step>

@@ -97,6 +97,12 @@ void addRequests(HubState& hub, engine::Random& random) {
 
 }  // namespace
 
+std::optional<SelectSounds> select_sounds(std::string_view activity) {
+    if (activity == "feed") return SelectSounds{1, 2};
+    if (activity == "bath" || activity == "dressup" || activity == "toys") return SelectSounds{3, 4};
+    return std::nullopt;
+}
+
 std::string_view minigame_name(int game_id) {
     if (game_id < 1 || game_id > static_cast<int>(minigame_list.size())) return {};
     return minigame_list[static_cast<size_t>(game_id - 1)];

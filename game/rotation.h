@@ -25,6 +25,11 @@ inline constexpr std::array<std::string_view, 7> minigame_list{"bath",  "care", 
 // "" outside 1..7.
 std::string_view minigame_name(int game_id);
 std::optional<int> minigame_id(std::string_view name);
+// The numbers of the "baby_select" sounds a tap on the cloud of that activity picks from, or none.
+struct SelectSounds {
+    int first = 0, last = 0;
+};
+std::optional<SelectSounds> select_sounds(std::string_view activity);
 
 // How the hub was reached: from the title scene (no visit recorded), back from a served request, or back
 // from an abandoned one (last_button_pressed "playroom_button": the playroom button or the back key).

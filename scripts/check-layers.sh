@@ -4,7 +4,7 @@
 # refuse them itself: they live in the system's include folder.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-game_folders=(startup activities game services lib_ads ui app)
+game_folders=(driver startup activities game services lib_ads ui app)
 libraries='SDL|SDL2/|box2d/|curl/|openssl/|nlohmann/|vorbis/|ogg/|cairo|librsvg/|fluidsynth|httplib|CLI/|alsa/|gtest/|gmock/|benchmark/'
 found=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"](${libraries})" "${game_folders[@]}" \
   --include='*.h' --include='*.cpp' || true)

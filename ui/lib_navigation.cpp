@@ -81,8 +81,8 @@ void Navigation::build(const std::weak_ptr<Navigation>& self) {
         options.x = look.right ? right - 30 : left + 30;
         options.y = bottom - 32;
         // Weak: the Navigation owns the button, and so this callback.
-        options.onRelease = [self, kind = entry.kind, target = entry.target](const engine::ButtonEvent&) {
-            if (auto nav = self.lock()) nav->onRelease(kind, target);
+        options.onRelease = [self, entry](const engine::ButtonEvent&) {
+            if (auto nav = self.lock()) nav->onRelease(entry);
         };
         items[kindName(entry.kind)] = a.rt.widgets().newButton(std::move(options), &group());
     }
@@ -116,15 +116,15 @@ void Navigation::bounce(NavButton kind) {
     if (auto b = button(kind)) ui_effects::button_bounce(app(), b, ui_effects::navigation_bounce());
 }
 
-void Navigation::onRelease(NavButton kind, const std::string& target) {
+void Navigation::onRelease(const NavigationEntry& entry) {
     if (isDestroyed() || lock_->held) return;
-    auto b = button(kind);
+    auto b = button(entry.kind);
     if (!b) return;
-    app().last_button_pressed = recordedName(kind);
+    app().last_button_pressed = recordedName(entry.kind);
     // The action runs on the frame after the bounce, and only while this Navigation lives (its scope).
-    auto action = [this, kind, target] {
+    auto action = [this, entry] {
         auto keep = shared_from_this();  // held through the scene change, which may destroy it
-        afterBounce(kind, target);
+        afterBounce(entry);
     };
     ui_effects::ButtonBounceOptions press = ui_effects::navigation_press(lock_);
     press.scope = scope();
@@ -132,32 +132,29 @@ void Navigation::onRelease(NavButton kind, const std::string& target) {
     b->setEnabled(false);
 }
 
-void Navigation::afterBounce(NavButton kind, const std::string& target) {
+void Navigation::afterBounce(const NavigationEntry& entry) {
     App& a = app();
-    if (auto b = button(kind)) b->setEnabled(true);
-    auto& scenes = a.rt.scenes();
-    // The return is counted, and the prompt or the ad asked for, only with a change that really starts
-    // (none while another change runs); then the scene being left is still the current one.
-    std::function<void()> onReturn;
-    if (target == "playroom") {
-        App* ap = &a;
-        onReturn = [ap] {
-            App& app = *ap;
-            // The first return of a run only counts; every later one arms the rate prompt.
-            if (app.customer_cnt < 1)
-                ++app.customer_cnt;
-            else if (app.rate)
-                app.rate->showRateDialog = true;
-            const bool prompted = app.rate && app.rate->rateDialog();
-            if (!prompted && app.lib_ads) {
-                if (app.lib_ads->show_interstitial("game_restart"))
-                    app.lib_ads->panel_disabled_on_next_show = true;
-                else if (app.rt.scenes().currentName() == "toys")
-                    app.lib_ads->show_banner();
-            }
-        };
-    }
-    scenes.gotoScene(target, {a.effect_back, a.effect_time, {}, std::move(onReturn)});
+    if (auto b = button(entry.kind)) b->setEnabled(true);
+    a.rt.scenes().gotoScene(entry.target, {a.effect_back, a.effect_time, {}, entry.onStart});
+}
+
+std::function<void()> hub_return(App& returning, bool bannerWithoutAd) {
+    App* ap = &returning;
+    return [ap, bannerWithoutAd] {
+        App& app = *ap;
+        // The first return of a run only counts; every later one arms the rate prompt.
+        if (app.customer_cnt < 1)
+            ++app.customer_cnt;
+        else if (app.rate)
+            app.rate->showRateDialog = true;
+        const bool prompted = app.rate && app.rate->rateDialog();
+        if (!prompted && app.lib_ads) {
+            if (app.lib_ads->show_interstitial("game_restart"))
+                app.lib_ads->panel_disabled_on_next_show = true;
+            else if (bannerWithoutAd)
+                app.lib_ads->show_banner();
+        }
+    };
 }
 
 std::shared_ptr<Navigation> new_navigation(App& app, std::optional<NavigationList> list) {

@@ -4,13 +4,15 @@
 // one ready-made image button per listed kind, under the kind's name.
 //
 // A release on a button records it in last_button_pressed, plays the press feedback (click and bounce)
-// and, on the frame after the bounce, changes scene with effect_back over effect_time. On the way to
-// "playroom" it first counts the return for the rate prompt and, when no prompt shows, asks for the
-// full-screen ad "game_restart". While one press runs, every button of the Navigation ignores releases.
+// and, on the frame after the bounce, changes scene with effect_back over effect_time; the entry's onStart
+// runs as that change starts (none while another change runs), which is where the layer that listed the
+// button does what leaving means to it. While one press runs, every button of the Navigation ignores
+// releases.
 //
 // The scene change may destroy the Navigation (the scene's hide does); the press keeps it alive until it
 // has finished, and a press whose Navigation was destroyed during the bounce does nothing more.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,7 +39,8 @@ const char* recordedName(NavButton kind);
 
 struct NavigationEntry {
     NavButton kind;
-    std::string target;  // the scene the button leads to
+    std::string target;                  // the scene the button leads to
+    std::function<void()> onStart = {};  // run as the change to target starts
 };
 using NavigationList = std::vector<NavigationEntry>;
 
@@ -63,12 +66,17 @@ class Navigation : public Object {
   private:
     friend std::shared_ptr<Navigation> new_navigation(App& app, std::optional<NavigationList> list);
     void build(const std::weak_ptr<Navigation>& self);
-    void onRelease(NavButton kind, const std::string& target);
-    void afterBounce(NavButton kind, const std::string& target);
+    void onRelease(const NavigationEntry& entry);
+    void afterBounce(const NavigationEntry& entry);
 
     NavigationList list_;
     std::shared_ptr<ui_effects::PressLock> lock_;
 };
+
+// What a return from an activity to the hub does as its change starts: it counts the return for the rate
+// prompt and, when no prompt shows, asks for the full-screen ad "game_restart", or else, with
+// bannerWithoutAd, shows the banner. (The change starts while the scene being left is still current.)
+std::function<void()> hub_return(App& app, bool bannerWithoutAd);
 
 // Nothing without a list.
 std::shared_ptr<Navigation> new_navigation(App& app, std::optional<NavigationList> list);

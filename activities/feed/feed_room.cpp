@@ -85,6 +85,7 @@ void FeedRoom::build() {
     CharacterParams params;
     params.id = app().hub.selected_baby_id.value_or(1);
     params.clothes = true;
+    params.eats = true;
     if (auto character = new_character(app(), params)) {
         character->set_pos(area_.cx, area_.cy + kBabyOffsetY);
         character->view()->name = "character";

@@ -11,6 +11,7 @@
 #include "engine/particles/particles.h"
 #include "engine/widgets/button.h"
 #include "game/lib_characters.h"
+#include "game/scene_playroom.h"
 #include "ui/lib_navigation.h"
 #include "ui/lib_object.h"
 
@@ -67,8 +68,9 @@ void ActivityScene::build_scene() {
     before_room();
     room_ = new_room();
     if (room_) view().insert(room_->view());
-    navigation_ = new_navigation(
-        app_, NavigationList{{NavButton::playroom_button, "playroom"}, {NavButton::next_button, "playroom"}});
+    const auto back = hub_return(app_, values_.banner_after_leaving);
+    navigation_ = new_navigation(app_, NavigationList{{NavButton::playroom_button, kPlayroomScene, back},
+                                                      {NavButton::next_button, kPlayroomScene, back}});
     if (navigation_) {
         view().insert(navigation_->view());
         if (!engine::isTrue(app_.tamiro_settings, "fast_forward"))

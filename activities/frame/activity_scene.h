@@ -55,6 +55,7 @@ struct ActivityValues {
     FinishOwner finish_owner = FinishOwner::Room;
     bool end_happy = true;                // the baby's end_happy 800 ms after the finish
     std::optional<int> first_visit_baby;  // selected when the activity is the first scene shown
+    bool banner_after_leaving = false;    // the banner shows on the way back when no full-screen ad does
 };
 
 class ActivityScene : public engine::Scene, public std::enable_shared_from_this<ActivityScene> {

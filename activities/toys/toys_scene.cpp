@@ -23,6 +23,7 @@ ActivityValues toysValues() {
     v.finish_text = "check_finish";
     v.finish_owner = FinishOwner::Menu;
     v.end_happy = false;
+    v.banner_after_leaving = true;
     return v;
 }
 

@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "driver/game_driver.h"
 #include "engine/audio/simulated_mixer.h"
 #include "engine/core/event_bus.h"
 #include "engine/core/log.h"
@@ -23,7 +24,6 @@
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 #include "game/eyes.h"
-#include "tests/support/game_driver.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/sound_files.h"
 
@@ -214,7 +214,7 @@ TEST_F(CharacterTest, BuildsTheDisplayStructureInOrder) {
     EXPECT_EQ(c->eye_left()->mask->y, -1);
     EXPECT_EQ(c->eye_left()->mask->xScale, 1);
 
-    // Particles of baby 1; no crumbs outside the feed scene.
+    // Particles of baby 1; no crumbs unless asked for.
     auto& particles = rt->particles();
     EXPECT_TRUE(particles.type("BABY_P_SNORT_1"));
     EXPECT_TRUE(particles.type("BABY_P_SMELL_1"));
@@ -725,13 +725,14 @@ TEST_F(CharacterTest, EatFoodAnimationEndsOppositeToItsStart) {
     }
 }
 
-TEST_F(CharacterTest, FeedSceneBabyThrowsColouredCrumbs) {
+TEST_F(CharacterTest, EatingBabyThrowsColouredCrumbs) {
+    // The crumbs follow the parameter, whatever the scene is called.
     std::shared_ptr<Character> fed;
-    registerScene("feed", [&](HookScene& scene) {
-        fed = new_character(app, {.id = 4});
+    registerScene("kitchen", [&](HookScene& scene) {
+        fed = new_character(app, {.id = 4, .eats = true});
         scene.view().insert(fed->view());
     });
-    ASSERT_TRUE(rt->scenes().gotoScene("feed"));
+    ASSERT_TRUE(rt->scenes().gotoScene("kitchen"));
     ASSERT_TRUE(fed);
     auto& particles = rt->particles();
     auto crumbs = particles.emitter("EatEmmiter");

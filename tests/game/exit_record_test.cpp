@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "driver/game_driver.h"
 #include "engine/audio/simulated_mixer.h"
 #include "engine/core/log.h"
 #include "engine/display/display.h"
@@ -16,7 +17,6 @@
 #include "game/lib_characters.h"
 #include "game/lib_record.h"
 #include "game/scene_exit.h"
-#include "tests/support/game_driver.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/sound_files.h"
 

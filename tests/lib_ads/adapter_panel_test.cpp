@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/player.h"
 #include "engine/widgets/button.h"
 #include "lib_ads/adapters/appodeal_adapter.h"
 #include "lib_ads/adapters/network_entry.h"
 #include "lib_ads/adapters/table_adapter.h"
 #include "tests/lib_ads/adapter_fixture.h"
-#include "tests/support/game_driver.h"
 
 namespace wendlow {
 namespace {
@@ -47,7 +47,7 @@ TEST_F(AdapterPanelTest, ButtonsStandInGroupsAndCallTheAdapterWithTheTestRecords
                                                 "Clear Test Devices"}));
     EXPECT_EQ(ys, (std::vector<double>{15, 65, 90, 140, 165, 215, 240, 265, 315, 340, 365}));
 
-    GameDriver driver(*app);
+    Player driver(*app);
     driver.tapOn(*find(*panel, "Init"));
     driver.tapOn(*find(*panel, "Load interstitial"));
     driver.tapOn(*find(*panel, "Clear Test Devices"));
@@ -67,7 +67,7 @@ TEST_F(AdapterPanelTest, ButtonsStandInGroupsAndCallTheAdapterWithTheTestRecords
     ys.clear();
     auto vungle = build("vungle", labels, ys);
     EXPECT_EQ(ys.front(), 0);
-    GameDriver again(*app);
+    Player again(*app);
     again.tapOn(*find(*vungle, "Logging toggle"));
     EXPECT_NE(find(*vungle, "Turn SDK logging OFF"), nullptr);
 }
@@ -78,7 +78,7 @@ TEST_F(AdapterPanelTest, AppodealsPanelStartsItWithTheTestKey) {
     ASSERT_NE(appodeal, nullptr);
     auto panel = appodeal->test();
     EXPECT_EQ(panel->numChildren(), 11u);
-    GameDriver driver(*app);
+    Player driver(*app);
     driver.tapOn(*find(*panel, "Init"));
     EXPECT_TRUE(adapter->initialized);
     EXPECT_EQ(rt->plugins().simulatedAd("plugin.appodeal")->callCount("initialize"), 1u);

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/player.h"
 #include "engine/device/alerts.h"
 #include "engine/plugins/plugin_host.h"
 #include "engine/widgets/button.h"
 #include "tests/lib_ads/ads_fixture.h"
-#include "tests/support/game_driver.h"
 
 namespace wendlow {
 namespace {
@@ -34,7 +34,7 @@ class ManagerPanelTest : public testing::AdsFixture {
     void tap(const std::string& label) {
         engine::Button* b = button(label);
         ASSERT_NE(b, nullptr) << label;
-        GameDriver(*app).tapOn(*b);
+        Player(*app).tapOn(*b);
     }
     const engine::AlertInfo* alert() const { return rt->alerts().topAlert(); }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "driver/game_driver.h"
 #include "engine/core/clock.h"
 #include "engine/core/event_bus.h"
 #include "engine/core/guard.h"
@@ -26,7 +27,6 @@
 #include "engine/time/tweens.h"
 #include "engine/widgets/button.h"
 #include "game/scene_menu.h"
-#include "tests/support/game_driver.h"
 #include "ui/ui.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/part_data.h"
 #include "app/settings.h"
+#include "driver/game_driver.h"
 #include "engine/core/event_bus.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
@@ -20,7 +21,6 @@
 #include "engine/input/touch.h"
 #include "engine/scene/scene_manager.h"
 #include "startup/startup.h"
-#include "tests/support/game_driver.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace wendlow {

@@ -24,8 +24,11 @@
 namespace wendlow {
 namespace {
 
-const NavigationList kActivity{{NavButton::playroom_button, "playroom"},
-                               {NavButton::next_button, "playroom"}};
+// An activity's list: both buttons return to the hub, and the return does what the hub's return does.
+NavigationList activityList(App& app, bool bannerWithoutAd = false) {
+    const auto back = hub_return(app, bannerWithoutAd);
+    return {{NavButton::playroom_button, "playroom", back}, {NavButton::next_button, "playroom", back}};
+}
 const NavigationList kHub{{NavButton::home_button, "menu"}};
 
 class NavigationTest : public testing::UiFixture {
@@ -58,8 +61,10 @@ class NavigationTest : public testing::UiFixture {
         app.rate = std::make_shared<RatePrompt>(app);
         app.lib_ads = std::make_shared<LibAds>(app);
         auto& scenes = rt->scenes();
-        for (const char* name : {"feed", "bath", "toys"})
-            scenes.registerScene(name, [this] { return std::make_shared<NavScene>(this, kActivity); });
+        for (const std::string name : {"feed", "bath", "toys"})
+            scenes.registerScene(name, [this, name] {
+                return std::make_shared<NavScene>(this, activityList(app, name == "toys"));
+            });
         scenes.registerScene("playroom", [this] { return std::make_shared<NavScene>(this, kHub); });
         scenes.registerScene("menu", [this] { return std::make_shared<NavScene>(this, std::nullopt); });
     }
@@ -103,7 +108,7 @@ TEST_F(NavigationTest, BuildsOneButtonPerKindAtItsPlace) {
     EXPECT_FALSE(driver.logged("Creating buttons"));
 
     rt->display().screen().setReportedOrigin(-20, -40);
-    auto n = new_navigation(app, kActivity);
+    auto n = new_navigation(app, activityList(app));
     EXPECT_TRUE(driver.logged("NAVIGATION"));
     EXPECT_TRUE(driver.logged("Creating buttons"));
     ASSERT_EQ(n->items.size(), 2u);

@@ -12,10 +12,10 @@
 #include "app/settings.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "driver/player.h"
 #include "engine/audio/simulated_mixer.h"
 #include "engine/core/log.h"
 #include "engine/display/display.h"
-#include "tests/support/game_driver.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/sound_files.h"
 
@@ -48,7 +48,7 @@ class UiFixture : public RuntimeFixture {
     std::shared_ptr<engine::Rect> rect() { return rt->display().newRect(0, 0, 40, 20); }
 
     App app{*rt, ServiceConfig{}};
-    GameDriver driver{app};  // taps, and what was logged and played
+    Player driver{app};  // taps, and what was logged and played
 };
 
 }  // namespace wendlow::testing
