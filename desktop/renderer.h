@@ -5,9 +5,10 @@
 // Everything is drawn as triangles (SDL_RenderGeometry) through the full affine transform of each object,
 // so rotation, scale, mirroring (negative scales) and skew from nested groups need no special cases.
 // Approximations, by design:
-//   - masks: the masked object is rendered into a target texture, read back, its alpha multiplied by the
-//     mask image's luminance (grey level times alpha, bilinear; outside the mask image nothing shows),
-//     and the result drawn over the scene;
+//   - masks: the masked object is rendered alone (on the headless target onto a canvas of our own, read
+//     in place; elsewhere into a target texture, read back), its alpha multiplied by the mask image's
+//     luminance (grey level times alpha, bilinear; outside the mask image nothing shows), and the result
+//     drawn over the scene;
 //   - containers clip to the axis-aligned pixel box of their (possibly rotated) clip box;
 //   - "screen" is exact where the renderer takes a custom blend mode (1 - dst) * src + dst; the software
 //     renderer has none, and there it is drawn as "add";
