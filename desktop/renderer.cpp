@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -458,15 +459,24 @@ struct Renderer::Impl {
     static double sample(const MaskImage& img, double u, double v) {
         u = std::clamp(u, -2.0, img.width + 2.0);
         v = std::clamp(v, -2.0, img.height + 2.0);
-        int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
-        double fx = u - x0, fy = v - y0;
-        auto at = [&](int x, int y) -> double {
-            if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0;
-            return img
-                .luminance[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)];
-        };
-        double top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx;
-        double bottom = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx;
+        // floor, for values of -2 and up
+        const int x0 = static_cast<int>(u + 3) - 3, y0 = static_cast<int>(v + 3) - 3;
+        const double fx = u - x0, fy = v - y0;
+        const auto w = static_cast<size_t>(img.width);
+        double a, b, c, d;  // top left, top right, bottom left, bottom right
+        if (x0 >= 0 && y0 >= 0 && x0 + 1 < img.width && y0 + 1 < img.height) {
+            const unsigned char* p =
+                img.luminance.data() + static_cast<size_t>(y0) * w + static_cast<size_t>(x0);
+            a = p[0], b = p[1], c = p[w], d = p[w + 1];
+        } else {
+            auto at = [&](int x, int y) -> double {
+                if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0;
+                return img.luminance[static_cast<size_t>(y) * w + static_cast<size_t>(x)];
+            };
+            a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
+        }
+        const double top = a * (1 - fx) + b * fx;
+        const double bottom = c * (1 - fx) + d * fx;
         return (top * (1 - fy) + bottom * fy) / 255.0;
     }
 
@@ -476,6 +486,13 @@ struct Renderer::Impl {
         const MaskImage* img;
         Affine toMask;  // a target pixel position to the mask image's pixel grid
     };
+
+    // n * 255 / a for n <= 255 and a in 1..255 as (n * 255 * kInverse[a]) >> 32, exactly.
+    static constexpr std::array<uint64_t, 256> kInverse = [] {
+        std::array<uint64_t, 256> out{};
+        for (uint64_t a = 1; a < 256; ++a) out[a] = ((uint64_t{1} << 32) + a - 1) / a;
+        return out;
+    }();
 
     // The composite holds colour already weighted by alpha (it was drawn over nothing); undo that and
     // weigh alpha by the mask. RGBA bytes, rows `pitch` bytes apart.
@@ -488,9 +505,10 @@ struct Renderer::Impl {
                 unsigned char* p = row + static_cast<ptrdiff_t>(x) * 4;
                 if (p[3] == 0) continue;
                 const double px = area.r.x + x + 0.5;
-                double lum = sample(*area.img, m.a * px + m.c * py + m.tx, m.b * px + m.d * py + m.ty);
+                const double lum = sample(*area.img, m.a * px + m.c * py + m.tx, m.b * px + m.d * py + m.ty);
+                const uint64_t inverse = kInverse[p[3]];
                 for (int k = 0; k < 3; ++k)
-                    p[k] = static_cast<unsigned char>(std::min(255, p[k] * 255 / p[3]));
+                    p[k] = static_cast<unsigned char>(std::min<uint64_t>(255, (p[k] * 255u * inverse) >> 32));
                 p[3] = static_cast<unsigned char>(std::lround(p[3] * lum));
             }
         }
