@@ -20,7 +20,8 @@
 //
 // On the headless target (SDL's software renderer on a surface we hold) the upright unscaled image copies,
 // by far the most of a frame, are blended into the surface by our own loops (desktop/software_blend.h) with
-// SDL's result; everything else, and every copy into a mask's target, is drawn by SDL, in the same order.
+// SDL's result; everything else, and everything inside a masked object, is drawn by SDL, in the same order.
+// A masked object is drawn apart on a canvas of its own, masked there and blended on by our loops too.
 
 #include <SDL.h>
 
