@@ -3,7 +3,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -104,6 +106,8 @@ struct Renderer::Impl {
         SDL_GetRenderDrawBlendMode(sdl, &old);
         screenExact = SDL_SetRenderDrawBlendMode(sdl, screenMode) == 0;
         SDL_SetRenderDrawBlendMode(sdl, old);
+        resources = resourceDir;
+        imageBudget = options.imageBudgetBytes;
         if (TTF_WasInit() > 0 || TTF_Init() == 0)
             labelFont = TTF_OpenFont((resourceDir / engine::kSystemFontFile).string().c_str(), 20);
     }
@@ -474,35 +478,62 @@ struct Renderer::Impl {
         }
     }
 
-    SDL_Texture* sized(std::vector<SizedTexture>& pool, size_t depth, int w, int h, SDL_TextureAccess access,
-                       int& texW, int& texH) {
-        if (pool.size() <= depth) pool.resize(depth + 1);
-        SizedTexture& st = pool[depth];
-        if (!st.texture || st.width < w || st.height < h) {
-            if (st.texture) SDL_DestroyTexture(st.texture);
-            st.width = std::max(w, st.width);
-            st.height = std::max(h, st.height);
-            st.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, access, st.width, st.height);
-            if (!st.texture) st.width = st.height = 0;
-        }
-        texW = st.width;
-        texH = st.height;
-        return st.texture;
-    }
-
     static double sample(const MaskImage& img, double u, double v) {
         u = std::clamp(u, -2.0, img.width + 2.0);
         v = std::clamp(v, -2.0, img.height + 2.0);
-        int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
-        double fx = u - x0, fy = v - y0;
-        auto at = [&](int x, int y) -> double {
-            if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0;
-            return img
-                .luminance[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)];
-        };
-        double top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx;
-        double bottom = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx;
+        // floor, for values of -2 and up
+        const int x0 = static_cast<int>(u + 3) - 3, y0 = static_cast<int>(v + 3) - 3;
+        const double fx = u - x0, fy = v - y0;
+        const auto w = static_cast<size_t>(img.width);
+        double a, b, c, d;  // top left, top right, bottom left, bottom right
+        if (x0 >= 0 && y0 >= 0 && x0 + 1 < img.width && y0 + 1 < img.height) {
+            const unsigned char* p =
+                img.luminance.data() + static_cast<size_t>(y0) * w + static_cast<size_t>(x0);
+            a = p[0], b = p[1], c = p[w], d = p[w + 1];
+        } else {
+            auto at = [&](int x, int y) -> double {
+                if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0;
+                return img.luminance[static_cast<size_t>(y) * w + static_cast<size_t>(x)];
+            };
+            a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
+        }
+        const double top = a * (1 - fx) + b * fx;
+        const double bottom = c * (1 - fx) + d * fx;
         return (top * (1 - fy) + bottom * fy) / 255.0;
+    }
+
+    // Where a masked object is drawn and how its mask lies over it, in target pixels.
+    struct MaskedArea {
+        SDL_Rect r;  // the pixels drawn: the object's box and the mask's, cut to the clip
+        const MaskImage* img;
+        Affine toMask;  // a target pixel position to the mask image's pixel grid
+    };
+
+    // n * 255 / a for n <= 255 and a in 1..255 as (n * 255 * kInverse[a]) >> 32, exactly.
+    static constexpr std::array<uint64_t, 256> kInverse = [] {
+        std::array<uint64_t, 256> out{};
+        for (uint64_t a = 1; a < 256; ++a) out[a] = ((uint64_t{1} << 32) + a - 1) / a;
+        return out;
+    }();
+
+    // The composite holds colour already weighted by alpha (it was drawn over nothing); undo that and
+    // weigh alpha by the mask. RGBA bytes, rows `pitch` bytes apart.
+    static void applyMask(unsigned char* rgba, int pitch, const MaskedArea& area) {
+        const Affine& m = area.toMask;
+        for (int y = 0; y < area.r.h; ++y) {
+            unsigned char* row = rgba + static_cast<ptrdiff_t>(y) * pitch;
+            const double py = area.r.y + y + 0.5;
+            for (int x = 0; x < area.r.w; ++x) {
+                unsigned char* p = row + static_cast<ptrdiff_t>(x) * 4;
+                if (p[3] == 0) continue;
+                const double px = area.r.x + x + 0.5;
+                const double lum = sample(*area.img, m.a * px + m.c * py + m.tx, m.b * px + m.d * py + m.ty);
+                const uint64_t inverse = kInverse[p[3]];
+                for (int k = 0; k < 3; ++k)
+                    p[k] = static_cast<unsigned char>(std::min<uint64_t>(255, (p[k] * 255u * inverse) >> 32));
+                p[3] = static_cast<unsigned char>(std::lround(p[3] * lum));
+            }
+        }
     }
 
     void drawMasked(const DisplayObject& o, const Affine& parent, double parentAlpha) {
@@ -525,14 +556,124 @@ struct Renderer::Impl {
                                               std::ceil(std::min(objectBox.yMax, maskBox.yMax)) + 1));
         auto visible = intersect(area, batch.clip().value_or(output));
         if (!visible) return;
-        SDL_Rect r = *visible;
+        // Mask space to the image's pixel grid, pixel centres on whole numbers.
+        const Affine toGrid = Affine::translate(-0.5, -0.5) *
+                              Affine::scale(img->width / mw, img->height / mh) *
+                              Affine::translate(mw / 2, mh / 2);
+        const MaskedArea masked{*visible, img, toGrid * mm.inverse()};
+        if (ownBlend)
+            drawMaskedOnCanvas(o, parent, parentAlpha, masked);
+        else
+            drawMaskedThroughTarget(o, parent, parentAlpha, masked);
+    }
 
+    // --- masks on the headless target: the object is drawn alone on a canvas of its own (SDL's software
+    // renderer over a surface we hold, so its pixels are read where they lie), masked there, and blended
+    // onto the target by our own loops as SDL would blend it.
+    struct MaskCanvas {
+        SDL_Surface* surface = nullptr;  // RGBA32, the format of the target textures this stands in for
+        SDL_Renderer* renderer = nullptr;
+        std::unique_ptr<Impl> painter;  // with its own textures: only what masked objects show
+        MaskCanvas() = default;
+        MaskCanvas(const MaskCanvas&) = delete;
+        MaskCanvas& operator=(const MaskCanvas&) = delete;
+        ~MaskCanvas() {
+            painter.reset();
+            if (renderer) SDL_DestroyRenderer(renderer);
+            if (surface) SDL_FreeSurface(surface);
+        }
+    };
+    std::unique_ptr<MaskCanvas> maskCanvas;
+    std::vector<uint32_t> composite;  // the masked object in ARGB8888, for blendCopy
+    std::filesystem::path resources;  // for the canvas's textures
+    size_t imageBudget = kImageBudgetBytes;
+
+    // A canvas of at least w x h pixels; a larger one (and its textures) replaces a smaller one.
+    MaskCanvas* canvasFor(int w, int h) {
+        if (maskCanvas && maskCanvas->surface->w >= w && maskCanvas->surface->h >= h) return maskCanvas.get();
+        auto roundUp = [](int v) { return (v + 127) / 128 * 128; };
+        const int cw = roundUp(std::max(w, maskCanvas ? maskCanvas->surface->w : 0));
+        const int ch = roundUp(std::max(h, maskCanvas ? maskCanvas->surface->h : 0));
+        maskCanvas.reset();
+        auto canvas = std::make_unique<MaskCanvas>();
+        canvas->surface = SDL_CreateRGBSurfaceWithFormat(0, cw, ch, 32, SDL_PIXELFORMAT_RGBA32);
+        if (canvas->surface) canvas->renderer = SDL_CreateSoftwareRenderer(canvas->surface);
+        if (!canvas->renderer) return nullptr;
+        canvas->painter = std::make_unique<Impl>(canvas->renderer, resources, log,
+                                                 RendererOptions{nullptr, false, imageBudget});
+        maskCanvas = std::move(canvas);
+        return maskCanvas.get();
+    }
+
+    void drawMaskedOnCanvas(const DisplayObject& o, const Affine& parent, double parentAlpha,
+                            const MaskedArea& area) {
+        const SDL_Rect& r = area.r;
+        MaskCanvas* canvas = canvasFor(r.w, r.h);
+        if (!canvas) return drawMaskedThroughTarget(o, parent, parentAlpha, area);
+        Impl& painter = *canvas->painter;
+        // Cleared by hand: SDL_FillRect would keep to the clip the renderer left on the surface.
+        auto* pixels = static_cast<unsigned char*>(canvas->surface->pixels);
+        const int pitch = canvas->surface->pitch;
+        for (int y = 0; y < r.h; ++y)
+            std::memset(pixels + static_cast<ptrdiff_t>(y) * pitch, 0, static_cast<size_t>(r.w) * 4);
+        SDL_Rect whole{0, 0, r.w, r.h};
+        painter.output = whole;
+        painter.batch.invalidateClip();
+        painter.batch.setClip(whole);
+        painter.maskDepth = maskDepth + 1;
+        painter.draw(o, Affine::translate(-r.x, -r.y) * parent, parentAlpha, true);
+        painter.batch.flush();
+        SDL_RenderFlush(canvas->renderer);
+        applyMask(pixels, pitch, area);
+
+        // SDL would copy the composite as an upright unscaled RGBA32 texture: the own blend does the same.
+        const SDL_Color white{255, 255, 255, 255};
+        const QuadCorners q =
+            cornersOf(Affine{}, Bounds::box(r.x, r.y, r.x + r.w, r.y + r.h), white, 0, 0, 1, 1);
+        std::optional<SoftwareBlend> mode = softwareBlendFor(blendFor(o.blendMode));
+        std::optional<PlainBlendRule> rule = plainBlendRuleFor(SDL_PIXELFORMAT_RGBA32);
+        std::optional<UprightCopy> copy = mode && rule ? uprightCopyOf(q.v, r.w, r.h) : std::nullopt;
+        if (!copy) return uploadMasked(pixels, pitch, o.blendMode, r);
+        composite.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
+        for (int y = 0; y < r.h; ++y) {
+            const unsigned char* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+            uint32_t* out = composite.data() + static_cast<ptrdiff_t>(y) * r.w;
+            for (int x = 0; x < r.w; ++x) {
+                const unsigned char* p = row + static_cast<ptrdiff_t>(x) * 4;
+                out[x] = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+            }
+        }
+        batch.finishSdlDrawing();  // what came before lies under the masked object
+        SDL_Rect target{0, 0, software->w, software->h};
+        SDL_Rect clip = batch.clip() ? intersect(*batch.clip(), target).value_or(SDL_Rect{}) : target;
+        blendCopy(ArgbView{composite.data(), r.w, r.h, r.w}, *copy, *mode, *rule, view(software), clip);
+    }
+
+    // --- masks elsewhere (a window): the object is rendered into a target texture and read back.
+    SDL_Texture* sized(std::vector<SizedTexture>& pool, size_t depth, int w, int h, SDL_TextureAccess access,
+                       int& texW, int& texH) {
+        if (pool.size() <= depth) pool.resize(depth + 1);
+        SizedTexture& st = pool[depth];
+        if (!st.texture || st.width < w || st.height < h) {
+            if (st.texture) SDL_DestroyTexture(st.texture);
+            st.width = std::max(w, st.width);
+            st.height = std::max(h, st.height);
+            st.texture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, access, st.width, st.height);
+            if (!st.texture) st.width = st.height = 0;
+        }
+        texW = st.width;
+        texH = st.height;
+        return st.texture;
+    }
+
+    void drawMaskedThroughTarget(const DisplayObject& o, const Affine& parent, double parentAlpha,
+                                 const MaskedArea& area) {
+        const SDL_Rect& r = area.r;
         batch.flush();
         size_t depth = static_cast<size_t>(maskDepth);
-        int tw = 0, th = 0, uw = 0, uh = 0;
+        int tw = 0, th = 0;
         SDL_Texture* target = sized(targets, depth, r.w, r.h, SDL_TEXTUREACCESS_TARGET, tw, th);
-        SDL_Texture* upload = sized(uploads, depth, r.w, r.h, SDL_TEXTUREACCESS_STREAMING, uw, uh);
-        if (!target || !upload) return;
+        if (!target) return;
 
         // Render the object alone into the target, shifted so the area's corner is the target's origin.
         SDL_Texture* previous = SDL_GetRenderTarget(sdl);
@@ -556,25 +697,19 @@ struct Renderer::Impl {
         batch.invalidateClip();
         batch.setClip(savedClip);
         if (ok != 0) return;
+        applyMask(pixels.data(), r.w * 4, area);
+        uploadMasked(pixels.data(), r.w * 4, o.blendMode, r);
+    }
 
-        // The target holds colour already weighted by alpha; undo that and weigh alpha by the mask.
-        Affine inv = mm.inverse();
-        for (int y = 0; y < r.h; ++y) {
-            for (int x = 0; x < r.w; ++x) {
-                unsigned char* p =
-                    &pixels[(static_cast<size_t>(y) * static_cast<size_t>(r.w) + static_cast<size_t>(x)) * 4];
-                if (p[3] == 0) continue;
-                Point q = inv.apply({r.x + x + 0.5, r.y + y + 0.5});
-                double lum =
-                    sample(*img, (q.x / mw + 0.5) * img->width - 0.5, (q.y / mh + 0.5) * img->height - 0.5);
-                for (int k = 0; k < 3; ++k)
-                    p[k] = static_cast<unsigned char>(std::min(255, p[k] * 255 / p[3]));
-                p[3] = static_cast<unsigned char>(std::lround(p[3] * lum));
-            }
-        }
+    // Draws masked RGBA pixels over the scene at r through a texture.
+    void uploadMasked(const unsigned char* rgba, int pitch, engine::BlendMode mode, const SDL_Rect& r) {
+        int uw = 0, uh = 0;
+        SDL_Texture* upload =
+            sized(uploads, static_cast<size_t>(maskDepth), r.w, r.h, SDL_TEXTUREACCESS_STREAMING, uw, uh);
+        if (!upload) return;
         SDL_Rect dst{0, 0, r.w, r.h};
-        SDL_UpdateTexture(upload, &dst, pixels.data(), r.w * 4);
-        quad(upload, blendFor(o.blendMode), Affine{}, Bounds::box(r.x, r.y, r.x + r.w, r.y + r.h),
+        SDL_UpdateTexture(upload, &dst, rgba, pitch);
+        quad(upload, blendFor(mode), Affine{}, Bounds::box(r.x, r.y, r.x + r.w, r.y + r.h),
              SDL_Color{255, 255, 255, 255}, 0, 0, static_cast<double>(r.w) / uw,
              static_cast<double>(r.h) / uh);
         batch.flush();  // the upload texture is reused by the next masked object
@@ -604,6 +739,10 @@ void Renderer::draw(const engine::Stage& stage, const engine::ScreenMetrics& scr
     drawOver(stage, screen);
     impl_->texts.endFrame();
     impl_->textures.endFrame();
+    if (impl_->maskCanvas) {
+        impl_->maskCanvas->painter->texts.endFrame();
+        impl_->maskCanvas->painter->textures.endFrame();
+    }
 }
 
 void Renderer::drawOver(const engine::DisplayObject& root, const engine::ScreenMetrics& screen) {

@@ -5,9 +5,10 @@
 // Everything is drawn as triangles (SDL_RenderGeometry) through the full affine transform of each object,
 // so rotation, scale, mirroring (negative scales) and skew from nested groups need no special cases.
 // Approximations, by design:
-//   - masks: the masked object is rendered into a target texture, read back, its alpha multiplied by the
-//     mask image's luminance (grey level times alpha, bilinear; outside the mask image nothing shows),
-//     and the result drawn over the scene;
+//   - masks: the masked object is rendered alone (on the headless target onto a canvas of our own, read
+//     in place; elsewhere into a target texture, read back), its alpha multiplied by the mask image's
+//     luminance (grey level times alpha, bilinear; outside the mask image nothing shows), and the result
+//     drawn over the scene;
 //   - containers clip to the axis-aligned pixel box of their (possibly rotated) clip box;
 //   - "screen" is exact where the renderer takes a custom blend mode (1 - dst) * src + dst; the software
 //     renderer has none, and there it is drawn as "add";
@@ -19,7 +20,8 @@
 //
 // On the headless target (SDL's software renderer on a surface we hold) the upright unscaled image copies,
 // by far the most of a frame, are blended into the surface by our own loops (desktop/software_blend.h) with
-// SDL's result; everything else, and every copy into a mask's target, is drawn by SDL, in the same order.
+// SDL's result; everything else, and everything inside a masked object, is drawn by SDL, in the same order.
+// A masked object is drawn apart on a canvas of its own, masked there and blended on by our loops too.
 
 #include <SDL.h>
 

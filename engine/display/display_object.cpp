@@ -97,6 +97,25 @@ double DisplayObject::get(Property p) const {
     return 0;
 }
 
+std::optional<uint8_t> DisplayObject::placementOffsetOf(Property p) {
+    switch (p) {
+        case Property::X:
+            return offsetof(Placement, x);
+        case Property::Y:
+            return offsetof(Placement, y);
+        case Property::Alpha:
+            return offsetof(Placement, alpha);
+        case Property::XScale:
+            return offsetof(Placement, xScale);
+        case Property::YScale:
+            return offsetof(Placement, yScale);
+        case Property::Rotation:
+            return offsetof(Placement, rotation);
+        default:
+            return std::nullopt;
+    }
+}
+
 void DisplayObject::setOther(Property p, double value) {
     switch (p) {
         case Property::X:

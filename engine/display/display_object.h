@@ -94,7 +94,7 @@ class Tracked {
 
   private:
     void changed();
-    double value_;
+    double value_;  // first and only: a field's address is its value's (direct writes, see DisplayObject)
 };
 
 // Flags on the placement's cache line: the tweens read the removal flag with x, y and alpha for every
@@ -195,6 +195,16 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>,
         }
     }
 
+    // --- direct writes, for the tweens, which store the same few fields of many objects every frame:
+    // where a placement property's value sits, in bytes from this object's placement (nullopt for the
+    // other properties). A write through placementField() tells no one: a caller that wrote a moving
+    // field (any but alpha) calls boundsChanged() once afterwards.
+    static std::optional<uint8_t> placementOffsetOf(Property p);
+    static bool movesBounds(Property p) { return p != Property::Alpha; }
+    double& placementField(uint8_t offset) {
+        return *reinterpret_cast<double*>(reinterpret_cast<char*>(static_cast<Placement*>(this)) + offset);
+    }
+
     // --- transforms
     Affine localTransform() const;    // this object's space to its parent's
     Affine contentTransform() const;  // this object's space to content (stage) space
@@ -289,6 +299,9 @@ constexpr std::size_t kPlacementOffsets[] = {offsetof(Placement, x),        offs
                                              offsetof(Placement, xScale),   offsetof(Placement, yScale),
                                              offsetof(Placement, rotation), offsetof(Placement, anchorX),
                                              offsetof(Placement, anchorY)};
+
+static_assert(std::is_standard_layout_v<Tracked<PlacementField::X>> &&
+              sizeof(Tracked<PlacementField::X>) == sizeof(double));
 
 template <PlacementField F>
 inline void Tracked<F>::changed() {

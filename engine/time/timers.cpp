@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,15 @@ namespace {
 
 // Frame times are sums of 1000/60; a deadline this close counts as reached.
 constexpr double kSlackMs = 1e-6;
+
+// A deadline as an integer of the same order, so that the due pass compares and sorts integers.
+uint64_t orderKey(double ms) {
+    const auto bits = std::bit_cast<uint64_t>(ms);
+    return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+}
+double fromOrderKey(uint64_t key) {
+    return std::bit_cast<double>(key >> 63 ? key & ~(uint64_t{1} << 63) : ~key);
+}
 
 // Starts fetching a cache line that will be read soon. An asm statement: GCC drops __builtin_prefetch
 // from code like the firing loop's, whose address is loaded under a bounds check.
@@ -31,7 +42,9 @@ inline void prefetchLine(const void* p) {
 struct Timers::Impl {
     // What a firing reads and writes, one cache line per timer.
     struct alignas(64) Timer {
-        Callback fn;          // moved out while it runs, so the timer can end inside its own callback
+        // Called where it lies: the timers sit in chunks that never move, and a timer that ends inside
+        // its own callback keeps it, and its slot, until the call returns.
+        Callback fn;
         double deadline = 0;  // while paused: the time that was left
         double delay = 0;
         uint32_t generation = 0;  // the live timer's handle's; moves on as the timer ends
@@ -50,16 +63,16 @@ struct Timers::Impl {
 
     // A wheel entry: when a timer is due, and all it takes to find the entry's next slot.
     struct Due {
-        double deadline;
+        uint64_t key;       // orderKey(deadline)
         uint64_t sequence;  // creation order, the tie-break of equal deadlines
         double delay;
         uint32_t timer;
         uint32_t epoch;
+        double deadline() const { return fromOrderKey(key); }
     };
     struct Earlier {
         bool operator()(const Due& a, const Due& b) const {
-            if (a.deadline != b.deadline) return a.deadline < b.deadline;
-            return a.sequence < b.sequence;
+            return a.key < b.key || (a.key == b.key && a.sequence < b.sequence);
         }
     };
     static constexpr Earlier earlier{};
@@ -75,13 +88,20 @@ struct Timers::Impl {
     const Clock& clock;
     Guard& guard;
     Scopes& scopes;
-    std::vector<Timer> timers;          // by handle index
-    std::vector<State> states;          // by handle index
+    // By handle index, in chunks, so that starting timers inside a callback moves none.
+    static constexpr size_t kChunkBits = 8, kChunk = size_t{1} << kChunkBits;
+    std::vector<std::unique_ptr<Timer[]>> chunks;
+    uint32_t timerCount = 0;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    uint32_t running = kNone;   // the timer whose callback runs
+    bool runningEnded = false;  // it ended inside its callback: its slot and callback wait for the return
+    std::vector<State> states;  // by handle index
     std::vector<uint32_t> freeIndices;  // the last freed is reused first
     size_t live = 0;
     std::vector<std::vector<Due>> wheel = std::vector<std::vector<Due>>(kSlots);
-    int64_t nextSlot = 0;     // the first slot the next update looks at
-    std::vector<Due> firing;  // reused by update()
+    int64_t nextSlot = 0;                                       // the first slot the next update looks at
+    std::vector<Due> firing;                                    // reused by update()
+    std::vector<std::pair<uint32_t, uint32_t>> crowdedBuckets;  // reused by takeDue()
     static constexpr size_t kBuckets = 256, kCrowd = 16;
     uint64_t nextSequence = 1;
     bool updating = false;
@@ -101,8 +121,10 @@ struct Timers::Impl {
         return wheel[static_cast<size_t>(std::max(slotOf(deadline), nextSlot) & kMask)];
     }
 
+    Timer& timer(uint32_t index) const { return chunks[index >> kChunkBits][index & (kChunk - 1)]; }
+
     bool isLive(TimerHandle h) const {
-        return h.valid() && h.index < timers.size() && timers[h.index].generation == h.generation;
+        return h.valid() && h.index < timerCount && timer(h.index).generation == h.generation;
     }
 
     TimerHandle start(Callback fn, double delay, int iterations, ScopeHandle scope) {
@@ -111,11 +133,11 @@ struct Timers::Impl {
             index = freeIndices.back();
             freeIndices.pop_back();
         } else {
-            index = static_cast<uint32_t>(timers.size());
-            timers.emplace_back();
+            index = timerCount++;
+            if (index >> kChunkBits == chunks.size()) chunks.push_back(std::make_unique<Timer[]>(kChunk));
             states.emplace_back();
         }
-        Timer& t = timers[index];
+        Timer& t = timer(index);
         if (t.generation == 0) t.generation = 1;
         ++t.epoch;
         t.fn = std::move(fn);
@@ -129,19 +151,24 @@ struct Timers::Impl {
         return TimerHandle{index, t.generation};
     }
 
-    // Ends a timer; its callback is the caller's to drop once the timers are in order again.
+    // Ends a timer; its callback is the caller's to drop once the timers are in order again. The running
+    // timer's callback and slot stay until its call returns (see fire()).
     Callback end(uint32_t index) {
-        Timer& t = timers[index];
+        Timer& t = timer(index);
         t.generation = t.generation + 1 == 0 ? 1 : t.generation + 1;
         ++t.epoch;
         states[index] = State{};
-        freeIndices.push_back(index);
         --live;
+        if (index == running) {
+            runningEnded = true;
+            return {};
+        }
+        freeIndices.push_back(index);
         return std::move(t.fn);
     }
 
     void schedule(const Timer& t, uint32_t index, uint64_t sequence) {
-        slotFor(t.deadline).push_back(Due{t.deadline, sequence, t.delay, index, t.epoch});
+        slotFor(t.deadline).push_back(Due{orderKey(t.deadline), sequence, t.delay, index, t.epoch});
     }
 
     // Moves the entries due at `now` into `firing`, earliest deadline first, equal deadlines in creation
@@ -162,14 +189,15 @@ struct Timers::Impl {
 
     // Moves a slot's due entries to the end of `firing`, in order when asked; the rest (a later turn, or
     // later in the slot being reached) stay. A crowded slot's due entries are dealt into narrow buckets by
-    // deadline on the way and then put in exact order, which moves each only within its bucket; a crowded
-    // bucket (equal or overdue deadlines) has them sorted as a whole instead.
+    // deadline on the way, so that putting them in exact order moves each only within its bucket; a
+    // crowded bucket (timers due every frame share one deadline) is sorted alone first.
     void takeDue(std::vector<Due>& v, double reach, double slotStartMs, bool order) {
+        const uint64_t reachKey = orderKey(reach);
         const size_t from = firing.size();
         size_t kept = 0;
         if (v.size() <= kCrowd) {
             for (const Due& d : v) {
-                if (d.deadline <= reach)
+                if (d.key <= reachKey)
                     firing.push_back(d);
                 else
                     v[kept++] = d;
@@ -179,39 +207,38 @@ struct Timers::Impl {
             return;
         }
         auto bucketOf = [slotStartMs](const Due& d) {
-            const double x = (d.deadline - slotStartMs) * (kBuckets / kSlotMs);
+            const double x = (d.deadline() - slotStartMs) * (kBuckets / kSlotMs);
             if (!(x > 0)) return size_t{0};
             return x < kBuckets - 1 ? static_cast<size_t>(x) : size_t{kBuckets - 1};
         };
         std::array<uint32_t, kBuckets + 1> start{};
         size_t due = 0;
         for (const Due& d : v) {
-            if (d.deadline > reach) continue;
+            if (d.key > reachKey) continue;
             ++start[bucketOf(d) + 1];
             ++due;
         }
-        bool crowded = false;
+        crowdedBuckets.clear();
         for (size_t b = 0; b < kBuckets; ++b) {
-            crowded = crowded || start[b + 1] > kCrowd;
+            if (start[b + 1] > kCrowd) crowdedBuckets.push_back({start[b], start[b] + start[b + 1]});
             start[b + 1] += start[b];
         }
         firing.resize(from + due);
         Due* out = firing.data() + from;
         for (const Due& d : v) {
-            if (d.deadline <= reach)
+            if (d.key <= reachKey)
                 out[start[bucketOf(d)]++] = d;
             else
                 v[kept++] = d;
         }
         v.resize(kept);
         if (!order) return;
-        if (crowded)
-            std::sort(out, out + due, earlier);
-        else
-            insertionSort(out, due);
+        for (auto [first, last] : crowdedBuckets) std::sort(out + first, out + last, earlier);
+        insertionSort(out, due);
     }
     static void insertionSort(Due* first, size_t n) {
         for (size_t i = 1; i < n; ++i) {
+            if (!earlier(first[i], first[i - 1])) continue;
             const Due d = first[i];
             size_t j = i;
             for (; j > 0 && earlier(d, first[j - 1]); --j) first[j] = first[j - 1];
@@ -220,32 +247,33 @@ struct Timers::Impl {
     }
 
     void fire(const Due& due, double now) {
-        Timer& t = timers[due.timer];
+        Timer& t = timer(due.timer);       // stays put while callbacks start timers
         if (t.epoch != due.epoch) return;  // ended, paused or rescheduled by an earlier callback
         ++t.count;
-        const TimerHandle handle{due.timer, t.generation};
-        const TimerEvent event{handle, t.count, now};
+        const TimerEvent event{TimerHandle{due.timer, t.generation}, t.count, now};
+        running = due.timer;
         if (t.iterations > 0 && t.count >= t.iterations) {
-            Callback fn = end(due.timer);  // the handle reads as ended inside its last callback
-            guard.call("timer", [&] { fn(event); });
-            return;
+            end(due.timer);  // the handle reads as ended inside its last callback
+        } else {
+            // The next deadline follows the previous one, but a timer fires at most once per update: the
+            // batch of this update is already taken.
+            t.deadline = std::max(t.deadline + t.delay, now);
+            schedule(t, due.timer, due.sequence);
         }
-        Callback fn = std::move(t.fn);
-        // The next deadline follows the previous one, but a timer fires at most once per update: the
-        // batch of this update is already taken.
-        t.deadline = std::max(t.deadline + t.delay, now);
-        schedule(t, due.timer, due.sequence);
-        guard.call("timer", [&] { fn(event); });
-        if (isLive(handle)) timers[due.timer].fn = std::move(fn);
+        guard.call("timer", [&] { t.fn(event); });
+        running = kNone;
+        if (!std::exchange(runningEnded, false)) return;
+        freeIndices.push_back(due.timer);
+        Callback done = std::move(t.fn);  // dies last: its captures' destructors are game code
     }
 
     // Bound by memory: fetch the timer some way ahead in the batch, and the end of the slot it goes to next.
     void prefetch(size_t i, double now) const {
         constexpr size_t kFar = 16, kNear = 8;
-        if (i + kFar < firing.size()) prefetchLine(&timers[firing[i + kFar].timer]);
+        if (i + kFar < firing.size()) prefetchLine(&timer(firing[i + kFar].timer));
         if (i + kNear < firing.size()) {
             const Due& d = firing[i + kNear];
-            const int64_t slot = std::max(slotOf(std::max(d.deadline + d.delay, now)), nextSlot);
+            const int64_t slot = std::max(slotOf(std::max(d.deadline() + d.delay, now)), nextSlot);
             const std::vector<Due>& next = wheel[static_cast<size_t>(slot & kMask)];
             prefetchLine(next.data() + next.size());
         }
@@ -297,7 +325,7 @@ void Timers::closeScope(ScopeHandle scope) {
 
 bool Timers::pause(TimerHandle h) {
     if (!impl_->isLive(h) || impl_->states[h.index].paused) return false;
-    Impl::Timer& t = impl_->timers[h.index];
+    Impl::Timer& t = impl_->timer(h.index);
     impl_->states[h.index].paused = true;
     t.deadline = std::max(0.0, t.deadline - impl_->clock.nowMs());  // now the time left
     ++t.epoch;
@@ -306,7 +334,7 @@ bool Timers::pause(TimerHandle h) {
 
 bool Timers::resume(TimerHandle h) {
     if (!impl_->isLive(h) || !impl_->states[h.index].paused) return false;
-    Impl::Timer& t = impl_->timers[h.index];
+    Impl::Timer& t = impl_->timer(h.index);
     impl_->states[h.index].paused = false;
     t.deadline += impl_->clock.nowMs();
     ++t.epoch;

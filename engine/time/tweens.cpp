@@ -35,7 +35,8 @@ struct Tweens::Impl {
     struct Channel {
         double from = 0;  // taken when the tween starts
         double to = 0;
-        double at(double fraction) const { return fraction == 1 ? to : from + (to - from) * fraction; }
+        // Exactly `to` only at a fraction of 1, which the caller handles once for all channels.
+        double between(double fraction) const { return from + (to - from) * fraction; }
     };
     struct ExtraChannel {
         Property property;
@@ -63,10 +64,19 @@ struct Tweens::Impl {
         int32_t iterations = 1;    // <= 0: endless
         uint32_t lifetime = 0;     // the target's slot in Lifetimes while the tween lives; 0 after
         uint8_t channelCount = 0;  // the first kInlineChannels here, the rest in Cold::extra
-        bool linear = true;        // no easing call
+        uint8_t how = 0;           // kLinear, kDirect, kMovesBounds
         uint8_t state = 0;         // kStarted, kPaused, kEnded
         std::array<uint8_t, kInlineChannels> properties{};  // Property values, a byte each
+        // kDirect: every channel is a placement field, stored at these offsets (DisplayObject's
+        // placementField) with no per-channel dispatch.
+        std::array<uint8_t, kInlineChannels> offsets{};
         std::array<Channel, kInlineChannels> channels{};
+
+        static constexpr uint8_t kLinear = 1;  // no easing call
+        static constexpr uint8_t kDirect = 2;
+        static constexpr uint8_t kMovesBounds = 4;  // a direct channel moves what the object covers
+        bool linear() const { return how & kLinear; }
+        bool direct() const { return how & kDirect; }
 
         static constexpr uint8_t kStarted = 1, kPaused = 2;
         // Cancelled or done; dropped from the vectors after the walk.
@@ -192,7 +202,7 @@ struct Tweens::Impl {
         }
         const double passes = elapsed / t.time;
         const double progress = passes - std::floor(passes);
-        return t.linear ? progress : cold[i].ease(progress);
+        return t.linear() ? progress : cold[i].ease(progress);
     }
 
     // Writes the tween's values for `now`; true when its last pass is done.
@@ -202,13 +212,22 @@ struct Tweens::Impl {
         const double fraction = fractionAt(t, i, now, done);
         DisplayObject& obj = *t.raw;
         const size_t n = t.inlineCount();
-        if (fraction == 1) {  // exactly the targets, not a rounding of them
-            for (size_t k = 0; k < n; ++k) obj.set(t.property(k), t.channels[k].to);
-        } else {
-            for (size_t k = 0; k < n; ++k) obj.set(t.property(k), t.channels[k].at(fraction));
+        const bool atTargets = fraction == 1;  // exactly the targets, not a rounding of them
+        if (t.direct()) {
+            if (atTargets) {
+                for (size_t k = 0; k < n; ++k) obj.placementField(t.offsets[k]) = t.channels[k].to;
+            } else {
+                for (size_t k = 0; k < n; ++k)
+                    obj.placementField(t.offsets[k]) = t.channels[k].between(fraction);
+            }
+            if (t.how & Tween::kMovesBounds) obj.boundsChanged();
+            return done;
         }
+        for (size_t k = 0; k < n; ++k)
+            obj.set(t.property(k), atTargets ? t.channels[k].to : t.channels[k].between(fraction));
         if (t.channelCount > kInlineChannels)
-            for (const ExtraChannel& c : cold[i].extra) obj.set(c.property, c.channel.at(fraction));
+            for (const ExtraChannel& c : cold[i].extra)
+                obj.set(c.property, atTargets ? c.channel.to : c.channel.between(fraction));
         return done;
     }
 
@@ -281,17 +300,25 @@ TweenHandle Tweens::to(const ObjectPtr& target, const TweenTargets& targets, Twe
     t.raw = target.get();
     t.lifetime = Lifetimes::watch(*target);
     c.scope = options.scope;
+    bool direct = true, movesBounds = false;
     targets.forEach([&](Property property, double value) {
         if (t.channelCount < Impl::kInlineChannels) {
             t.properties[t.channelCount] = static_cast<uint8_t>(property);
             t.channels[t.channelCount].to = value;
+            const std::optional<uint8_t> offset = DisplayObject::placementOffsetOf(property);
+            direct = direct && offset.has_value();
+            movesBounds = movesBounds || DisplayObject::movesBounds(property);
+            if (offset) t.offsets[t.channelCount] = *offset;
         } else {
+            direct = false;
             c.extra.push_back({property, {0, value}});
         }
         ++t.channelCount;
     });
     c.ease = easingByName(options.easing);
-    t.linear = c.ease == m.linearEase;
+    t.how = static_cast<uint8_t>((c.ease == m.linearEase ? Impl::Tween::kLinear : 0) |
+                                 (direct ? Impl::Tween::kDirect : 0) |
+                                 (direct && movesBounds ? Impl::Tween::kMovesBounds : 0));
     t.time = nonNegative(options.time);
     t.iterations = options.iterations;
     t.startAt = m.clock.nowMs() + nonNegative(options.delay);

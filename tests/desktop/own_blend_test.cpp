@@ -281,6 +281,48 @@ TEST_F(OwnBlend, MatchesSdlForTurnedAndScaledParticles) {
     EXPECT_LE(d.most, 1) << "at " << d.x << ", " << d.y << ": " << d.ours << " against " << d.theirs;
 }
 
+// Masked objects are composed apart from the target and blended by our loops; SDL's path renders them
+// into a target texture and reads it back. The mask's grey and alpha both vary, and it has its own scale.
+TEST_F(OwnBlend, MasksMatchSdlForEveryModeTurnNestingAndEdge) {
+    writePng(dir.path() / "mask.png", 24, 20, [](int x, int y) {
+        const auto grey = static_cast<uint8_t>(std::min(255, 20 * x));
+        return desktop::Rgba8{grey, grey, grey, static_cast<uint8_t>(255 - 9 * y)};
+    });
+    struct Case {
+        const char* what;
+        double x, y, rotation, scale;
+    };
+    const Case cases[] = {{"upright", 60, 60, 0, 1},
+                          {"turned and scaled", 140.3, 70.6, 25, 1.7},
+                          {"across the left edge", 4, 200, 0, 1},
+                          {"across the bottom", 200, 476, 10, 1}};
+    for (BlendMode mode : {BlendMode::Normal, BlendMode::Add, BlendMode::Multiply, BlendMode::Screen})
+        for (const Case& c : cases)
+            for (double alpha : {1.0, 0.5}) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.what << ", mode " << static_cast<int>(mode) << ", alpha " << alpha);
+                auto group = display.newGroup();
+                group->x = c.x, group->y = c.y;
+                group->rotation = c.rotation;
+                group->xScale = group->yScale = c.scale;
+                group->alpha = alpha;
+                group->blendMode = mode;
+                display.newCircle(0, 0, 14, group.get())->fill = Color{0.2, 0.7, 0.4, 0.8};
+                auto image = display.newImageRect("sprite.png", 16, 16, group.get());
+                image->x = 4, image->rotation = 15;
+                group->mask = engine::Mask{"mask.png", 24, 20};
+                group->mask->x = 3, group->mask->xScale = 1.25;
+                // A masked image inside the masked group.
+                auto inner = display.newImageRect("sprite.bmp", 16, 16, group.get());
+                inner->y = 9;
+                inner->mask = engine::Mask{"mask.png", 12, 10};
+                Difference d = drawBoth();
+                EXPECT_LE(d.most, 1) << "at " << d.x << ", " << d.y << ": " << d.ours << " against "
+                                     << d.theirs;
+                group->removeSelf();
+            }
+}
+
 // --- the game's scenes
 
 // Two games in step, one drawn with our blend and one with SDL's, compared frame by frame where asked.

@@ -119,6 +119,54 @@ TEST_F(TimersFixture, ManyDueInOneFrameFireInDeadlineThenCreationOrder) {
     }
 }
 
+TEST_F(TimersFixture, TimersDueEveryFrameFireInCreationOrder) {
+    // Delays of 8 ms down to 1 ms: the first frame fires them by deadline, the newest first; after that
+    // all are due at the same moment every frame, and creation order decides.
+    std::vector<int> order;
+    constexpr int kTimers = 64;
+    for (int i = 0; i < kTimers; ++i)
+        timers.performWithDelay(
+            8 - 7.0 * i / kTimers, [&order, i](const TimerEvent&) { order.push_back(i); }, 0);
+    std::vector<int> newestFirst, creation;
+    for (int i = 0; i < kTimers; ++i) {
+        newestFirst.push_back(kTimers - 1 - i);
+        creation.push_back(i);
+    }
+    frame();
+    EXPECT_EQ(order, newestFirst);
+    for (int f = 0; f < 3; ++f) {
+        order.clear();
+        frame();
+        EXPECT_EQ(order, creation) << "frame " << f + 2;
+    }
+}
+
+TEST_F(TimersFixture, ACallbackOutlivesEndingItsOwnTimerAndStartingMany) {
+    // The callback ends itself, then starts enough timers to grow every table, then reads its captures.
+    std::vector<std::string> seen;
+    const std::string label(64, 'x');  // kept on the heap by the callback
+    TimerHandle self;
+    self = timers.performWithDelay(
+        10,
+        [&, label](const TimerEvent&) {
+            timers.cancel(self);
+            for (int i = 0; i < 2000; ++i) timers.performWithDelay(10, record("new"));
+            seen.push_back(label);
+        },
+        0);
+    // Its last call too: the timer has ended before it.
+    timers.performWithDelay(10, [&, label](const TimerEvent&) {
+        for (int i = 0; i < 2000; ++i) timers.performWithDelay(10, [](const TimerEvent&) {});
+        seen.push_back(label);
+    });
+    frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{label, label}));
+    EXPECT_FALSE(timers.isPending(self));
+    frame();
+    EXPECT_EQ(fired.size(), 2000u);
+    EXPECT_EQ(timers.activeCount(), 0u);
+}
+
 // A clock that jumps, as the real clock does after the machine slept.
 class JumpingClock final : public Clock {
   public:
