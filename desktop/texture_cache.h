@@ -3,9 +3,9 @@
 // documents folder), loaded once with SDL2_image. A file that cannot be loaded is logged once and
 // remembered as missing, so the renderer draws its placeholder without trying again every frame. Files
 // from outside the resource folder are decoded only when their header shows a PNG or JPEG of at most a
-// screen's worth of pixels. Images and masks not drawn in the frame that just ended are released, least
-// recently drawn first, while the cache holds more than its budget; a released image loads again when
-// drawn.
+// screen's worth of pixels. Images, their stretched copies and masks not drawn in the frame that just
+// ended are released, least recently drawn first, while the cache holds more than its budget; a released
+// image loads again when drawn. Each image's pixels are held once: in its texture.
 
 #include <SDL.h>
 
