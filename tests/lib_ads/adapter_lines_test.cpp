@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/player.h"
 #include "engine/core/event_bus.h"
 #include "engine/core/log.h"
 #include "engine/widgets/button.h"
 #include "lib_ads/adapters/table_adapter.h"
 #include "tests/lib_ads/adapter_fixture.h"
-#include "tests/support/game_driver.h"
 
 namespace wendlow {
 namespace {
@@ -39,7 +39,7 @@ class AdapterLinesTest : public testing::AdapterFixture {
     void tap(const engine::Group& panel, const std::string& label) {
         for (const auto& child : panel.children())
             if (auto* b = dynamic_cast<engine::Button*>(child.get()); b && b->label() == label) {
-                GameDriver(*app).tapOn(*b);
+                Player(*app).tapOn(*b);
                 return;
             }
         ADD_FAILURE() << "no button " << label;

@@ -108,7 +108,7 @@ TEST_F(AdapterPanelTest, EveryPanelsLoadButtonsLoadFromItsNetwork) {
             if (!b.params.empty())
                 config.testSettings["play"][p][b.params] = {
                     {"pid", p + "-pid"}, {"sid", p + "-sid"}, {"tid", p + "-tid"}, {"yAlign", "bottom"}};
-        GameDriver driver(*app);
+        Player driver(*app);
         auto& sim = *rt->plugins().simulatedAd(p);
         for (const auto& b : entry.panel.buttons) {
             engine::AdKind kind;
