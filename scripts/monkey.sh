@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # A long monkey run: seeded random taps, drags, keys, suspends and clock jumps over the whole game, with
 # the checks of the test suite (no crash, no error reaching the error handler, the hub always reachable,
-# nothing piling up at the hub). A failure prints its seed and event index and the line that replays it.
+# nothing piling up at the hub). It plays through the program's own session (drawing every frame, routing
+# touches and keys as the window does) on a device of the store target (android-device; iphone for itunes),
+# with every service answered by the stand-in, and prints the service screens it met. A failure prints its
+# seed and event index, the line that replays it and a picture of the screen.
 #
 # Usage: scripts/monkey.sh [--events N] [--seed S] [--scene NAME] [--target STORE] [--debug]
 #                         [--preset release|dev]

@@ -1,5 +1,6 @@
 // The monkey over every scene: a short seeded run from each (CI size, also under the sanitizers), the
-// runs that once failed, replayed, and the long run of scripts/monkey.sh.
+// runs that once failed, replayed, a run through the program's session against the services stand-in
+// that meets every service's screen, and the long run of scripts/monkey.sh (through the session too).
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "engine/display/display.h"
 #include "engine/time/timers.h"
 #include "game/rotation.h"
+#include "tests/devserver/served_game.h"
 #include "tests/monkey/monkey.h"
 #include "tests/support/game_fixture.h"
 
@@ -64,6 +66,47 @@ std::vector<MonkeyCase> everyScene() {
     return cases;
 }
 
+// The monkey's input through the session's routing: dialogs, then a shown full-screen ad, then the game.
+class SessionInput : public monkey::Input {
+  public:
+    explicit SessionInput(ServedGame& game) : game_(game) {}
+    void touch(engine::TouchPhase phase, double x, double y, int id) override {
+        game_.touch(phase, x, y, id);
+    }
+    void key(std::string_view name, std::string_view phase) override { game_.key(name, phase); }
+
+  private:
+    ServedGame& game_;
+};
+
+// The program as a player runs it: on a device of the store (ads on), every service served by the stand-in.
+monkey::Report playServed(const MonkeyCase& c, long long progressEvery = 0) {
+    monkey::installCrashReport();
+    ServedGame game({.profile = c.target == "itunes" ? "iphone" : "android-device",
+                     .target = c.target,
+                     .debug = c.debug});
+    game.driver().settle();
+    SessionInput input(game);
+    monkey::Options options;
+    options.seed = c.seed;
+    options.startScene = c.scene;
+    options.events = c.events;
+    options.progressEvery = progressEvery;
+    options.input = &input;
+    monkey::Report report = monkey::run(game.driver(), options);
+    std::cout << monkey::summary(options, report) << std::endl;
+    if (report.failure) {
+        // What the screen showed when the run failed.
+        const std::string shot =
+            ::testing::TempDir() + "monkey-failure-seed" + std::to_string(c.seed) + ".png";
+        const bool saved = desktop::saveRendererPng(game.canvas().renderer(), shot);
+        ADD_FAILURE() << monkey::describe(options, *report.failure)
+                      << (saved ? "\n  the screen: " + shot : "");
+    }
+    EXPECT_EQ(report.events, c.events);
+    return report;
+}
+
 class MonkeyRun : public ::testing::TestWithParam<MonkeyCase> {};
 
 TEST_P(MonkeyRun, NeverCrashesErrsLosesTheHubOrGrows) {
@@ -83,6 +126,21 @@ TEST_P(MonkeyReplay, RunsCleanNow) {
 
 INSTANTIATE_TEST_SUITE_P(Found, MonkeyReplay, ::testing::ValuesIn(kReplays), caseName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MonkeyReplay);
+
+// Through the program's session against the stand-in, a short run from the title meets the consent strip,
+// the cross-promotion screen, a house ad and a network ad, its touches and keys taken by what covers the
+// game, and every frame drawn.
+TEST(MonkeyServed, MeetsEveryServiceScreenThroughTheFrontEnd) {
+    for (const MonkeyCase& c :
+         {MonkeyCase{21, "menu", 600, "play"}, MonkeyCase{22, "menu", 1000, "itunes"}}) {
+        SCOPED_TRACE(c.target);
+        const monkey::Report report = playServed(c);
+        EXPECT_GE(report.met.consentStrip, 1);
+        EXPECT_GE(report.met.crossPromotion, 1);
+        EXPECT_GE(report.met.houseAds, 1);
+        EXPECT_GE(report.met.networkAds, 1);
+    }
+}
 
 // The checks themselves: a planted fault of each kind ends the run with the event that showed it.
 struct TrapScene : engine::Scene {
@@ -172,7 +230,7 @@ TEST(Monkey, LongRun) {
     MonkeyCase c{seed ? std::strtoull(seed, nullptr, 10) : 1, scene && *scene ? scene : "menu",
                  std::strtoll(events, nullptr, 10), target && *target ? target : "play",
                  std::getenv("WENDLOW_MONKEY_DEBUG") != nullptr};
-    play(c, 100000);
+    playServed(c, 100000);
 }
 
 }  // namespace
