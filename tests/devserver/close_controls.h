@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/app.h"
 #include "app/part_data.h"
 #include "engine/display/display.h"
+#include "engine/input/touch.h"
 #include "engine/runtime.h"
 #include "services/lib_crosspromo_v3.h"
 #include "services/parental_gate.h"
@@ -32,13 +34,20 @@ inline std::shared_ptr<engine::DisplayObject> shownHouseAdClose(const engine::Gr
     return found;
 }
 
+// The first close control that a tap at its centre reaches (one view may lie over another).
 inline std::shared_ptr<engine::DisplayObject> shownCloseControl(App& app) {
+    std::vector<std::shared_ptr<engine::DisplayObject>> candidates{
+        shownHouseAdClose(app.rt.display().stage())};
     if (auto* gate = dynamic_cast<ParentalGate*>(app.parental_gate.get()); gate && gate->dialog())
-        if (auto cancel = gate->dialog()->item("cancel"); cancel && cancel->isOnDisplay()) return cancel;
-    if (auto close = shownHouseAdClose(app.rt.display().stage())) return close;
+        for (const char* name : {"close", "cancel"}) candidates.push_back(gate->dialog()->item(name));
     if (app.crosspromo && app.crosspromo->crosspromo_obj() && app.crosspromo->crosspromo_obj()->enabled)
-        if (auto close = app.crosspromo->crosspromo_obj()->item("top_close"); close && close->isOnDisplay())
-            return close;
+        candidates.push_back(app.crosspromo->crosspromo_obj()->item("top_close"));
+    for (const auto& close : candidates) {
+        if (!close || !close->isOnDisplay()) continue;
+        const engine::Bounds b = close->contentBounds();
+        const auto hits = app.rt.touch().hitTest({(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
+        if (!hits.empty() && hits.front() == close) return close;
+    }
     return nullptr;
 }
 
