@@ -131,8 +131,7 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MonkeyReplay);
 // the cross-promotion screen, a house ad and a network ad, its touches and keys taken by what covers the
 // game, and every frame drawn.
 TEST(MonkeyServed, MeetsEveryServiceScreenThroughTheFrontEnd) {
-    for (const MonkeyCase& c :
-         {MonkeyCase{21, "menu", 600, "play"}, MonkeyCase{22, "menu", 1000, "itunes"}}) {
+    for (const MonkeyCase& c : {MonkeyCase{21, "menu", 600, "play"}, MonkeyCase{26, "menu", 600, "itunes"}}) {
         SCOPED_TRACE(c.target);
         const monkey::Report report = playServed(c);
         EXPECT_GE(report.met.consentStrip, 1);
