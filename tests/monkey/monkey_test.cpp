@@ -218,6 +218,17 @@ TEST(MonkeyChecks, TheSameSeedPlaysTheSameRun) {
     EXPECT_EQ(first.peak.describe(), second.peak.describe());
 }
 
+// Against the stand-in too: each frame waits for the answers to what it asked, so they land in the same
+// frames however fast the server answers.
+TEST(MonkeyChecks, TheSameSeedPlaysTheSameServedRun) {
+    const MonkeyCase c{7, "menu", 300};
+    monkey::Report first = playServed(c), second = playServed(c);
+    EXPECT_EQ(first.frames, second.frames);
+    EXPECT_EQ(first.eventsPerScene, second.eventsPerScene);
+    EXPECT_EQ(first.met.describe(), second.met.describe());
+    EXPECT_GE(first.met.houseAds + first.met.crossPromotion, 1) << "the run met none of the services";
+}
+
 // scripts/monkey.sh: a run as long as asked, from the environment. Only a long run checks the heap: the
 // recorded histories of the stand-ins fill up to their bounds over the first tens of thousands of events.
 TEST(Monkey, LongRun) {
