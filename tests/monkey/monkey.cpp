@@ -66,7 +66,8 @@ extern "C" void onFatalSignal(int signal) {
 
 std::string replayCommand(const Options& options, long long event) {
     return "scripts/monkey.sh --seed " + std::to_string(options.seed) + " --scene " + options.startScene +
-           " --events " + std::to_string(event + 1);
+           " --events " + std::to_string(event + 1) +
+           (options.replayFlags.empty() ? "" : " " + options.replayFlags);
 }
 
 void noteEvent(const Options& options, long long event, const std::string& scene) {
@@ -509,10 +510,12 @@ void Run::onHubReturn() {
     }
     std::string grown = outgrown(now, report_.early, options_.slack);
     if (!grown.empty()) fail("memory keeps growing at the hub: " + grown + "; now " + now.describe());
-    // The recorded histories of the stand-ins (the captured log, the sounds played, the ad plugins' calls)
-    // fill up to their bounds over tens of thousands of events, which the heap check would take for a
-    // leak; the checks read none of them.
+    // The recorded histories of the stand-ins (the captured log, the sounds played, the ad plugins' calls,
+    // the analytics records) fill up to their bounds over tens of thousands of events, which the heap check
+    // would take for a leak; the checks read only the error count, and the newest error record first.
     rt_.log().clearCaptured();
+    rt_.webAnalytics().clearRecords();
+    rt_.appAnalytics().clearRecords();
     if (engine::SimulatedMixer* mixer = rt_.simulatedMixer()) mixer->clearPlayed();
     for (engine::SimAdPlugin* ad : rt_.plugins().simulatedAds()) ad->clearCalls();
 }

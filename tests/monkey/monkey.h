@@ -84,6 +84,8 @@ struct Options {
     long long progressEvery = 0;
     // The input path; nullptr: the runtime's queues.
     Input* input = nullptr;
+    // Added to the printed replay command: what else the run was started with ("--target itunes").
+    std::string replayFlags;
 };
 
 struct Failure {

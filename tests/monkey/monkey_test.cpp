@@ -46,6 +46,7 @@ void play(const MonkeyCase& c, long long progressEvery = 0) {
     options.startScene = c.scene;
     options.events = c.events;
     options.progressEvery = progressEvery;
+    options.replayFlags = "--offline --target " + c.target + (c.debug ? " --debug" : "");
     monkey::Report report = monkey::run(game.driver, options);
     std::cout << monkey::summary(options, report) << std::endl;
     if (report.failure) FAIL() << monkey::describe(options, *report.failure);
@@ -93,6 +94,7 @@ monkey::Report playServed(const MonkeyCase& c, long long progressEvery = 0) {
     options.events = c.events;
     options.progressEvery = progressEvery;
     options.input = &input;
+    options.replayFlags = "--target " + c.target + (c.debug ? " --debug" : "");
     monkey::Report report = monkey::run(game.driver(), options);
     std::cout << monkey::summary(options, report) << std::endl;
     if (report.failure) {
@@ -240,7 +242,10 @@ TEST(Monkey, LongRun) {
     MonkeyCase c{seed ? std::strtoull(seed, nullptr, 10) : 1, scene && *scene ? scene : "menu",
                  std::strtoll(events, nullptr, 10), target && *target ? target : "play",
                  std::getenv("WENDLOW_MONKEY_DEBUG") != nullptr};
-    playServed(c, 100000);
+    if (std::getenv("WENDLOW_MONKEY_OFFLINE"))
+        play(c, 100000);
+    else
+        playServed(c, 100000);
 }
 
 }  // namespace
