@@ -47,6 +47,9 @@ class GameSession {
 
     // One SDL event: input goes to the shown dialog or the game; a resize refits the screen.
     void handle(const SDL_Event& event);
+    // One translated action (touches in content units): a touch or key goes to the shown dialog, else to
+    // a shown full-screen ad, else to the game.
+    void route(const FrontendAction& action);
     // Takes the target's current size as the screen's (after the window changed size).
     void fitToTarget();
     // Gives the screen that size in pixels: the app's letterbox and a shown dialog follow it.
@@ -64,7 +67,6 @@ class GameSession {
     Renderer& renderer() { return *renderer_; }
 
   private:
-    void route(const FrontendAction& action);
     // The play-through answers a shown dialog as a player would: a click on its first button as drawn.
     void answerDialog();
 

@@ -79,12 +79,13 @@ void StandinServer::stop() {
 
 std::vector<std::string> StandinServer::requests() const {
     std::lock_guard lock(mutex_);
-    return requests_;
+    return {requests_.begin(), requests_.end()};
 }
 
 void StandinServer::note(const std::string& line) {
     std::lock_guard lock(mutex_);
     requests_.push_back(line);
+    if (requests_.size() > kKeptRequests) requests_.pop_front();
     if (options_.log) *options_.log << "services: " << line << std::endl;
 }
 

@@ -6,6 +6,7 @@
 // own host and port. Images come from the game's generated resource folder.
 
 #include <atomic>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <ostream>
@@ -41,7 +42,8 @@ class StandinServer {
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
     std::string url() const { return "http://" + host(); }
     const std::string& error() const { return error_; }
-    // The request targets answered so far, in order.
+    // The latest request targets answered (at most kKeptRequests), in order.
+    static constexpr size_t kKeptRequests = 1000;
     std::vector<std::string> requests() const;
 
   private:
@@ -54,7 +56,7 @@ class StandinServer {
     int port_ = -1;
     std::string error_;
     mutable std::mutex mutex_;
-    std::vector<std::string> requests_;
+    std::deque<std::string> requests_;  // a long run asks without end
 };
 
 }  // namespace wendlow::standin

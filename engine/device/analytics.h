@@ -49,6 +49,7 @@ class WebAnalytics {
 
     bool started() const { return started_; }
     const History<AnalyticsRecord>& records() const { return records_; }
+    void clearRecords() { records_.clear(); }
     void setLogFile(std::filesystem::path path) { file_.setPath(std::move(path)); }
 
   private:
@@ -76,6 +77,7 @@ class AppAnalytics {
     bool started() const { return started_; }
     bool debug() const { return debug_; }
     const History<AnalyticsRecord>& records() const { return records_; }
+    void clearRecords() { records_.clear(); }
     void setLogFile(std::filesystem::path path) { file_.setPath(std::move(path)); }
 
   private:

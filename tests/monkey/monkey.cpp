@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "driver/game_driver.h"
+#include "engine/audio/simulated_mixer.h"
 #include "engine/core/clock.h"
 #include "engine/core/event_bus.h"
 #include "engine/core/guard.h"
@@ -22,11 +23,16 @@
 #include "engine/device/analytics.h"
 #include "engine/display/display.h"
 #include "engine/particles/particles.h"
+#include "engine/plugins/plugin_host.h"
+#include "engine/plugins/sim_ad_plugin.h"
 #include "engine/runtime.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 #include "engine/widgets/button.h"
 #include "game/scene_menu.h"
+#include "services/lib_crosspromo_v3.h"
+#include "services/lib_gdpr_notice.h"
+#include "tests/devserver/close_controls.h"
 #include "ui/ui.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -60,7 +66,8 @@ extern "C" void onFatalSignal(int signal) {
 
 std::string replayCommand(const Options& options, long long event) {
     return "scripts/monkey.sh --seed " + std::to_string(options.seed) + " --scene " + options.startScene +
-           " --events " + std::to_string(event + 1);
+           " --events " + std::to_string(event + 1) +
+           (options.replayFlags.empty() ? "" : " " + options.replayFlags);
 }
 
 void noteEvent(const Options& options, long long event, const std::string& scene) {
@@ -215,19 +222,33 @@ class Run {
                 std::clamp(p.y + real(-reach, reach), s.yMin - 10, s.yMax + 10)};
     }
 
-    // --- input, queued as the front end queues it and delivered by the next frame
+    // --- input, queued as the front end queues it (or through its input path) and delivered by the next
+    // frame
     void touch(engine::TouchPhase phase, engine::Point at, int id = 1) {
-        rt_.touch().queue(phase, at.x, at.y, id);
+        if (options_.input)
+            options_.input->touch(phase, at.x, at.y, id);
+        else
+            rt_.touch().queue(phase, at.x, at.y, id);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) driver_.frame();
+        for (int i = 0; i < n; ++i) {
+            driver_.frame();
+            noticeServiceScreens();
+        }
     }
     void key(const std::string& name) {
-        rt_.queueKey(name, "down");
-        frames(1);
-        rt_.queueKey(name, "up");
-        frames(1);
+        for (const char* phase : {"down", "up"}) {
+            if (options_.input)
+                options_.input->key(name, phase);
+            else
+                rt_.queueKey(name, phase);
+            frames(1);
+        }
     }
+
+    // --- the services' screens, counted as each appears
+    void listenForAds();
+    void noticeServiceScreens();
 
     // --- the events
     void randomEvent();
@@ -256,7 +277,34 @@ class Run {
     long long event_ = 0;
     int errorsSeen_ = 0;
     bool wasAtHub_ = false;
+    const void* lastStrip_ = nullptr;
+    const void* lastCrossPromotion_ = nullptr;
+    std::vector<engine::ListenerHandle> adListeners_;  // removed when the run ends
 };
+
+void Run::listenForAds() {
+    // What the ad manager hears: a full-screen ad of the house or of a network now covers the game.
+    for (const char* unit : {"interstitial_event", "video_event"})
+        adListeners_.push_back(rt_.events().addEventListener(
+            unit,
+            [this](const engine::Value& e) {
+                if (engine::getString(e, "action") != "displayed") return false;
+                ++(engine::getString(e, "provider") == "tamiro" ? report_.met.houseAds
+                                                                : report_.met.networkAds);
+                return false;
+            },
+            {}));
+}
+
+void Run::noticeServiceScreens() {
+    const App& app = driver_.app();
+    const void* strip = app.gdpr_notice ? app.gdpr_notice->notice().get() : nullptr;
+    if (strip && strip != lastStrip_) ++report_.met.consentStrip;
+    lastStrip_ = strip;
+    const void* screen = app.crosspromo ? app.crosspromo->crosspromo_obj().get() : nullptr;
+    if (screen && screen != lastCrossPromotion_) ++report_.met.crossPromotion;
+    lastCrossPromotion_ = screen;
+}
 
 void Run::tap(engine::Point at, int holdFrames) {
     touch(engine::TouchPhase::Began, at);
@@ -390,6 +438,14 @@ void Run::homeStep(int step) {
         frames(20);
         return;
     }
+    // A full-screen view of a service: its close control on odd steps (the only way out on a device
+    // without a back key).
+    if (step % 2 == 1)
+        if (auto close = testing::shownCloseControl(driver_.app())) {
+            tap(GameDriver::centreOf(*close), 0);
+            frames(30);
+            return;
+        }
     if (driver_.currentScene() == "menu") {
         auto* menu = dynamic_cast<MenuScene*>(driver_.scene());
         if (menu && menu->playButton() && menu->playButton()->isOnDisplay() && step % 3 != 2) {
@@ -454,8 +510,14 @@ void Run::onHubReturn() {
     }
     std::string grown = outgrown(now, report_.early, options_.slack);
     if (!grown.empty()) fail("memory keeps growing at the hub: " + grown + "; now " + now.describe());
-    // The captured log would grow over a long run; the checks read only the error count.
+    // The recorded histories of the stand-ins (the captured log, the sounds played, the ad plugins' calls,
+    // the analytics records) fill up to their bounds over tens of thousands of events, which the heap check
+    // would take for a leak; the checks read only the error count, and the newest error record first.
     rt_.log().clearCaptured();
+    rt_.webAnalytics().clearRecords();
+    rt_.appAnalytics().clearRecords();
+    if (engine::SimulatedMixer* mixer = rt_.simulatedMixer()) mixer->clearPlayed();
+    for (engine::SimAdPlugin* ad : rt_.plugins().simulatedAds()) ad->clearCalls();
 }
 
 void Run::checkHeap() {
@@ -497,6 +559,8 @@ bool Run::check() {
 
 Report Run::go() {
     errorsSeen_ = rt_.guard().errorCount();
+    listenForAds();
+    noticeServiceScreens();
     const long long startFrame = rt_.frameCount();
     if (options_.startScene != "menu") {
         rt_.scenes().gotoScene(options_.startScene);
@@ -520,6 +584,7 @@ Report Run::go() {
                          report_.hubReturns, report_.heapLast / 1024, report_.peak.describe().c_str());
     }
     if (!report_.failure) checkHeap();
+    for (engine::ListenerHandle& listener : adListeners_) rt_.events().removeEventListener(listener);
     crashLine[0] = '\0';
     report_.events = event_;
     report_.frames = rt_.frameCount() - startFrame;
@@ -535,6 +600,12 @@ std::string Counts::describe() const {
         out += name + std::string(" ") + std::to_string(v);
     });
     return out;
+}
+
+std::string ServiceScreens::describe() const {
+    return "consent strip " + std::to_string(consentStrip) + ", cross-promotion " +
+           std::to_string(crossPromotion) + ", house ads " + std::to_string(houseAds) + ", network ads " +
+           std::to_string(networkAds);
 }
 
 Report run(GameDriver& driver, const Options& options) {
@@ -555,6 +626,7 @@ std::string summary(const Options& options, const Report& report) {
         << " events, " << report.frames << " frames, " << report.hubReturns
         << " returns to the hub\n  scenes:";
     for (const auto& [scene, n] : report.eventsPerScene) out << " " << scene << " " << n;
+    out << "\n  services met: " << report.met.describe();
     out << "\n  early level at the hub: " << report.early.describe()
         << "\n  peak at the hub:        " << report.peak.describe()
         << "\n  heap at the hub: " << report.heapEarly / 1024 << " kB after the warm-up, "

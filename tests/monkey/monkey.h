@@ -16,6 +16,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "engine/display/touch_event.h"
 
 namespace wendlow {
 class GameDriver;
@@ -35,6 +38,26 @@ struct Counts {
     long long keyListeners = 0;
 
     // Each field beside its name, for a failure message and the report.
+    std::string describe() const;
+};
+
+// Where the monkey's input goes. Without one it is queued on the runtime as the front end queues it; a
+// front end's own input path (its touch routing, its overlays) can take it instead.
+class Input {
+  public:
+    virtual ~Input() = default;
+    virtual void touch(engine::TouchPhase phase, double x, double y, int id) = 0;
+    // A key by its engine name, "down" or "up".
+    virtual void key(std::string_view name, std::string_view phase) = 0;
+};
+
+// The screens of the services around the game a run met, each counted when it appeared.
+struct ServiceScreens {
+    long long consentStrip = 0;
+    long long crossPromotion = 0;
+    long long houseAds = 0;    // full-screen house ads displayed
+    long long networkAds = 0;  // full-screen ads of the networks displayed (interstitials and videos)
+
     std::string describe() const;
 };
 
@@ -59,6 +82,10 @@ struct Options {
     double residentBytesPerEvent = 64;
     // Printed every so many events when positive (long runs), with the counts of the last return.
     long long progressEvery = 0;
+    // The input path; nullptr: the runtime's queues.
+    Input* input = nullptr;
+    // Added to the printed replay command: what else the run was started with ("--target itunes").
+    std::string replayFlags;
 };
 
 struct Failure {
@@ -79,6 +106,7 @@ struct Report {
     long long residentEarly = 0, residentQuarter = 0, residentLast = 0;  // the same for the resident size
     long long quarterEvent = 0, lastReturnEvent = 0;
     std::map<std::string, long long> eventsPerScene;
+    ServiceScreens met;
 };
 
 // Runs the stream on a started game.
@@ -86,7 +114,7 @@ Report run(GameDriver& driver, const Options& options);
 
 // The failure with its seed, event index and the line that replays it.
 std::string describe(const Options& options, const Failure& failure);
-// One paragraph: events, frames, hub returns, scenes visited, counts.
+// One paragraph: events, frames, hub returns, scenes visited, service screens met, counts.
 std::string summary(const Options& options, const Report& report);
 
 // While a run goes, a crash, an abort or a sanitizer report prints the seed and event index before the

@@ -1,5 +1,6 @@
 // The monkey over every scene: a short seeded run from each (CI size, also under the sanitizers), the
-// runs that once failed, replayed, and the long run of scripts/monkey.sh.
+// runs that once failed, replayed, a run through the program's session against the services stand-in
+// that meets every service's screen, and the long run of scripts/monkey.sh (through the session too).
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "engine/display/display.h"
 #include "engine/time/timers.h"
 #include "game/rotation.h"
+#include "tests/devserver/served_game.h"
 #include "tests/monkey/monkey.h"
 #include "tests/support/game_fixture.h"
 
@@ -44,6 +46,7 @@ void play(const MonkeyCase& c, long long progressEvery = 0) {
     options.startScene = c.scene;
     options.events = c.events;
     options.progressEvery = progressEvery;
+    options.replayFlags = "--offline --target " + c.target + (c.debug ? " --debug" : "");
     monkey::Report report = monkey::run(game.driver, options);
     std::cout << monkey::summary(options, report) << std::endl;
     if (report.failure) FAIL() << monkey::describe(options, *report.failure);
@@ -62,6 +65,48 @@ std::vector<MonkeyCase> everyScene() {
     cases.push_back({seed++, "menu", 2000, "play", true});
     cases.push_back({seed++, "playroom", 1500, "play", true});
     return cases;
+}
+
+// The monkey's input through the session's routing: dialogs, then a shown full-screen ad, then the game.
+class SessionInput : public monkey::Input {
+  public:
+    explicit SessionInput(ServedGame& game) : game_(game) {}
+    void touch(engine::TouchPhase phase, double x, double y, int id) override {
+        game_.touch(phase, x, y, id);
+    }
+    void key(std::string_view name, std::string_view phase) override { game_.key(name, phase); }
+
+  private:
+    ServedGame& game_;
+};
+
+// The program as a player runs it: on a device of the store (ads on), every service served by the stand-in.
+monkey::Report playServed(const MonkeyCase& c, long long progressEvery = 0) {
+    monkey::installCrashReport();
+    ServedGame game({.profile = c.target == "itunes" ? "iphone" : "android-device",
+                     .target = c.target,
+                     .debug = c.debug});
+    game.driver().settle();
+    SessionInput input(game);
+    monkey::Options options;
+    options.seed = c.seed;
+    options.startScene = c.scene;
+    options.events = c.events;
+    options.progressEvery = progressEvery;
+    options.input = &input;
+    options.replayFlags = "--target " + c.target + (c.debug ? " --debug" : "");
+    monkey::Report report = monkey::run(game.driver(), options);
+    std::cout << monkey::summary(options, report) << std::endl;
+    if (report.failure) {
+        // What the screen showed when the run failed.
+        const std::string shot =
+            ::testing::TempDir() + "monkey-failure-seed" + std::to_string(c.seed) + ".png";
+        const bool saved = desktop::saveRendererPng(game.canvas().renderer(), shot);
+        ADD_FAILURE() << monkey::describe(options, *report.failure)
+                      << (saved ? "\n  the screen: " + shot : "");
+    }
+    EXPECT_EQ(report.events, c.events);
+    return report;
 }
 
 class MonkeyRun : public ::testing::TestWithParam<MonkeyCase> {};
@@ -83,6 +128,20 @@ TEST_P(MonkeyReplay, RunsCleanNow) {
 
 INSTANTIATE_TEST_SUITE_P(Found, MonkeyReplay, ::testing::ValuesIn(kReplays), caseName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MonkeyReplay);
+
+// Through the program's session against the stand-in, a short run from the title meets the consent strip,
+// the cross-promotion screen, a house ad and a network ad, its touches and keys taken by what covers the
+// game, and every frame drawn.
+TEST(MonkeyServed, MeetsEveryServiceScreenThroughTheFrontEnd) {
+    for (const MonkeyCase& c : {MonkeyCase{21, "menu", 600, "play"}, MonkeyCase{26, "menu", 600, "itunes"}}) {
+        SCOPED_TRACE(c.target);
+        const monkey::Report report = playServed(c);
+        EXPECT_GE(report.met.consentStrip, 1);
+        EXPECT_GE(report.met.crossPromotion, 1);
+        EXPECT_GE(report.met.houseAds, 1);
+        EXPECT_GE(report.met.networkAds, 1);
+    }
+}
 
 // The checks themselves: a planted fault of each kind ends the run with the event that showed it.
 struct TrapScene : engine::Scene {
@@ -161,6 +220,17 @@ TEST(MonkeyChecks, TheSameSeedPlaysTheSameRun) {
     EXPECT_EQ(first.peak.describe(), second.peak.describe());
 }
 
+// Against the stand-in too: each frame waits for the answers to what it asked, so they land in the same
+// frames however fast the server answers.
+TEST(MonkeyChecks, TheSameSeedPlaysTheSameServedRun) {
+    const MonkeyCase c{7, "menu", 300};
+    monkey::Report first = playServed(c), second = playServed(c);
+    EXPECT_EQ(first.frames, second.frames);
+    EXPECT_EQ(first.eventsPerScene, second.eventsPerScene);
+    EXPECT_EQ(first.met.describe(), second.met.describe());
+    EXPECT_GE(first.met.houseAds + first.met.crossPromotion, 1) << "the run met none of the services";
+}
+
 // scripts/monkey.sh: a run as long as asked, from the environment. Only a long run checks the heap: the
 // recorded histories of the stand-ins fill up to their bounds over the first tens of thousands of events.
 TEST(Monkey, LongRun) {
@@ -172,7 +242,10 @@ TEST(Monkey, LongRun) {
     MonkeyCase c{seed ? std::strtoull(seed, nullptr, 10) : 1, scene && *scene ? scene : "menu",
                  std::strtoll(events, nullptr, 10), target && *target ? target : "play",
                  std::getenv("WENDLOW_MONKEY_DEBUG") != nullptr};
-    play(c, 100000);
+    if (std::getenv("WENDLOW_MONKEY_OFFLINE"))
+        play(c, 100000);
+    else
+        playServed(c, 100000);
 }
 
 }  // namespace
