@@ -4,9 +4,10 @@
 # turns benchmark by benchmark (which goes first alternates), so that the load of a shared machine falls
 # on both alike; each figure is the median over the rounds of each run's median frame.
 #
-# Usage: scripts/frame-ratios.sh [BASE] [ROUNDS]
+# Usage: [ONLY=REGEX] scripts/frame-ratios.sh [BASE] [ROUNDS]
 #   BASE    a commit (default: the merge base of HEAD with main)
 #   ROUNDS  runs of each benchmark per side (default 3)
+#   ONLY    runs only the benchmarks whose names match (e.g. ONLY='playroom|Storm')
 # The two trees are exported (git archive, so nothing uncommitted counts) into build/ratios/ and built
 # with the release preset there; a second call rebuilds only what changed.
 set -euo pipefail
@@ -47,7 +48,10 @@ run() {
       "\(.name | sub("/iterations:[0-9]+"; "") | sub("/manual_time"; "")) \(.median_us)"' |
     while read -r name median; do echo "$median" >>"$out/$side/${name//\//_}"; done
 }
-list() { "$(bin "$1" "$2")" --benchmark_list_tests | sed 's#/iterations:.*##' | grep -E "$3" | sort -u; }
+list() {
+  "$(bin "$1" "$2")" --benchmark_list_tests | sed 's#/iterations:.*##' | grep -E "$3" | grep -E "${ONLY:-.}" |
+    sort -u || true
+}
 
 scenes="$(comm -12 <(list base bench_scenes '^scene_update_drawn/') <(list head bench_scenes '^scene_update_drawn/'))"
 storms="$(comm -12 <(list base bench_time 'Storm') <(list head bench_time 'Storm'))"
@@ -63,14 +67,18 @@ for ((r = 0; r < rounds; r++)); do
 done
 
 median() { sort -g "$1" | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
+best() { sort -g "$1" | head -1; }
 echo "machine: $(nproc --all) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 echo "base ${base:0:10}, head ${head:0:10}, median of $rounds runs each"
 echo
-echo "| benchmark | base median µs | head median µs | head / base |"
-echo "|---|---:|---:|---:|"
+# The best run of each side as well: on a busy machine a run that met a burst of load is slow throughout.
+echo "| benchmark | base median µs | head median µs | head / base | best head / best base |"
+echo "|---|---:|---:|---:|---:|"
 for name in $scenes $storms; do
   file="${name//\//_}"
   [ -s "$out/base/$file" ] && [ -s "$out/head/$file" ] || continue
   b="$(median "$out/base/$file")" h="$(median "$out/head/$file")"
-  awk -v n="$name" -v b="$b" -v h="$h" 'BEGIN {printf "| %s | %.1f | %.1f | %.2f |\n", n, b, h, h / b}'
+  bb="$(best "$out/base/$file")" bh="$(best "$out/head/$file")"
+  awk -v n="$name" -v b="$b" -v h="$h" -v bb="$bb" -v bh="$bh" \
+    'BEGIN {printf "| %s | %.1f | %.1f | %.2f | %.2f |\n", n, b, h, h / b, bh / bb}'
 done
