@@ -31,7 +31,7 @@ void BathRoom::tear_down() {
 }
 
 void BathRoom::solve(ScenePlayer& player) {
-    const double cx = area_.cx, cy = area_.cy;
+    const double cx = area().cx, cy = area().cy;
     // Soap: sweep the body in a grid until the foam is counted.
     for (int attempt = 0; attempt < 3 && soap_count_ < bath::kSoapTarget; ++attempt) {
         if (!player.waitUntil([this] { return soap_->at_rest() || !soap_->rest(); }, kWaitMs)) return;

@@ -36,8 +36,8 @@ void OutsideRoom::add_fruit_step() {
     for (int i = 1; i <= 3; ++i) {
         const engine::Point p = outside::basket_places().at(static_cast<size_t>(i - 1));
         auto basket = add_group(numbered("basket_group_", i), "middle");
-        basket->x = area_.cx + p.x;
-        basket->y = area_.cy + p.y;
+        basket->x = area().cx + p.x;
+        basket->y = area().cy + p.y;
         add_item(numbered("basket_back_", i), "basket_back.png", 104, 62, basket.get(), 0, 0);
         add_item(numbered("basket_front_", i), "basket_front.png", 104, 62, basket.get(), 0, 0);
         add_item(numbered("basket_icon_", i), std::string("icons_") + outside::colour_name(i) + ".png", 18,
@@ -79,8 +79,8 @@ void OutsideRoom::drop_apples() {
     for (int n = 1; n <= *apples_count_; ++n) {
         const std::string name = numbered("apple_", n);
         auto apple = item(name);
-        const double land_x = std::clamp(apple->x + random(-50, 70), area_.cx - 100, area_.cx + 130);
-        const double land_y = area_.cy + random(120, 152);
+        const double land_x = std::clamp(apple->x + random(-50, 70), area().cx - 100, area().cx + 130);
+        const double land_y = area().cy + random(120, 152);
         middle->insert(apple);
         engine::TweenTargets rise;
         rise.y = apple->y - random(5, 15);
@@ -98,7 +98,7 @@ void OutsideRoom::drop_apples() {
     apples_count_.reset();
     scene_hint(false);
     scene_hint(true, "apples");
-    clock().after("snd_delay", 50, [this] { play("apple_fall"); });
+    clock().after("snd_delay", 50, [this] { sound("apple_fall"); });
 }
 
 bool OutsideRoom::on_apple_touch(const engine::TouchEvent& e, int n) {
@@ -135,7 +135,7 @@ bool OutsideRoom::on_apple_touch(const engine::TouchEvent& e, int n) {
         sort_apple(n);
         return true;
     }
-    play("apple_wrong_box");
+    sound("apple_wrong_box");
     engine::TweenTargets back;
     back.x = a.original->x;
     back.y = a.original->y;
@@ -165,7 +165,7 @@ void OutsideRoom::sort_apple(int n) {
         engine::TweenTargets drop;
         drop.y = random(-15, -5);
         glide(name, apple, drop, {.time = ms, .easing = "inSine"},
-              [this] { play(numbered("apple_box_", random(1, 4))); });
+              [this] { sound(numbered("apple_box_", random(1, 4))); });
     };
     if (apple->y < basket->y - 20) {
         drop_in(300);
@@ -187,15 +187,15 @@ void OutsideRoom::sort_apple(int n) {
 
 void OutsideRoom::add_flower_step() {
     task_ = GardenTask::Flower;
-    add_item("flower_trough", "flower_trough.png", 363, 107, layer("back").get(), area_.cx, area_.cy + 227);
+    add_item("flower_trough", "flower_trough.png", 363, 107, layer("back").get(), area().cx, area().cy + 227);
     flower_index_ = random(1, 3);
     const std::string k = std::to_string(flower_index_);
     pots_.assign(3, {});
     for (int i = 1; i <= 3; ++i) {
         const engine::Point p = outside::pot_places().at(static_cast<size_t>(i - 1));
         auto pot = add_group(numbered("flower_group_", i), "middle");
-        pot->x = area_.cx + p.x;
-        pot->y = area_.cy + p.y;
+        pot->x = area().cx + p.x;
+        pot->y = area().cy + p.y;
         add_item(numbered("flower_hole_", i), "pot_hole.png", 26.25, 7.5, pot.get(), 0, -7);
         const std::string phases[] = {"flowers_phases1.png", "flowers" + k + "_phases2.png",
                                       "flowers" + k + "_phases3.png"};
@@ -240,7 +240,7 @@ void OutsideRoom::add_flower_tool(bool bring, int tool) {
         if (t.leaving) return;
         t.leaving = true;
         engine::TweenTargets out;
-        out.x = area_.right + 50;
+        out.x = area().right + 50;
         out.rotation = 0;
         glide(name, item(name), out, {.time = 500, .easing = "inSine"}, [this, tool] {
             if (tool == kSeedBag)
@@ -254,11 +254,11 @@ void OutsideRoom::add_flower_tool(bool bring, int tool) {
     double delay = 0;
     if (tool == kSeedBag) {
         object = add_item(name, "seed_bags" + std::to_string(flower_index_) + ".png", 57, 64,
-                          layer("front").get(), area_.right + 50, area_.cy + 100);
+                          layer("front").get(), area().right + 50, area().cy + 100);
     } else {
         auto group = add_group(name, "front");
-        group->x = area_.right + 50;
-        group->y = area_.cy + 100;
+        group->x = area().right + 50;
+        group->y = area().cy + 100;
         group->xScale = group->yScale = 0.8;
         items[name] = group;
         add_item("water_can", "watering_can.png", 113, 77, group.get(), 0, 0);
@@ -281,7 +281,7 @@ void OutsideRoom::add_flower_tool(bool bring, int tool) {
     object->addTouchListener([self, tool](engine::TouchEvent& e) { return self->on_tool_touch(e, tool); },
                              scope());
     engine::TweenTargets in;
-    in.x = area_.cx + 100;
+    in.x = area().cx + 100;
     glide(name, object, in, {.time = 750, .delay = delay, .easing = "outSine"},
           [this, name] { scene_hint(true, name); });
 }
@@ -406,7 +406,7 @@ void OutsideRoom::sow(int i) {
     fall.y = pot->y - 7;
     glide(seed_name, seed, fall, {.time = 400, .easing = "inSine"},
           [this, seed] { layer("middle")->insert(seed); });
-    play("seed_in");
+    sound("seed_in");
     ++bag.count;
     if (bag.count < 3) {
         tilt(kSeedBag, 0, 250);
@@ -459,7 +459,7 @@ void OutsideRoom::stage_grown(int i) {
     Tool& can = tools_[static_cast<size_t>(kWateringCan - 1)];
     pot.water_step = 4;
     pot.water_done = true;
-    play("flower_grow");
+    sound("flower_grow");
     const bool over_this = can.target == i;
     if (over_this) {
         item("water_sprite")->isVisible = false;
@@ -497,7 +497,7 @@ bool OutsideRoom::on_flower_touch(const engine::TouchEvent& e, int i) {
         emitter->y = tip.y;
         particles.start(kFlowerEmitter);
     }
-    play("flower_grow");
+    sound("flower_grow");
     return true;
 }
 

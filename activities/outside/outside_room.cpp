@@ -31,7 +31,7 @@ double distance(engine::Point a, engine::Point b) {
 }
 }  // namespace
 
-OutsideRoom::OutsideRoom(App& app, ScreenArea area) : Object(app), area_(area) {
+OutsideRoom::OutsideRoom(App& app, ScreenArea area) : ActivityRoom(app, area, kTag, outside::kImages) {
     on_destroy = [](Object& self) {
         self.app().debugLine(kTag, "Destroy outside");
         static_cast<OutsideRoom&>(self).start_water_loop(false);
@@ -43,41 +43,6 @@ std::shared_ptr<OutsideRoom> new_outside(App& app, ScreenArea area) {
     auto room = std::make_shared<OutsideRoom>(app, area);
     room->build();
     return room;
-}
-
-std::shared_ptr<Character> OutsideRoom::baby() const {
-    auto it = items.find("character");
-    if (it == items.end() || isDestroyed()) return nullptr;
-    auto b = std::dynamic_pointer_cast<Character>(it->second.object);
-    return b && !b->isDestroyed() ? b : nullptr;
-}
-
-std::shared_ptr<engine::Group> OutsideRoom::layer(const std::string& name) const {
-    auto it = layers.find(name);
-    return it == layers.end() ? nullptr : it->second;
-}
-
-int OutsideRoom::random(int lo, int hi) {
-    return app().rt.random().range(lo, hi);
-}
-
-void OutsideRoom::play(const std::string& sound) {
-    if (app().sounds) app().sounds->play_sound(sound);
-}
-
-engine::ObjectPtr OutsideRoom::add_item(const std::string& name, const std::string& file, double w, double h,
-                                        engine::Group* parent, double x, double y) {
-    auto img = app().rt.display().newImageRect(outside::image(file), w, h, parent);
-    img->x = x;
-    img->y = y;
-    img->name = name;
-    items[name] = img;
-    return img;
-}
-
-void OutsideRoom::listen(const engine::ObjectPtr& item, Touch handler) {
-    OutsideRoom* self = this;
-    item->addTouchListener([self, handler](engine::TouchEvent& e) { return (self->*handler)(e); }, scope());
 }
 
 void OutsideRoom::scale_steps(const std::string& slot, const engine::ObjectPtr& item,
@@ -136,26 +101,26 @@ void OutsideRoom::eyes_on(engine::ObjectPtr item) {
 // --- building
 
 void OutsideRoom::build() {
-    for (const char* name : {"back", "middle", "front", "interface"}) add_layer(name);
+    add_layers();
     engine::Group* back = layer("back").get();
 
-    add_item("bg_sky", "blue.png", 360, 302, back, area_.cx, area_.cy - 135);
+    add_item("bg_sky", "blue.png", 360, 302, back, area().cx, area().cy - 135);
     add_sun();
     auto clouds = add_group("clouds_group", "back");
     // The clouds are placed and wrapped in content coordinates, so their group sits at the origin.
     clouds->x = 0;
     clouds->y = 0;
     add_clouds();
-    add_item("bg", "playground.png", 360, 570, back, area_.cx, area_.cy);
-    add_item("swing", "swing.png", 271, 135, back, area_.cx + 48, area_.cy + 14);
-    add_item("slide", "slide.png", 234, 196, back, area_.cx + 84, area_.cy + 104)->anchorY = 1;
-    auto tree = add_item("treetop", "treetop.png", 210, 195, back, area_.cx, area_.cy - 184);
-    listen(tree, &OutsideRoom::on_tree_touch);
-    add_item("branch", "branch.png", 172, 40, back, area_.cx - 45, area_.cy - 27);
+    add_bg("playground.png");
+    add_item("swing", "swing.png", 271, 135, back, area().cx + 48, area().cy + 14);
+    add_item("slide", "slide.png", 234, 196, back, area().cx + 84, area().cy + 104)->anchorY = 1;
+    auto tree = add_item("treetop", "treetop.png", 210, 195, back, area().cx, area().cy - 184);
+    listen(tree, [this](const engine::TouchEvent& e) { return on_tree_touch(e); });
+    add_item("branch", "branch.png", 172, 40, back, area().cx - 45, area().cy - 27);
 
     auto house = add_group("birdhouse_group", "back");
-    house->x = area_.cx - 130;
-    house->y = area_.cy - 88;
+    house->x = area().cx - 130;
+    house->y = area().cy - 88;
     add_item("birdhouse_back", "birdhouse_back.png", 64, 106, house.get(), 0, 0);
     house_kind_ = random(1, 3);
     const engine::Point peek = outside::peek_place(house_kind_);
@@ -174,7 +139,7 @@ void OutsideRoom::build() {
     in_house->setFrame(1);
     items["bird_in_house"] = in_house;
     add_item("birdhouse_front", "birdhouse_front.png", 64, 106, house.get(), 0, 0);
-    listen(house, &OutsideRoom::on_birdhouse_touch);
+    listen(house, [this](const engine::TouchEvent& e) { return on_birdhouse_touch(e); });
 
     add_birds();
     if (random(1, 2) == 2)
@@ -183,12 +148,12 @@ void OutsideRoom::build() {
         add_flower_step();
     add_character();
     init_tree_particle();
-    bar_.init(*this, area_);
+    bar_.init(*this, area());
     progress_ = 0;
 }
 
 void OutsideRoom::add_sun() {
-    auto sun = add_item("sun", "sun.png", 37, 38, layer("back").get(), area_.cx + 95, area_.cy - 135);
+    auto sun = add_item("sun", "sun.png", 37, 38, layer("back").get(), area().cx + 95, area().cy - 135);
     sun->rotation = 0;
     // Every turn starts again from 0, so the sun keeps turning for the whole visit.
     engine::TweenTargets turn;
@@ -209,7 +174,7 @@ void OutsideRoom::add_clouds() {
     for (int i = 1; i <= n; ++i) {
         const outside::CloudKind& kind = outside::cloud_kinds().at(static_cast<size_t>(random(1, 3) - 1));
         auto cloud = add_item(numbered("cloud_", i), kind.file, kind.width, kind.height, group.get(),
-                              area_.cx + random(-200, 200), area_.cy - random(130, 220));
+                              area().cx + random(-200, 200), area().cy - random(130, 220));
         if (random(1, 2) == 2) cloud->xScale = -1;
     }
     clock().every("clouds_timer", 30, 0, [this](int) { move_clouds(); });
@@ -219,9 +184,9 @@ void OutsideRoom::move_clouds() {
     auto group = groups.at("clouds_group");
     for (const auto& cloud : group->children()) {
         cloud->x -= 0.1;
-        if (cloud->x < area_.left - 50) {
-            cloud->x = area_.right + random(50, 150);
-            cloud->y = area_.cy - random(130, 220);
+        if (cloud->x < area().left - 50) {
+            cloud->x = area().right + random(50, 150);
+            cloud->y = area().cy - random(130, 220);
         }
     }
 }
@@ -280,7 +245,7 @@ void OutsideRoom::add_birds() {
         const engine::Point s = outside::silhouette_places().at(static_cast<size_t>(i - 1));
         auto silhouette =
             add_item(numbered("bird_silhouette_", i), "silhouettes_birds" + std::to_string(kind) + ".png", 46,
-                     57, layer("back").get(), area_.cx + s.x, area_.cy + s.y);
+                     57, layer("back").get(), area().cx + s.x, area().cy + s.y);
         silhouette->alpha = 0.5;
         silhouette->blendMode = engine::BlendMode::Multiply;
         silhouettes_[static_cast<size_t>(i - 1)].type = kind;
@@ -295,8 +260,8 @@ void OutsideRoom::add_birds() {
                                       layer("middle").get());
         const std::string name = numbered("bird_", i);
         bird->name = name;
-        bird->x = area_.cx + place.x;
-        bird->y = area_.cy + place.y;
+        bird->x = area().cx + place.x;
+        bird->y = area().cy + place.y;
         bird->xScale = place.xScale;
         bird->yScale = place.yScale;
         bird->setFrame(1);
@@ -316,7 +281,7 @@ void OutsideRoom::animate_bird(int i) {
     clock().after(key, random(2000, 6000), [this, i, key] {
         auto sprite = birds_[static_cast<size_t>(i - 1)].sprite;
         sprite->play();
-        play(numbered("bird_", random(1, 10)));
+        sound(numbered("bird_", random(1, 10)));
         clock().after(key, 360.0 * random(1, 3), [this, i, sprite] {
             sprite->pause();
             sprite->setFrame(1);
@@ -408,19 +373,11 @@ void OutsideRoom::land_bird(int i, int s) {
 // --- the baby and the slide
 
 void OutsideRoom::add_character() {
-    CharacterParams params;
-    params.id = app().hub.selected_baby_id.value_or(1);
-    params.clothes = true;
-    auto character = new_character(app(), params);
+    auto character = add_baby(true, layer("middle").get(), area().cx - 20, area().cy + 95);
     if (!character) return;
-    character->set_pos(area_.cx - 20, area_.cy + 95);
     character->set_scale(kBabyScale);
-    character->view()->name = "character";
-    layer("middle")->insert(character->view());
-    items["character"] = character;
-    character->expression("normal");
     character->character_smile(false);
-    listen(character->view(), &OutsideRoom::on_character_touch);
+    listen(character->view(), [this](const engine::TouchEvent& e) { return on_character_touch(e); });
     character->outside_dress();
 }
 
@@ -493,7 +450,7 @@ void OutsideRoom::ride() {
     up.y = top.y;
     up.xScale = up.yScale = 0.3;
     glide("character", view, up, {.time = 250, .easing = "outSine"}, [this, view, slide_y] {
-        play("slide");
+        sound("slide");
         engine::TweenTargets down;
         down.y = slide_y + 75 - kSlideHeight / 2;
         down.xScale = down.yScale = kBabyScale;
@@ -516,7 +473,7 @@ bool OutsideRoom::on_tree_touch(const engine::TouchEvent& e) {
     if (e.phase != engine::TouchPhase::Began || busy("treetop")) return true;
     scale_steps(slot_of("treetop"), item("treetop"), {100, 100}, {1.05, 1});
     app().rt.particles().start(kTreeEmitter);
-    play("tree_touch");
+    sound("tree_touch");
     if (apples_count_) drop_apples();
     return true;
 }
@@ -539,7 +496,7 @@ bool OutsideRoom::on_birdhouse_touch(const engine::TouchEvent& e) {
         in.rotation = 0;
         glide("bird_in_house", bird, in, {.time = 250, .delay = 500});
     });
-    play("bird_house_touch");
+    sound("bird_house_touch");
     return true;
 }
 
@@ -597,7 +554,7 @@ void OutsideRoom::increase_progress() {
     bar_.tween_to(static_cast<double>(std::min(progress_, steps_count_)) / steps_count_, 200);
     if (progress_ >= steps_count_ && !finish_started_) {
         finish_started_ = true;
-        if (on_finish) on_finish();
+        report_goal();
     }
 }
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/frame/object_clock.h"
+#include "activities/frame/activity_room.h"
 #include "activities/frame/progress_bar.h"
 #include "activities/frame/screen_area.h"
 #include "engine/display/display_object.h"
@@ -30,7 +30,7 @@ class Character;
 
 enum class GardenTask { Fruit, Flower };
 
-class OutsideRoom : public Object {
+class OutsideRoom : public ActivityRoom {
   public:
     static constexpr const char* kTag = "OUTSIDE";
     static constexpr double kHintFirstMs = 3000, kHintRepeatMs = 2000;
@@ -39,19 +39,14 @@ class OutsideRoom : public Object {
 
     OutsideRoom(App& app, ScreenArea area);
 
-    const ScreenArea& area() const { return area_; }
-    std::shared_ptr<Character> baby() const;
-    std::shared_ptr<engine::Group> layer(const std::string& name) const;
-    ObjectClock clock() { return ObjectClock(*this); }
-    engine::Point at(double dx, double dy) const { return {area_.cx + dx, area_.cy + dy}; }
+    engine::Point at(double dx, double dy) const { return {area().cx + dx, area().cy + dy}; }
 
     // --- progress
     int progress() const { return progress_; }
     int steps_count() const { return steps_count_; }
     ProgressBar& bar() { return bar_; }
     void increase_progress();
-    // Runs once, when the last step is counted.
-    std::function<void()> on_finish;
+    // The goal is reported once, when the last step is counted.
 
     // --- what the player has done
     GardenTask task() const { return task_; }
@@ -90,12 +85,6 @@ class OutsideRoom : public Object {
     friend std::shared_ptr<OutsideRoom> new_outside(App& app, ScreenArea area);
 
     void build();
-    engine::ObjectPtr add_item(const std::string& name, const std::string& file, double w, double h,
-                               engine::Group* parent, double x, double y);
-    using Touch = bool (OutsideRoom::*)(const engine::TouchEvent&);
-    void listen(const engine::ObjectPtr& item, Touch handler);
-    int random(int lo, int hi);
-    void play(const std::string& sound);
     // Scale steps of item in its own slot (times in ms, scales on both axes, or y only when yOnly).
     void scale_steps(const std::string& slot, const engine::ObjectPtr& item, std::vector<double> times,
                      std::vector<double> scales, std::function<void()> done = {}, double flip = 1);
@@ -143,7 +132,6 @@ class OutsideRoom : public Object {
     bool on_flower_touch(const engine::TouchEvent& e, int pot);
     void start_water_loop(bool on);
 
-    ScreenArea area_;
     ProgressBar bar_;
     int progress_ = 0;
     int steps_count_ = 0;

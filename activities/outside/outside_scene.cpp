@@ -34,34 +34,22 @@ void hold(std::vector<engine::Point>& path, int steps) {
 }  // namespace
 
 OutsideScene::OutsideScene(App& app, std::string name)
-    : ActivityScene(app, std::move(name), outsideValues()) {}
-
-std::shared_ptr<OutsideRoom> OutsideScene::outside_room() const {
-    return std::dynamic_pointer_cast<OutsideRoom>(room());
-}
+    : ActivityFrame(app, std::move(name), outsideValues()) {}
 
 std::string OutsideScene::variant() const {
-    auto room = outside_room();
+    auto room = this->room();
     if (!room) return {};
     return room->task() == GardenTask::Fruit ? "fruit" : "flower";
 }
 
-std::shared_ptr<Object> OutsideScene::new_room() {
-    auto room = new_outside(app(), area());
-    std::weak_ptr<ActivityScene> weak = weak_from_this();
-    room->on_finish = [weak] {
-        auto scene = std::static_pointer_cast<OutsideScene>(weak.lock());
-        if (!scene) return;
-        // With fast_forward the next button shows from the start; the finish still plays.
-        scene->finish();
-    };
-    return room;
+std::shared_ptr<OutsideRoom> OutsideScene::make_room() {
+    return new_outside(app(), area());
 }
 
 // --- the solve script
 
 void OutsideScene::solve(ScenePlayer& player) {
-    auto room = outside_room();
+    auto room = this->room();
     if (!room) return;
     if (room->task() == GardenTask::Fruit)
         solve_fruit(player);
@@ -73,7 +61,7 @@ void OutsideScene::solve(ScenePlayer& player) {
 }
 
 void OutsideScene::solve_fruit(ScenePlayer& player) {
-    auto room = outside_room();
+    auto room = this->room();
     auto tree = room->item("treetop");
     // The upper part of the crown, clear of the apples' places below it.
     player.tap({tree->x, tree->y - 85});
@@ -93,7 +81,7 @@ void OutsideScene::solve_fruit(ScenePlayer& player) {
 }
 
 void OutsideScene::solve_flowers(ScenePlayer& player) {
-    auto room = outside_room();
+    auto room = this->room();
     player.waitUntil([room] { return !room->busy("seed_bag"); }, 2000);
     auto bag = room->item("seed_bag");
     std::vector<engine::Point> path{{bag->x, bag->y}};
@@ -123,7 +111,7 @@ void OutsideScene::solve_flowers(ScenePlayer& player) {
 }
 
 void OutsideScene::solve_birds(ScenePlayer& player) {
-    auto room = outside_room();
+    auto room = this->room();
     for (int i = 1; i <= 3; ++i) {
         if (room->bird_done(i)) continue;
         int free = 0;
@@ -140,7 +128,7 @@ void OutsideScene::solve_birds(ScenePlayer& player) {
 }
 
 void OutsideScene::solve_slide(ScenePlayer& player) {
-    auto room = outside_room();
+    auto room = this->room();
     auto baby = character();
     if (!baby) return;
     player.waitUntil([room] { return !room->busy("character"); }, 2000);

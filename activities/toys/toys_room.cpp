@@ -22,7 +22,7 @@ double content(double design) {
 }  // namespace
 
 ToysRoom::ToysRoom(App& app, ScreenArea area, std::weak_ptr<ToysMenu> menu)
-    : Object(app), area_(area), menu_(std::move(menu)) {
+    : ActivityRoom(app, area, kTag), menu_(std::move(menu)) {
     on_destroy = [](Object& self) { self.app().debugLine(kTag, "Destroy toys - step1"); };
 }
 
@@ -32,26 +32,12 @@ std::shared_ptr<ToysRoom> new_toys(App& app, ScreenArea area, std::weak_ptr<Toys
     return room;
 }
 
-int ToysRoom::random(int lo, int hi) {
-    return app().rt.random().range(lo, hi);
-}
-
-engine::ObjectPtr ToysRoom::add_piece(const std::string& key, const std::string& file, double w, double h,
-                                      double x, double y, const std::string& layer) {
-    auto img = app().rt.display().newImageRect(file, w, h, layers[layer].get());
-    img->x = x;
-    img->y = y;
-    img->name = key;
-    items[key] = img;
-    return img;
-}
-
 void ToysRoom::build() {
-    for (const char* name : {"back", "middle", "front", "interface"}) add_layer(name);
-    add_piece("bg", "images/toys/room3/bg_r3.png", 360, 570, area_.cx, area_.cy, "back");
+    add_layers();
+    add_bg("images/toys/room3/bg_r3.png");
     for (const auto& [key, piece] : {std::pair{"drawer1", &toys::kDrawer1},
                                      std::pair{"drawer2", &toys::kDrawer2}, std::pair{"rug", &toys::kRug}})
-        add_piece(key, piece->image, piece->w, piece->h, content(piece->x), content(piece->y), "middle");
+        add_item(key, piece->image, piece->w, piece->h, "middle", content(piece->x), content(piece->y));
 
     std::weak_ptr<ToysRoom> weak = std::static_pointer_cast<ToysRoom>(shared_from_this());
     ui::ButtonParams hint;
@@ -60,8 +46,8 @@ void ToysRoom::build() {
     hint.overSrc = "images/navigation/button_hint2.png";
     hint.overX = hint.overY = kHintButtonSize;
     hint.multiClick = true;
-    hint.x = area_.right - 30;
-    hint.y = area_.bottom - 32;
+    hint.x = area().right - 30;
+    hint.y = area().bottom - 32;
     hint.id = "hint_button";
     hint.onRelease = [weak](const engine::TouchEvent&) {
         auto room = weak.lock();
@@ -94,8 +80,8 @@ void ToysRoom::init_closet_objects() {
             if (!slot || !d) continue;
             const std::string file = std::string("images/toys/closet/") + d->type + "_object" +
                                      std::to_string(random(1, d->count)) + ".png";
-            auto img = add_piece("closet_object" + std::to_string(n++), file, d->w, d->h, content(slot->x),
-                                 content(slot->y), "middle");
+            auto img = add_item("closet_object" + std::to_string(n++), file, d->w, d->h, "middle",
+                                content(slot->x), content(slot->y));
             img->xScale = img->yScale = slot->scale;
             if (slot->flip && random(1, 2) == 2) img->xScale = -img->xScale;
         }
@@ -117,8 +103,8 @@ void ToysRoom::init_floor_objects() {
         const std::string file = name == "tab"
                                      ? "images/toys/floor/taburete" + std::to_string(random(1, 3)) + ".png"
                                      : "images/toys/floor/" + name + ".png";
-        auto img = add_piece("floor_object" + std::to_string(n++), file, f.w, f.h, content(f.x), content(f.y),
-                             "middle");
+        auto img = add_item("floor_object" + std::to_string(n++), file, f.w, f.h, "middle", content(f.x),
+                            content(f.y));
         if (f.flip) img->xScale = -1;
     }
     for (toys::ToyPoint& p : toys::toy_points("combo3")) free_points_.push_back(std::move(p));
@@ -265,10 +251,10 @@ void ToysRoom::found(Hidden& h) {
                 auto flying = r && !r->isDestroyed() ? r->item(key) : nullptr;
                 if (!flying) return;
                 if (auto menu = r->menu_.lock(); menu && !menu->isDestroyed()) menu->show_checkmark(index);
-                const bool left = flying->x < r->area_.cx;
+                const bool left = flying->x < r->area().cx;
                 engine::TweenTargets fly;
                 fly.y = flying->y - kFlyRise;
-                fly.x = left ? r->area_.left - r->area_.cx : r->area_.right + r->area_.cx;
+                fly.x = left ? r->area().left - r->area().cx : r->area().right + r->area().cx;
                 fly.rotation = left ? -500 : 500;
                 std::weak_ptr<engine::DisplayObject> self = flying;
                 ObjectClock(*r).tween(slot_of(key), flying, fly, {.time = kFlyMs, .easing = "inBack"},

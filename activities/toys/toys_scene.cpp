@@ -28,15 +28,7 @@ ActivityValues toysValues() {
 
 }  // namespace
 
-ToysScene::ToysScene(App& app, std::string name) : ActivityScene(app, std::move(name), toysValues()) {}
-
-std::shared_ptr<ToysMenu> ToysScene::toys_menu() const {
-    return std::dynamic_pointer_cast<ToysMenu>(menu());
-}
-
-std::shared_ptr<ToysRoom> ToysScene::toys_room() const {
-    return std::dynamic_pointer_cast<ToysRoom>(room());
-}
+ToysScene::ToysScene(App& app, std::string name) : ActivityFrame(app, std::move(name), toysValues()) {}
 
 void ToysScene::before_show() {
     if (app().lib_ads) app().lib_ads->hide_banner(false, true);
@@ -51,19 +43,19 @@ void ToysScene::before_room() {
     });
 }
 
-std::shared_ptr<Object> ToysScene::new_room() {
+std::shared_ptr<ToysRoom> ToysScene::make_room() {
     return new_toys(app(), area(), bar_);
 }
 
-std::shared_ptr<Object> ToysScene::new_menu() {
+std::shared_ptr<ToysMenu> ToysScene::make_menu() {
     return std::exchange(bar_, nullptr);
 }
 
 void ToysScene::toys_finish() {
     // Once next_button shows, nothing more: no sparkles, no applause, the hint button stays.
     if (!check_finish()) return;
-    if (auto r = toys_room()) r->hide_hint_button();
-    auto bar = toys_menu();
+    if (auto r = room()) r->hide_hint_button();
+    auto bar = menu();
     if (!bar) return;
     std::weak_ptr<ToysMenu> weak = bar;
     ObjectClock(*bar).after("end_timer", kApplauseDelayMs, [weak] {
@@ -75,7 +67,7 @@ void ToysScene::toys_finish() {
 
 void ToysScene::solve(ScenePlayer& player) {
     for (int round = 0; round < 6 && !finished(); ++round) {
-        if (auto r = toys_room()) r->solve(player);
+        if (auto r = room()) r->solve(player);
         player.waitUntil([this] { return finished(); }, 2500);
     }
 }
