@@ -4,6 +4,7 @@
 
 #include "activities/care/care_room.h"
 #include "activities/frame/dragged_tool.h"
+#include "activities/frame/solve_paths.h"
 #include "app/app.h"
 #include "app/sounds.h"
 #include "engine/input/touch.h"
@@ -27,10 +28,6 @@ bool inside(engine::Point p, engine::Point centre, double w, double h) {
     return std::fabs(p.x - centre.x) <= w / 2 && std::fabs(p.y - centre.y) <= h / 2;
 }
 
-engine::Point contentOf(const engine::ObjectPtr& o) {
-    return o->parent() ? o->parent()->localToContent({o->x, o->y}) : engine::Point{o->x, o->y};
-}
-
 struct Dab {
     const char* file;
     double w, h, x, y;
@@ -52,7 +49,7 @@ constexpr std::array<Dab, 8> kDabs{{
 engine::Point CareRoom::snot_place() const {
     auto b = baby();
     auto snot = b ? b->item("snot") : nullptr;
-    return snot ? contentOf(snot) : engine::Point{};
+    return snot ? content_position(*snot) : engine::Point{};
 }
 
 bool CareRoom::on_handkerchief_box_touch(const engine::TouchEvent& e) {
@@ -263,7 +260,7 @@ void CareRoom::on_toothbrush_moved() {
     auto dirt = b ? b->item("tooth_dirt") : nullptr;
     if (!dirt || !dirt->isVisible) return;
     const engine::Point at{toothbrush_->tool()->x, toothbrush_->tool()->y};
-    if (inside(at, contentOf(dirt), kScrapsWidth, kScrapsHeight)) brush(at);
+    if (inside(at, content_position(*dirt), kScrapsWidth, kScrapsHeight)) brush(at);
 }
 
 void CareRoom::brush(engine::Point at) {

@@ -8,6 +8,7 @@
 #include "activities/feed/feed_tables.h"
 #include "activities/frame/dragged_tool.h"
 #include "activities/frame/scene_player.h"
+#include "activities/frame/solve_paths.h"
 #include "app/app.h"
 #include "app/sounds.h"
 #include "engine/display/display.h"
@@ -236,13 +237,9 @@ void FeedRoom::solve_wipe(ScenePlayer& player) {
     constexpr double kWaitMs = 15000;
     if (!player.waitUntil([this] { return wipe_ && wipe_->listening(); }, kWaitMs)) return;
     const engine::ObjectPtr& wipe = wipe_->tool();
-    const engine::Point from = wipe->parent()->localToContent({wipe->x, wipe->y});
+    const engine::Point from = content_position(*wipe);
     const engine::Point target = wipe->parent()->localToContent(wipe_point());
-    std::vector<engine::Point> path;
-    for (int i = 0; i <= 12; ++i) {
-        const double t = i / 12.0;
-        path.push_back({from.x + (target.x - from.x) * t, from.y + (target.y - from.y) * t});
-    }
+    Path path = line(from, target, 12);
     // Small circles on the stain, well inside the rubbing distance, until it is gone.
     constexpr int kRubMoves = 240;
     for (int i = 0; i < kRubMoves; ++i) {

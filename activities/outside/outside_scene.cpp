@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "activities/frame/scene_player.h"
+#include "activities/frame/solve_paths.h"
 #include "activities/outside/outside_room.h"
 #include "activities/outside/outside_tables.h"
 #include "app/app.h"
@@ -17,18 +18,6 @@ ActivityValues outsideValues() {
     ActivityValues v;
     v.first_visit_baby = 1;
     return v;
-}
-
-std::vector<engine::Point> line(engine::Point from, engine::Point to, int steps) {
-    std::vector<engine::Point> path;
-    for (int i = 0; i <= steps; ++i)
-        path.push_back({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
-    return path;
-}
-
-void hold(std::vector<engine::Point>& path, int steps) {
-    const engine::Point last = path.back();
-    for (int i = 0; i < steps; ++i) path.push_back(last);
 }
 
 }  // namespace
@@ -89,8 +78,7 @@ void OutsideScene::solve_flowers(ScenePlayer& player) {
         auto pot = room->groups.at("flower_group_" + std::to_string(i));
         // The bag held above the pot, a little to its right (it hangs 15 units above the finger).
         const engine::Point over{pot->x + 15, pot->y - 60 + 15};
-        auto leg = line(path.back(), over, 10);
-        path.insert(path.end(), leg.begin() + 1, leg.end());
+        extend(path, over, 10);
         hold(path, 40);
     }
     player.drag(path);
@@ -101,8 +89,7 @@ void OutsideScene::solve_flowers(ScenePlayer& player) {
     for (int i = 1; i <= 3; ++i) {
         auto pot = room->groups.at("flower_group_" + std::to_string(i));
         const engine::Point over{pot->x + 50, pot->y - 70 + 15};
-        auto leg = line(path.back(), over, 10);
-        path.insert(path.end(), leg.begin() + 1, leg.end());
+        extend(path, over, 10);
         // The tilt and three growth stages: 300 + 3 x 1500 ms and a little more.
         hold(path, 300);
     }
