@@ -27,14 +27,11 @@ void DressupRoom::build() {
     engine::Group* back = layer("back").get();
     add_bg("bg.png");
 
-    std::weak_ptr<DressupRoom> weak = std::static_pointer_cast<DressupRoom>(shared_from_this());
     for (const dressup::RoomToy& t : dressup::kRoomToys) {
         auto toy = add_item(t.name, t.image, t.width, t.height, back, t.x, t.y);
-        std::weak_ptr<engine::DisplayObject> self = toy;
-        toy->addTouchListener([weak, self, sound = std::string(t.sound)](engine::TouchEvent& e) {
-            auto room = weak.lock();
-            auto target = self.lock();
-            return room && target && !room->isDestroyed() ? room->on_room_toy_touch(e, target, sound) : true;
+        engine::DisplayObject* target = toy.get();
+        listen(toy, [this, target, sound = std::string(t.sound)](const engine::TouchEvent& e) {
+            return on_room_toy_touch(e, *target, sound);
         });
     }
 
@@ -42,26 +39,21 @@ void DressupRoom::build() {
         character->character_smile(false);
 }
 
-bool DressupRoom::on_room_toy_touch(const engine::TouchEvent& e, const engine::ObjectPtr& toy,
-                                    const std::string& sound) {
+bool DressupRoom::on_room_toy_touch(const engine::TouchEvent& e, engine::DisplayObject& toy,
+                                    const std::string& name) {
     if (e.phase != engine::TouchPhase::Began || toy_bouncing_) return true;
     toy_bouncing_ = true;
-    std::weak_ptr<DressupRoom> weak = std::static_pointer_cast<DressupRoom>(shared_from_this());
     ui_effects::BounceOptions o;
     o.name = "transition";
     o.times = {100, 90, 80, 70, 60};
     o.scales = {1.1, 0.9, 1.05, 0.95, 1};
-    o.callback = [weak] {
-        auto room = weak.lock();
-        if (!room || room->isDestroyed()) return;
-        room->app().debugLine(kTag, "touch toy");
-        room->toy_bouncing_ = false;
+    o.scope = scope();
+    o.callback = [this] {
+        app().debugLine(kTag, "touch toy");
+        toy_bouncing_ = false;
     };
-    ui_effects::bounce(app(), toy, o);
-    ObjectClock(*this).after("play_sound_timer", kToySoundDelayMs, [weak, sound] {
-        auto room = weak.lock();
-        if (room && !room->isDestroyed() && room->app().sounds) room->app().sounds->play_sound(sound);
-    });
+    ui_effects::bounce(app(), toy.shared_from_this(), o);
+    clock().after("play_sound_timer", kToySoundDelayMs, [this, name] { sound(name); });
     return true;
 }
 

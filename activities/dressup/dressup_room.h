@@ -25,8 +25,7 @@ class DressupRoom : public ActivityRoom {
     bool toy_bouncing() const { return toy_bouncing_; }
 
   private:
-    bool on_room_toy_touch(const engine::TouchEvent& e, const engine::ObjectPtr& toy,
-                           const std::string& sound);
+    bool on_room_toy_touch(const engine::TouchEvent& e, engine::DisplayObject& toy, const std::string& name);
 
     bool toy_bouncing_ = false;
 };

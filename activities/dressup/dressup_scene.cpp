@@ -36,12 +36,9 @@ std::shared_ptr<DressupRoom> DressupScene::make_room() {
 }
 
 std::shared_ptr<DressupMenu> DressupScene::make_menu() {
-    std::weak_ptr<ActivityScene> weak = weak_from_this();
+    // The menu's callbacks belong to its scope, and the scene outlives its menu.
     return new_dressup_menu(app(), character(), area(), {area().cx, area().cy + DressupRoom::kBabyOffsetY},
-                            [weak] {
-                                auto scene = std::static_pointer_cast<DressupScene>(weak.lock());
-                                if (scene) scene->dress_check();
-                            });
+                            [this] { dress_check(); });
 }
 
 void DressupScene::dress_check() {

@@ -44,7 +44,7 @@ std::shared_ptr<FeedRoom> FeedScene::make_room() {
 std::shared_ptr<FruitMenu> FeedScene::make_menu() {
     if (feed_mode_ != FeedMode::Fruit) return nullptr;
     std::weak_ptr<FeedRoom> room = this->room();
-    std::weak_ptr<ActivityScene> weak = weak_from_this();
+
     return new_fruit_menu(
         app(), character(), area(),
         [room](int id) {
@@ -52,9 +52,8 @@ std::shared_ptr<FruitMenu> FeedScene::make_menu() {
             if (!r || r->isDestroyed()) return;
             if (auto* plate = r->recipe<FruitPlate>()) plate->init_feed_fruit(id);
         },
-        [weak] {
-            if (auto scene = weak.lock()) scene->destroy_menu();
-        });
+        // The menu's callbacks belong to its scope, and the scene outlives its menu.
+        [this] { destroy_menu(); });
 }
 
 void FeedScene::solve(ScenePlayer& player) {

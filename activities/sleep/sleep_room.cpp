@@ -70,26 +70,19 @@ void SleepRoom::build() {
     auto blanket = add_item("bedspread", "bedspread.png", 253, 163, middle.get(), area().cx, blanket_max_y_);
     blanket->anchorY = 1;
     sheet_on_ = false;
-    std::weak_ptr<SleepRoom> weak = std::static_pointer_cast<SleepRoom>(shared_from_this());
-    auto guard = [weak](auto member) {
-        return [weak, member](engine::TouchEvent& e) {
-            auto room = weak.lock();
-            return room && !room->isDestroyed() && (room.get()->*member)(e);
-        };
-    };
-    blanket->addTouchListener(guard(&SleepRoom::on_bedspread_touch));
+    listen(blanket, [this](const engine::TouchEvent& e) { return on_bedspread_touch(e); });
 
     cord_min_y_ = area().top - 30;
     cord_max_y_ = cord_min_y_ + 10;
     auto cord = add_item("light_switch", "light_switch.png", 26, 317, front, area().cx + 120, cord_min_y_);
     cord->anchorY = 0;
     light_on_ = true;
-    cord->addTouchListener(guard(&SleepRoom::on_light_cord_touch));
+    listen(cord, [this](const engine::TouchEvent& e) { return on_light_cord_touch(e); });
 
     add_item("layer_night", "layer_night.png", 360, 570, front, area().cx, area().cy)->alpha = 0;
     add_item("bed_hint", "hint_swaying.png", 81, 32, front, area().cx, area().cy + 130)->alpha = 0;
 
-    middle->addTouchListener(guard(&SleepRoom::on_cot_touch));
+    listen(middle, [this](const engine::TouchEvent& e) { return on_cot_touch(e); });
 
     hint_step_ = HintStep::Light;
     show_scene_hint();

@@ -181,12 +181,8 @@ void ToysRoom::init_hidden_toys() {
         Hidden h{img->name, k, toy};
         hidden_.push_back(h);
         sought.push_back(toy);
-        std::weak_ptr<ToysRoom> weak = std::static_pointer_cast<ToysRoom>(shared_from_this());
         const int index = k;
-        img->addTouchListener([weak, index](engine::TouchEvent& e) {
-            auto room = weak.lock();
-            return room && !room->isDestroyed() ? room->on_hidden_toy_touch(e, index) : true;
-        });
+        listen(img, [this, index](const engine::TouchEvent& e) { return on_hidden_toy_touch(e, index); });
     }
     if (hidden_.size() < 3) app().debugLine(kTag, "only " + std::to_string(hidden_.size()) + " toys to find");
     if (auto menu = menu_.lock()) menu->init_search_toys(sought);
@@ -230,44 +226,34 @@ void ToysRoom::found(Hidden& h) {
     toy->xScale = toy->yScale = 1;
     layers["front"]->insert(toy);
 
-    std::weak_ptr<ToysRoom> weak = std::static_pointer_cast<ToysRoom>(shared_from_this());
+    // The room's clock ends these with the room, so they reach it by plain pointer.
     const std::string key = h.key;
     const int index = h.index;
     engine::TweenTargets rise;
     rise.y = toy->y - kRise;
-    ObjectClock(*this).tween(
-        slot_of(key), toy, rise, {.time = kRiseMs, .easing = "inQuad"}, [weak, key, index] {
-            auto room = weak.lock();
-            auto t = room && !room->isDestroyed() ? room->item(key) : nullptr;
-            if (!t) return;
-            ui_effects::BounceOptions o;
-            o.name = "toy_bounce";
-            o.times = {180, 180, 180, 150};
-            o.scales = {1.25, 0.85, 1.15, 1};
-            ui_effects::bounce(room->app(), t, o);
-            if (room->app().sounds) room->app().sounds->play_sound("object_found");
-            ObjectClock(*room).after("timer_" + key, kFoundWaitMs, [weak, key, index] {
-                auto r = weak.lock();
-                auto flying = r && !r->isDestroyed() ? r->item(key) : nullptr;
-                if (!flying) return;
-                if (auto menu = r->menu_.lock(); menu && !menu->isDestroyed()) menu->show_checkmark(index);
-                const bool left = flying->x < r->area().cx;
-                engine::TweenTargets fly;
-                fly.y = flying->y - kFlyRise;
-                fly.x = left ? r->area().left - r->area().cx : r->area().right + r->area().cx;
-                fly.rotation = left ? -500 : 500;
-                std::weak_ptr<engine::DisplayObject> self = flying;
-                ObjectClock(*r).tween(slot_of(key), flying, fly, {.time = kFlyMs, .easing = "inBack"},
-                                      [self] {
-                                          if (auto f = self.lock()) f->isVisible = false;
-                                      });
-                ObjectClock(*r).after("timer_" + key, kTrashDelayMs, [weak] {
-                    auto again = weak.lock();
-                    if (again && !again->isDestroyed() && again->app().sounds)
-                        again->app().sounds->play_sound("trash");
-                });
-            });
+    clock().tween(slot_of(key), toy, rise, {.time = kRiseMs, .easing = "inQuad"}, [this, key, index] {
+        auto t = item(key);
+        if (!t) return;
+        ui_effects::BounceOptions o;
+        o.name = "toy_bounce";
+        o.times = {180, 180, 180, 150};
+        o.scales = {1.25, 0.85, 1.15, 1};
+        ui_effects::bounce(app(), t, o);
+        sound("object_found");
+        clock().after("timer_" + key, kFoundWaitMs, [this, key, index] {
+            auto flying = item(key);
+            if (!flying) return;
+            if (auto menu = menu_.lock(); menu && !menu->isDestroyed()) menu->show_checkmark(index);
+            const bool left = flying->x < area().cx;
+            engine::TweenTargets fly;
+            fly.y = flying->y - kFlyRise;
+            fly.x = left ? area().left - area().cx : area().right + area().cx;
+            fly.rotation = left ? -500 : 500;
+            clock().tween(slot_of(key), flying, fly, {.time = kFlyMs, .easing = "inBack"},
+                          [flying] { flying->isVisible = false; });
+            clock().after("timer_" + key, kTrashDelayMs, [this] { sound("trash"); });
         });
+    });
 }
 
 void ToysRoom::show_step_hint() {

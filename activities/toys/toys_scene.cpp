@@ -37,10 +37,8 @@ void ToysScene::before_show() {
 void ToysScene::before_room() {
     app().debugLine(tag(), "toys level");
     // The bar comes first: the room hands it the toys to find.
-    std::weak_ptr<ActivityScene> weak = weak_from_this();
-    bar_ = new_toys_menu(app(), area(), [weak] {
-        if (auto scene = std::static_pointer_cast<ToysScene>(weak.lock())) scene->toys_finish();
-    });
+    // The bar's callbacks belong to its scope, and the scene outlives its bar.
+    bar_ = new_toys_menu(app(), area(), [this] { toys_finish(); });
 }
 
 std::shared_ptr<ToysRoom> ToysScene::make_room() {
@@ -57,11 +55,10 @@ void ToysScene::toys_finish() {
     if (auto r = room()) r->hide_hint_button();
     auto bar = menu();
     if (!bar) return;
-    std::weak_ptr<ToysMenu> weak = bar;
-    ObjectClock(*bar).after("end_timer", kApplauseDelayMs, [weak] {
-        auto menu = weak.lock();
-        if (!menu || menu->isDestroyed() || !menu->app().sounds) return;
-        menu->app().sounds->play_sound("applause" + std::to_string(menu->app().rt.random().range(1, 3)));
+    ToysMenu* menu = bar.get();
+    ObjectClock(*bar).after("end_timer", kApplauseDelayMs, [menu] {
+        if (menu->app().sounds)
+            menu->app().sounds->play_sound("applause" + std::to_string(menu->app().rt.random().range(1, 3)));
     });
 }
 

@@ -35,8 +35,10 @@ const char* momentName(Moment m) {
     return "";
 }
 
-// Plays the scene's own solve script through the driver, frame by frame, and presses the back key at the
-// moment; from then on the script's touches and waits do nothing.
+// Plays the scene's own solve script through the driver, frame by frame, and stops it at the moment by
+// throwing Stopped out of it, so that no line of the script runs once the test leaves.
+struct Stopped {};
+
 class LeavingPlayer : public ScenePlayer {
   public:
     LeavingPlayer(GameDriver& driver, Moment moment, std::function<bool()> atMoment)
@@ -92,7 +94,7 @@ class LeavingPlayer : public ScenePlayer {
     }
     void leave() {
         left_ = true;
-        driver_.pressKey("back");
+        throw Stopped{};
     }
 
     GameDriver& driver_;
@@ -150,8 +152,12 @@ TEST_P(LeaveRoom, NothingOfTheRoomRunsAfterItsSceneHides) {
             break;
     }
     LeavingPlayer player(driver, c.moment, atMoment);
-    scene->solve(player);
+    try {
+        scene->solve(player);
+    } catch (const Stopped&) {
+    }
     if (!player.left()) GTEST_SKIP() << c.scene << " has no such moment in its solve script";
+    driver.pressKey("back");
 
     // The sounds of the visit, and the channels they play on.
     std::set<std::string> visitSounds;
