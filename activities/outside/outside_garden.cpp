@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "activities/outside/outside_room.h"
+
+#include "activities/frame/dragged_tool.h"
 #include "activities/outside/outside_tables.h"
 #include "app/app.h"
 #include "app/sounds.h"
@@ -66,9 +68,6 @@ void OutsideRoom::add_fruit_step() {
                      22, 21, layer("middle").get(), tree->x + kept[k].x, tree->y + kept[k].y);
         apple->rotation = random(-25, 25);
         apples_[k].colour = colour;
-        OutsideRoom* self = this;
-        apple->addTouchListener([self, n](engine::TouchEvent& e) { return self->on_apple_touch(e, n); },
-                                scope());
     }
     steps_count_ = static_cast<int>(kept.size()) + 5;
     scene_hint(true, "apples");
@@ -101,49 +100,40 @@ void OutsideRoom::drop_apples() {
     clock().after("snd_delay", 50, [this] { sound("apple_fall"); });
 }
 
-bool OutsideRoom::on_apple_touch(const engine::TouchEvent& e, int n) {
+void OutsideRoom::listen_apple(int n) {
     Apple& a = apples_[static_cast<size_t>(n - 1)];
     const std::string name = numbered("apple_", n);
-    auto apple = item(name);
+    a.drag = std::make_shared<DraggedTool>(*this, item(name), baby());
+    DraggedTool::Phases phases;
+    phases.to_front = false;
+    phases.grip = engine::Point{0, -15};
     // Apples answer only once they lie on the ground, and no more once sorted.
-    if (!a.touchable) return false;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            if (busy(name)) return true;
-            if (!take_focus(apple, e)) return true;
-            layer("front")->insert(apple);
-            if (!a.original) a.original = engine::Point{apple->x, apple->y};
-            apple->x = e.x;
-            apple->y = e.y - 15;
-            eyes_on(apple);
-            scene_hint(false);
-            return true;
-        case engine::TouchPhase::Moved:
-            if (holds_focus(apple, e)) {
-                apple->x = e.x;
-                apple->y = e.y - 15;
-            }
-            return true;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            break;
-    }
-    if (!holds_focus(apple, e)) return true;
-    release_focus(apple, e);
+    phases.active = [this, n] { return apples_[static_cast<size_t>(n - 1)].touchable; };
+    phases.may_grab = [this, name](const engine::TouchEvent&) { return !busy(name); };
+    phases.began = [this, name](const engine::TouchEvent&) {
+        layer("front")->insert(item(name));
+        scene_hint(false);
+    };
+    phases.ended = [this, n](const engine::TouchEvent&) { drop_apple(n); };
+    a.drag->listen(std::move(phases));
+}
+
+void OutsideRoom::drop_apple(int n) {
+    Apple& a = apples_[static_cast<size_t>(n - 1)];
+    auto apple = a.drag->tool();
     auto basket = groups.at(numbered("basket_group_", a.colour));
     if (std::hypot(apple->x - basket->x, apple->y - (basket->y - 10)) < 40) {
         sort_apple(n);
-        return true;
+        return;
     }
     sound("apple_wrong_box");
-    engine::TweenTargets back;
-    back.x = a.original->x;
-    back.y = a.original->y;
-    glide(name, apple, back, {.time = 300, .easing = "outSine"}, [this, apple] {
-        layer("middle")->insert(apple);
-        scene_hint(true, "apples");
-    });
-    return true;
+    a.drag->glide_back(
+        300, {},
+        [this, apple] {
+            layer("middle")->insert(apple);
+            scene_hint(true, "apples");
+        },
+        "outSine");
 }
 
 void OutsideRoom::sort_apple(int n) {

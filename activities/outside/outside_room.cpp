@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "activities/frame/dragged_tool.h"
 #include "activities/outside/outside_tables.h"
 #include "app/app.h"
 #include "app/sounds.h"
@@ -25,10 +26,6 @@ constexpr double kSlideHeight = 196;
 std::string numbered(const char* prefix, int i) {
     return prefix + std::to_string(i);
 }
-
-double distance(engine::Point a, engine::Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
 }  // namespace
 
 OutsideRoom::OutsideRoom(App& app, ScreenArea area) : ActivityRoom(app, area, kTag, outside::kImages) {
@@ -37,6 +34,8 @@ OutsideRoom::OutsideRoom(App& app, ScreenArea area) : ActivityRoom(app, area, kT
         static_cast<OutsideRoom&>(self).start_water_loop(false);
     };
 }
+
+OutsideRoom::~OutsideRoom() = default;
 
 std::shared_ptr<OutsideRoom> new_outside(App& app, ScreenArea area) {
     app.debugLine(OutsideRoom::kTag, "new_outside()");
@@ -147,6 +146,10 @@ void OutsideRoom::build() {
     else
         add_flower_step();
     add_character();
+    // The drags are made once the baby is there, whose eyes follow what is held.
+    for (int i = 1; i <= static_cast<int>(birds_.size()); ++i) listen_bird(i);
+    for (int n = 1; n <= total_apples(); ++n) listen_apple(n);
+    listen_character();
     init_tree_particle();
     bar_.init(*this, area());
     progress_ = 0;
@@ -269,9 +272,6 @@ void OutsideRoom::add_birds() {
         Bird& b = birds_[static_cast<size_t>(i - 1)];
         b.type = kind;
         b.sprite = bird;
-        OutsideRoom* self = this;
-        bird->addTouchListener([self, i](engine::TouchEvent& e) { return self->on_bird_touch(e, i); },
-                               scope());
         animate_bird(i);
     }
 }
@@ -295,36 +295,30 @@ bool OutsideRoom::any_silhouette_free() const {
                        [](const Silhouette& s) { return s.type != 0; });
 }
 
-bool OutsideRoom::on_bird_touch(const engine::TouchEvent& e, int i) {
+void OutsideRoom::listen_bird(int i) {
     Bird& bird = birds_[static_cast<size_t>(i - 1)];
     const std::string name = numbered("bird_", i);
+    bird.drag = std::make_shared<DraggedTool>(*this, bird.sprite, baby());
+    DraggedTool::Phases phases;
+    phases.to_front = false;
+    phases.grip = engine::Point{-15, -15};  // the bird hangs left of and above the finger
+    phases.may_grab = [this, i, name](const engine::TouchEvent&) {
+        const Bird& b = birds_[static_cast<size_t>(i - 1)];
+        if (busy(name)) return false;
+        // A bird on its branch only hops.
+        if (b.done) scale_steps(slot_of(name), b.sprite, {50, 100, 100, 100, 100}, {1, 1.1, 1, 1.1, 1});
+        return !b.done;
+    };
+    phases.began = [this, i](const engine::TouchEvent&) {
+        layer("front")->insert(birds_[static_cast<size_t>(i - 1)].sprite);
+    };
+    phases.ended = [this, i](const engine::TouchEvent&) { drop_bird(i); };
+    bird.drag->listen(std::move(phases));
+}
+
+void OutsideRoom::drop_bird(int i) {
+    Bird& bird = birds_[static_cast<size_t>(i - 1)];
     engine::ObjectPtr sprite = bird.sprite;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            if (busy(name)) return true;
-            if (bird.done) {
-                scale_steps(slot_of(name), sprite, {50, 100, 100, 100, 100}, {1, 1.1, 1, 1.1, 1});
-                return true;
-            }
-            if (!take_focus(sprite, e)) return true;
-            layer("front")->insert(sprite);
-            if (!bird.original) bird.original = engine::Point{sprite->x, sprite->y};
-            sprite->x = e.x - 15;
-            sprite->y = e.y - 15;
-            eyes_on(sprite);
-            return true;
-        case engine::TouchPhase::Moved:
-            if (holds_focus(sprite, e)) {
-                sprite->x = e.x - 15;
-                sprite->y = e.y - 15;
-            }
-            return true;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            break;
-    }
-    if (!holds_focus(sprite, e)) return true;
-    release_focus(sprite, e);
     int chosen = 0;
     double best = kBirdLandDistance;
     for (int s = 1; s <= 3; ++s) {
@@ -338,14 +332,10 @@ bool OutsideRoom::on_bird_touch(const engine::TouchEvent& e, int i) {
     }
     if (chosen != 0) {
         land_bird(i, chosen);
-        return true;
+        return;
     }
-    engine::TweenTargets back;
-    back.x = bird.original->x;
-    back.y = bird.original->y;
-    glide(name, sprite, back, {.time = 300, .easing = "outSine"},
-          [this, sprite] { layer("middle")->insert(sprite); });
-    return true;
+    bird.drag->glide_back(
+        300, {}, [this, sprite] { layer("middle")->insert(sprite); }, "outSine");
 }
 
 void OutsideRoom::land_bird(int i, int s) {
@@ -377,7 +367,6 @@ void OutsideRoom::add_character() {
     if (!character) return;
     character->set_scale(kBabyScale);
     character->character_smile(false);
-    listen(character->view(), [this](const engine::TouchEvent& e) { return on_character_touch(e); });
     character->outside_dress();
 }
 
@@ -394,50 +383,40 @@ void OutsideRoom::stop_baby_hint() {
     b->set_scale(kBabyScale);
 }
 
-bool OutsideRoom::on_character_touch(const engine::TouchEvent& e) {
+void OutsideRoom::listen_character() {
     auto b = baby();
-    if (!b) return true;
-    engine::ObjectPtr view = b->view();
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            if (busy("character")) return true;
-            if (!take_focus(view, e)) return true;
-            baby_held_ = true;
-            layer("front")->insert(view);
-            if (!baby_original_) baby_original_ = engine::Point{view->x, view->y};
-            grab_offset_ = {view->x - e.x, view->y - e.y};
-            eyes_on(view);
-            if (!busy("slide") && !slide_completed_)
-                scale_steps(slot_of("slide"), item("slide"), {100, 100, 100, 100}, {1.02, 1, 1.02, 1});
-            if (current_hint_ == "character") scene_hint(false);
-            stop_baby_hint();
-            return true;
-        case engine::TouchPhase::Moved:
-            if (holds_focus(view, e)) {
-                view->x = e.x + grab_offset_.x;
-                view->y = e.y + grab_offset_.y;
-            }
-            return true;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            break;
-    }
-    if (!holds_focus(view, e)) return true;
-    release_focus(view, e);
+    if (!b) return;
+    baby_drag_ = std::make_unique<DraggedTool>(*this, b->view(), b);
+    DraggedTool::Phases phases;
+    phases.to_front = false;
+    phases.may_grab = [this](const engine::TouchEvent&) { return !busy("character"); };
+    phases.began = [this](const engine::TouchEvent&) {
+        baby_held_ = true;
+        layer("front")->insert(baby_drag_->tool());
+        if (!busy("slide") && !slide_completed_)
+            scale_steps(slot_of("slide"), item("slide"), {100, 100, 100, 100}, {1.02, 1, 1.02, 1});
+        if (current_hint_ == "character") scene_hint(false);
+        stop_baby_hint();
+    };
+    phases.ended = [this](const engine::TouchEvent&) { drop_character(); };
+    baby_drag_->listen(std::move(phases));
+}
+
+void OutsideRoom::drop_character() {
+    engine::ObjectPtr view = baby_drag_->tool();
     baby_held_ = false;
     if (distance({view->x, view->y}, slide_top()) < kSlideDistance) {
         layer("middle")->insert(view);
         ride();
-        return true;
+        return;
     }
-    engine::TweenTargets back;
-    back.x = baby_original_->x;
-    back.y = baby_original_->y;
-    glide("character", view, back, {.time = 300, .easing = "outSine"}, [this, view] {
-        layer("middle")->insert(view);
-        if (current_hint_ == "character" && !slide_completed_) scene_hint(true, "character");
-    });
-    return true;
+    baby_drag_->glide_back(
+        300, {},
+        [this, view] {
+            layer("middle")->insert(view);
+            if (current_hint_ == "character" && !slide_completed_) scene_hint(true, "character");
+        },
+        "outSine");
 }
 
 void OutsideRoom::ride() {

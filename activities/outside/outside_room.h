@@ -27,6 +27,7 @@
 namespace wendlow {
 
 class Character;
+class DraggedTool;
 
 enum class GardenTask { Fruit, Flower };
 
@@ -38,6 +39,7 @@ class OutsideRoom : public ActivityRoom {
     static constexpr double kGrowMs = 1500;
 
     OutsideRoom(App& app, ScreenArea area);
+    ~OutsideRoom() override;
 
     engine::Point at(double dx, double dy) const { return {area().cx + dx, area().cy + dy}; }
 
@@ -103,10 +105,12 @@ class OutsideRoom : public ActivityRoom {
     void move_clouds();
     void add_birds();
     void animate_bird(int i);
-    bool on_bird_touch(const engine::TouchEvent& e, int i);
+    void listen_bird(int i);
+    void drop_bird(int i);
     void land_bird(int i, int silhouette);
     void add_character();
-    bool on_character_touch(const engine::TouchEvent& e);
+    void listen_character();
+    void drop_character();
     void ride();
     bool on_tree_touch(const engine::TouchEvent& e);
     bool on_birdhouse_touch(const engine::TouchEvent& e);
@@ -116,7 +120,8 @@ class OutsideRoom : public ActivityRoom {
     // fruit task
     void add_fruit_step();
     void drop_apples();
-    bool on_apple_touch(const engine::TouchEvent& e, int n);
+    void listen_apple(int n);
+    void drop_apple(int n);
     void sort_apple(int n);
 
     // flower task
@@ -146,20 +151,19 @@ class OutsideRoom : public ActivityRoom {
     struct Bird {
         int type = 0;
         bool done = false;
-        std::optional<engine::Point> original;
         std::shared_ptr<engine::Sprite> sprite;
+        std::shared_ptr<DraggedTool> drag;
     };
     std::vector<Silhouette> silhouettes_;
     std::vector<Bird> birds_;
-    std::optional<engine::Point> baby_original_;
-    engine::Point grab_offset_;
+    std::unique_ptr<DraggedTool> baby_drag_;
     bool baby_held_ = false;
     int house_kind_ = 1;
 
     struct Apple {
         int colour = 0;
         bool touchable = false;
-        std::optional<engine::Point> original;
+        std::shared_ptr<DraggedTool> drag;
     };
     std::optional<int> apples_count_;
     std::vector<Apple> apples_;
