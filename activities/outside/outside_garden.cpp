@@ -247,6 +247,7 @@ void OutsideRoom::add_flower_tool(bool bring, int tool) {
                           layer("front").get(), area().right + 50, area().cy + 100);
     } else {
         auto group = add_group(name, "front");
+        group->name = name;
         group->x = area().right + 50;
         group->y = area().cy + 100;
         group->xScale = group->yScale = 0.8;
@@ -267,9 +268,8 @@ void OutsideRoom::add_flower_tool(bool bring, int tool) {
         object = group;
         delay = 300;
     }
-    OutsideRoom* self = this;
-    object->addTouchListener([self, tool](engine::TouchEvent& e) { return self->on_tool_touch(e, tool); },
-                             scope());
+    // The seed bag comes with the room, before the baby whose eyes follow it: build() listens to it then.
+    if (baby()) listen_tool(tool);
     engine::TweenTargets in;
     in.x = area().cx + 100;
     glide(name, object, in, {.time = 750, .delay = delay, .easing = "outSine"},
@@ -283,36 +283,30 @@ void OutsideRoom::tilt(int tool, double rotation, double delay, std::function<vo
     glide(name, item(name), to, {.time = 300, .delay = delay, .easing = "inOutSine"}, std::move(done));
 }
 
-bool OutsideRoom::on_tool_touch(const engine::TouchEvent& e, int tool) {
+void OutsideRoom::listen_tool(int tool) {
     Tool& t = tools_[static_cast<size_t>(tool - 1)];
     const std::string name = tool_name(tool);
-    auto object = item(name);
-    if (t.leaving && !holds_focus(object, e)) return true;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            if (busy(name)) return true;
-            if (!take_focus(object, e)) return true;
-            t.held = true;
-            layer("front")->insert(object);
-            if (!t.original) t.original = engine::Point{object->x, object->y};
-            object->x = e.x;
-            object->y = e.y - 15;
-            eyes_on(object);
-            scene_hint(false);
-            return true;
-        case engine::TouchPhase::Moved:
-            if (holds_focus(object, e)) {
-                object->x = e.x;
-                object->y = e.y - 15;
-                tool_moved(tool);
-            }
-            return true;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            break;
-    }
-    if (!holds_focus(object, e)) return true;
-    release_focus(object, e);
+    t.drag = std::make_shared<DraggedTool>(*this, item(name), baby());
+    DraggedTool::Phases phases;
+    phases.to_front = false;
+    phases.grip = engine::Point{0, -15};
+    // A tool on its way out takes no new finger; the one holding it keeps it.
+    phases.may_grab = [this, tool, name](const engine::TouchEvent&) {
+        return !tools_[static_cast<size_t>(tool - 1)].leaving && !busy(name);
+    };
+    phases.began = [this, tool, name](const engine::TouchEvent&) {
+        tools_[static_cast<size_t>(tool - 1)].held = true;
+        layer("front")->insert(item(name));
+        scene_hint(false);
+    };
+    phases.moved = [this, tool](const engine::TouchEvent&) { tool_moved(tool); };
+    phases.ended = [this, tool](const engine::TouchEvent&) { drop_tool(tool); };
+    t.drag->listen(std::move(phases));
+}
+
+void OutsideRoom::drop_tool(int tool) {
+    Tool& t = tools_[static_cast<size_t>(tool - 1)];
+    const std::string name = tool_name(tool);
     t.held = false;
     clock().cancel_tween(slot_of(name));
     t.target.reset();
@@ -322,15 +316,12 @@ bool OutsideRoom::on_tool_touch(const engine::TouchEvent& e, int tool) {
     }
     if (t.count >= 3) {
         add_flower_tool(false, tool);
-        return true;
+        return;
     }
     engine::TweenTargets back;
-    back.x = t.original->x;
-    back.y = t.original->y;
     back.rotation = 0;
-    glide(name, object, back, {.time = 300, .easing = "outSine"});
+    t.drag->glide_back(300, back, {}, "outSine");
     scene_hint(true, name);
-    return true;
 }
 
 void OutsideRoom::tool_moved(int tool) {

@@ -70,33 +70,6 @@ void OutsideRoom::glide(const std::string& name, const engine::ObjectPtr& item,
     clock().tween(slot_of(name), item, to, std::move(options), std::move(done));
 }
 
-bool OutsideRoom::holds_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) const {
-    return item && app().rt.touch().focusOf(e.id) == item;
-}
-
-bool OutsideRoom::take_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) {
-    engine::TouchSystem& touch = app().rt.touch();
-    // One finger holds an item from its grab to its end; another one coming down on it changes nothing.
-    const int holder = touch.holderOf(item);
-    if (holder != 0 && holder != touch.resolveId(e.id)) return false;
-    touch.setFocus(item, e.id);
-    return true;
-}
-
-void OutsideRoom::release_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) {
-    if (holds_focus(item, e)) app().rt.touch().releaseFocus(e.id);
-    eyes_on(nullptr);
-}
-
-void OutsideRoom::eyes_on(engine::ObjectPtr item) {
-    auto b = baby();
-    if (!b) return;
-    if (item)
-        b->swap_eyes_target("target", std::move(item));
-    else
-        b->swap_eyes_target("touch");
-}
-
 // --- building
 
 void OutsideRoom::build() {
@@ -149,6 +122,7 @@ void OutsideRoom::build() {
     // The drags are made once the baby is there, whose eyes follow what is held.
     for (int i = 1; i <= static_cast<int>(birds_.size()); ++i) listen_bird(i);
     for (int n = 1; n <= total_apples(); ++n) listen_apple(n);
+    if (task_ == GardenTask::Flower) listen_tool(1);
     listen_character();
     init_tree_particle();
     bar_.init(*this, area());

@@ -92,11 +92,6 @@ class OutsideRoom : public ActivityRoom {
                      std::vector<double> scales, std::function<void()> done = {}, double flip = 1);
     void glide(const std::string& name, const engine::ObjectPtr& item, const engine::TweenTargets& to,
                engine::TweenOptions options, std::function<void()> done = {});
-    bool holds_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) const;
-    // False, taking nothing, when another touch holds item.
-    bool take_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e);
-    void release_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e);
-    void eyes_on(engine::ObjectPtr item);
     void show_hint(const std::string& target);
     void stop_baby_hint();
 
@@ -128,7 +123,8 @@ class OutsideRoom : public ActivityRoom {
     void add_flower_step();
     void init_flower_particles();
     void add_flower_tool(bool bring, int tool);
-    bool on_tool_touch(const engine::TouchEvent& e, int tool);
+    void listen_tool(int tool);
+    void drop_tool(int tool);
     void tool_moved(int tool);
     void tilt(int tool, double rotation, double delay = 0, std::function<void()> done = {});
     void sow(int pot);
@@ -175,7 +171,7 @@ class OutsideRoom : public ActivityRoom {
     struct Tool {
         int count = 0;
         std::optional<int> target;
-        std::optional<engine::Point> original;
+        std::shared_ptr<DraggedTool> drag;
         bool leaving = false;  // on its way out: nothing brings it back or starts another exit
         bool held = false;
     };
