@@ -153,8 +153,8 @@ void FeedRoom::init_wipe_step() {
         to.x = area().cx + 110;
         to.y = area().cy + 135;
         clock().tween(wipe_->slot(), wipe, to, {.time = kWipeArriveMs, .easing = "outQuad"}, [this] {
-            wipe_->listen(
-                DraggedTool::Phases::all([this](const engine::TouchEvent& e) { on_wipe_touch(e); }));
+            wipe_->listen({.moved = [this](const engine::TouchEvent&) { on_wipe_moved(); },
+                           .ended = [this](const engine::TouchEvent&) { on_wipe_ended(); }});
         });
     });
 }
@@ -163,40 +163,33 @@ engine::Point FeedRoom::wipe_point() const {
     return {whipe_point_x_, whipe_point_y_};
 }
 
-void FeedRoom::on_wipe_touch(const engine::TouchEvent& e) {
-    DraggedTool& tool = *wipe_;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            break;
-        case engine::TouchPhase::Moved: {
-            auto h1 = item("handkerchief1");
-            if (h1 && h1->isVisible) {
-                h1->isVisible = false;
-                if (auto h2 = item("handkerchief2")) h2->isVisible = true;
-            }
-            const engine::ObjectPtr& wipe = tool.tool();
-            if (!whipe_done_ && distance({wipe->x, wipe->y}, wipe_point()) < kWipeRadius) {
-                rub();
-                if (!clock().tween_running("whipe_spin")) wiggle(1);
-            }
-            break;
-        }
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            if (whipe_done_) {
-                tool.stop_listening();
-                engine::TweenTargets to;
-                to.alpha = 0;
-                to.y = area().height + 50;
-                clock().tween(tool.slot(), tool.tool(), to, {.time = kWipeLeaveMs});
-            } else {
-                tool.glide_back(kGlideBackMs, {}, [this] {
-                    if (auto h1 = item("handkerchief1")) h1->isVisible = true;
-                    if (auto h2 = item("handkerchief2")) h2->isVisible = false;
-                });
-            }
-            break;
+void FeedRoom::on_wipe_moved() {
+    auto h1 = item("handkerchief1");
+    if (h1 && h1->isVisible) {
+        h1->isVisible = false;
+        if (auto h2 = item("handkerchief2")) h2->isVisible = true;
     }
+    const engine::ObjectPtr& wipe = wipe_->tool();
+    if (!whipe_done_ && distance({wipe->x, wipe->y}, wipe_point()) < kWipeRadius) {
+        rub();
+        if (!clock().tween_running("whipe_spin")) wiggle(1);
+    }
+}
+
+void FeedRoom::on_wipe_ended() {
+    DraggedTool& tool = *wipe_;
+    if (whipe_done_) {
+        tool.stop_listening();
+        engine::TweenTargets to;
+        to.alpha = 0;
+        to.y = area().height + 50;
+        clock().tween(tool.slot(), tool.tool(), to, {.time = kWipeLeaveMs});
+        return;
+    }
+    tool.glide_back(kGlideBackMs, {}, [this] {
+        if (auto h1 = item("handkerchief1")) h1->isVisible = true;
+        if (auto h2 = item("handkerchief2")) h2->isVisible = false;
+    });
 }
 
 // One rubbing move: both stains are lowered (the one on show fades as the player rubs), by whole steps

@@ -85,7 +85,8 @@ class FeedRoom : public ActivityRoom {
   private:
     friend std::shared_ptr<FeedRoom> new_feed(App& app, ScreenArea area, FeedMode mode);
     void build();
-    void on_wipe_touch(const engine::TouchEvent& event);
+    void on_wipe_moved();
+    void on_wipe_ended();
     void rub();
     void wiggle(int step);
 
