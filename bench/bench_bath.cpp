@@ -52,7 +52,7 @@ class FullTub {
     engine::Runtime& rt() { return *game_.rt; }
     std::shared_ptr<wendlow::BathRoom> room() const {
         auto* scene = dynamic_cast<wendlow::BathScene*>(game_.rt->scenes().getScene("bath"));
-        return scene ? scene->bath_room() : nullptr;
+        return scene ? scene->room() : nullptr;
     }
     engine::Point toyPlace(int slot) const {
         auto r = room();

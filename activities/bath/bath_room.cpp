@@ -61,12 +61,13 @@ using bath::Step;
 namespace {
 constexpr double kSoapGlideMs = 200, kPourMs = 250, kPourWaitMs = 500, kBottleBackMs = 300,
                  kBottleHomeMs = 250;
-constexpr double kBubbleGrowMs = 120, kBubbleSinkMs = 700, kSoapStopMs = 300, kChannelFadeMs = 200;
+constexpr double kBubbleGrowMs = 120, kBubbleSinkMs = 700, kSoapStopMs = 300;
 constexpr double kPourDistance = 50;
 constexpr double kBarTweenMs = 200;
 }  // namespace
 
-BathRoom::BathRoom(App& app, ScreenArea area) : Object(app), area_(area), hint_(*this) {
+BathRoom::BathRoom(App& app, ScreenArea area)
+    : ActivityRoom(app, area, bath::kTag, bath::image("")), hint_(*this) {
     on_destroy = [](Object& self) {
         self.app().debugLine(bath::kTag, "Destroy bath - step1");
         // The drop's pop-up runs in a slot of its own, which the items' teardown does not know.
@@ -83,122 +84,60 @@ std::shared_ptr<BathRoom> new_bath(App& app, ScreenArea area) {
     return room;
 }
 
-std::shared_ptr<Character> BathRoom::baby() const {
-    auto it = items.find("character");
-    if (it == items.end() || isDestroyed()) return nullptr;
-    auto b = std::dynamic_pointer_cast<Character>(it->second.object);
-    return b && !b->isDestroyed() ? b : nullptr;
-}
-
-std::shared_ptr<engine::Group> BathRoom::layer(const std::string& name) const {
-    auto it = layers.find(name);
-    return it == layers.end() ? nullptr : it->second;
-}
-
-std::shared_ptr<engine::ImageRect> BathRoom::add_image(const std::string& name, const std::string& file,
-                                                       double w, double h, const std::string& layerName,
-                                                       double x, double y) {
-    auto img = app().rt.display().newImageRect(bath::image(file), w, h, layer(layerName).get());
-    img->x = x;
-    img->y = y;
-    img->name = name;
-    items[name] = img;
-    return img;
-}
-
-std::shared_ptr<engine::Rect> BathRoom::add_touch_rect(const std::string& name, const std::string& layerName,
-                                                       double x, double y, double w, double h) {
-    engine::Group* parent = layerName.empty() ? view().get() : layer(layerName).get();
-    auto rect = app().rt.display().newRect(x, y, w, h, parent);
-    rect->x = x;
-    rect->y = y;
-    rect->isVisible = false;
-    rect->isHitTestable = true;
-    rect->name = name;
-    items[name] = rect;
-    return rect;
-}
-
-void BathRoom::sound(const std::string& name) {
-    if (app().sounds) app().sounds->play_sound(name);
-}
-
-std::optional<int> BathRoom::looping_sound(const std::string& name, double volume) {
-    return app().sounds ? app().sounds->play_sound(name, volume, -1) : std::nullopt;
-}
-
-void BathRoom::fade_channel(std::optional<int>& channel) {
-    if (channel) app().rt.audio().fadeOut(*channel, kChannelFadeMs);
-    channel.reset();
-}
-
-void BathRoom::unlisten(const engine::ObjectPtr& target, int& id) {
-    if (target && id) target->removeTouchListener(id);
-    id = 0;
-}
-
 void BathRoom::build() {
-    for (const char* name : {"back", "middle", "front", "toys", "interface"}) add_layer(name);
-    const double cx = area_.cx, cy = area_.cy;
-    add_image("bg", "bg.png", 360, 570, "back", cx, cy);
-    add_image("shelves", "shelves.png", 94, 252, "back", cx + 141, cy - 124);
+    add_layers({"back", "middle", "front", "toys", "interface"});
+    const double cx = area().cx, cy = area().cy;
+    add_bg("bg.png");
+    add_item("shelves", "shelves.png", 94, 252, "back", cx + 141, cy - 124);
 
     const int babyId = app().hub.selected_baby_id.value_or(1);
-    CharacterParams params;
-    params.id = babyId;
-    params.clothes = false;
     double babyX = cx, babyY = cy + 133.5;
-    if (auto character = new_character(app(), params)) {
-        character->set_pos(babyX, babyY);
-        character->view()->name = "character";
-        layer("middle")->insert(character->view());
-        items["character"] = character;
-        character->expression("normal");
+    if (auto character = add_baby({}, layer("middle").get(), babyX, babyY)) {
         character->add_swimsuit();
         character->pause_head_animation(true);
     }
     head_ = bath::head_rect(babyId);
-    add_touch_rect("head_touch_rect", "back", cx, cy + head_.dy, head_.width, head_.height);
+    add_touch_rect("head_touch_rect", layer("back").get(), cx, cy + head_.dy, head_.width, head_.height);
     const double b = babyY - 85;
     body_top_ = b - 60;
     body_bottom_ = b + 60;
     holes_ = {{{babyX, babyY - 80, 18}, {babyX - 28, babyY - 112, 17}, {babyX + 28, babyY - 112, 17}}};
 
-    add_image("bath", "bath.png", 360, 248, "back", cx, cy + 162);
-    add_image("water", "water.png", 308, 204, "middle", cx, cy + 182);
+    add_item("bath", "bath.png", 360, 248, "back", cx, cy + 162);
+    add_item("water", "water.png", 308, 204, "middle", cx, cy + 182);
     const double fx = cx - 110, fy = cy + 43;
-    add_image("faucet", "faucet.png", 57, 82, "back", fx, fy);
-    add_image("faucet_button", "faucet_button.png", 34, 34, "back", fx - 29.5, fy + 37)->rotation = 35;
-    add_image("faucet_water1", "faucet_water1.png", 39, 123, "front", fx + 22, fy + 45)->isVisible = false;
-    add_image("faucet_water2", "faucet_water2.png", 39, 123, "front", fx + 22, fy + 45)->isVisible = false;
-    add_image("faucet_water3", "faucet_water3.png", 53, 33, "front", fx + 20, fy + 103)->isVisible = false;
-    auto drop = add_image("shampoo_drop", "shampoo_drop.png", 47, 24, "front", cx, cy - 62);
+    add_item("faucet", "faucet.png", 57, 82, "back", fx, fy);
+    add_item("faucet_button", "faucet_button.png", 34, 34, "back", fx - 29.5, fy + 37)->rotation = 35;
+    add_item("faucet_water1", "faucet_water1.png", 39, 123, "front", fx + 22, fy + 45)->isVisible = false;
+    add_item("faucet_water2", "faucet_water2.png", 39, 123, "front", fx + 22, fy + 45)->isVisible = false;
+    add_item("faucet_water3", "faucet_water3.png", 53, 33, "front", fx + 20, fy + 103)->isVisible = false;
+    auto drop = add_item("shampoo_drop", "shampoo_drop.png", 47, 24, "front", cx, cy - 62);
     drop->anchorY = 0;
     drop->alpha = 0;
     shampoo_drop_rest_y_ = drop->y;
     const double sx = cx, sy = cy - 170;
-    add_image("shower", "shower.png", 104, 127, "back", sx, sy);
-    add_image("shower_water1", "shower_water1.png", 100, 96, "front", sx - 3, sy + 92)->isVisible = false;
-    add_image("shower_water2", "shower_water2.png", 100, 96, "front", sx - 3, sy + 92)->isVisible = false;
-    add_image("shower_water3", "shower_water3.png", 114, 41, "front", sx - 3, sy + 130)->isVisible = false;
+    add_item("shower", "shower.png", 104, 127, "back", sx, sy);
+    add_item("shower_water1", "shower_water1.png", 100, 96, "front", sx - 3, sy + 92)->isVisible = false;
+    add_item("shower_water2", "shower_water2.png", 100, 96, "front", sx - 3, sy + 92)->isVisible = false;
+    add_item("shower_water3", "shower_water3.png", 114, 41, "front", sx - 3, sy + 130)->isVisible = false;
 
-    auto soap = add_image("soap", "soap.png", 51, 34, "toys", cx + 132, cy + 100);
+    auto soap = add_item("soap", "soap.png", 51, 34, "toys", cx + 132, cy + 100);
     auto bottle = add_group("shampoo_layer", "toys");
     bottle->name = "shampoo_layer";
     bottle->x = cx + 97;
     bottle->y = cy + 40;
     layers["shampoo_layer"] = bottle;
     items["shampoo_layer"] = bottle;
-    add_image("shampoo", "shampoo.png", 38, 81, "shampoo_layer", 0, 0);
-    add_image("shampoo_open", "shampoo_open.png", 35, 68, "shampoo_layer", 0, 4)->isVisible = false;
+    add_item("shampoo", "shampoo.png", 38, 81, "shampoo_layer", 0, 0);
+    add_item("shampoo_open", "shampoo_open.png", 35, 68, "shampoo_layer", 0, 4)->isVisible = false;
 
-    add_image("plug1", "plug1.png", 203, 104, "front", cx - 85.3, cy + 176)->isVisible = false;
-    add_image("plug2", "plug2.png", 203, 104, "front", cx - 85.3, cy + 176);
+    add_item("plug1", "plug1.png", 203, 104, "front", cx - 85.3, cy + 176)->isVisible = false;
+    add_item("plug2", "plug2.png", 203, 104, "front", cx - 85.3, cy + 176);
     const double px = cx - 85.3, py = cy + 176;
-    add_touch_rect("plug_touch1", "", px - 70, py - 45, 70, 25);
-    add_touch_rect("plug_touch2", "", px + 50, py + 37, 110, 25);
-    add_touch_rect("plug_touch3", "", px - 25, py - 4, 110, 25)->rotation = 65;
-    add_image("towel", "towel.png", 108, 87, "toys", cx + 115, cy + 40)->isVisible = false;
+    add_touch_rect("plug_touch1", view().get(), px - 70, py - 45, 70, 25);
+    add_touch_rect("plug_touch2", view().get(), px + 50, py + 37, 110, 25);
+    add_touch_rect("plug_touch3", view().get(), px - 25, py - 4, 110, 25)->rotation = 65;
+    add_item("towel", "towel.png", 108, 87, "toys", cx + 115, cy + 40)->isVisible = false;
 
     auto character = baby();
     soap_ = std::make_unique<DraggedTool>(*this, soap, character);
@@ -206,8 +145,8 @@ void BathRoom::build() {
     towel_ = std::make_unique<DraggedTool>(*this, item("towel"), character);
     listen_soap();
     listen_shampoo();
-    faucet_listener_ = listen(item("faucet_button"),
-                              [](BathRoom& r, engine::TouchEvent& e) { return r.on_faucet_touch(e); });
+    faucet_listener_ =
+        listen(item("faucet_button"), [this](const engine::TouchEvent& e) { return on_faucet_touch(e); });
 
     total_toys_count_ = 0;
     init_toys_physics();
@@ -216,7 +155,7 @@ void BathRoom::build() {
     app().rt.particles().start("BubbleEmitter");
     current_step_ = Step::Soap;
     soap_count_ = shampoo_count_ = 0;
-    progress_.init(*this, area_);
+    progress_.init(*this, area());
     hinted_ = "soap";
     hint_.arm(bath::kHintPeriodMs, [this] { bounce_object(app(), item("soap"), 1, 0.08, 0.035); });
 }
@@ -234,7 +173,7 @@ void BathRoom::show_current_hint(Step event, bool force) {
             auto area = item("plug_touch" + std::to_string(i + 1));
             unlisten(area, plug_listeners_.at(static_cast<size_t>(i)));
             plug_listeners_.at(static_cast<size_t>(i)) =
-                listen(area, [](BathRoom& r, engine::TouchEvent& e) { return r.on_plug_touch(e); });
+                listen(area, [this](const engine::TouchEvent& e) { return on_plug_touch(e); });
         }
     }
     if ((change.changed(from) || force) && !change.hinted.empty()) {
@@ -262,15 +201,15 @@ void BathRoom::cancel_current_hint(const engine::ObjectPtr& item) {
 
 bool BathRoom::in_soap_area(engine::Point p) const {
     const double b = (body_top_ + body_bottom_) / 2;
-    if (p.x < area_.cx - 55 || p.x > area_.cx + 55 || p.y < b - 60 || p.y > b + 60) return false;
+    if (p.x < area().cx - 55 || p.x > area().cx + 55 || p.y < b - 60 || p.y > b + 60) return false;
     for (const bath::Circle& hole : holes_)
         if (distance(p, {hole.x, hole.y}) < hole.r) return false;
     return true;
 }
 
 bool BathRoom::in_drying_area(engine::Point p) const {
-    const double t = area_.cy + 65;
-    return p.x >= area_.cx - 70 && p.x <= area_.cx + 70 && p.y >= t - 140 && p.y <= t + 140;
+    const double t = area().cy + 65;
+    return p.x >= area().cx - 70 && p.x <= area().cx + 70 && p.y >= t - 140 && p.y <= t + 140;
 }
 
 void BathRoom::add_new_bubble(engine::Point at, Step kind) {
@@ -373,7 +312,7 @@ void BathRoom::on_shampoo_moved(const engine::TouchEvent& e) {
         open->isVisible = true;
         if (closed) closed->isVisible = false;
     }
-    if (distance({e.x, e.y}, {area_.cx, area_.cy - 50}) < kPourDistance) {
+    if (distance({e.x, e.y}, {area().cx, area().cy - 50}) < kPourDistance) {
         shampoo_->stop_listening();
         shampoo_->release(e);
         pour();
@@ -385,7 +324,7 @@ void BathRoom::pour() {
     auto open = item("shampoo_open");
     if (!group || !open) return;
     pouring_ = true;
-    const engine::Point spot = group->contentToLocal({area_.cx + 25, area_.cy - 80});
+    const engine::Point spot = group->contentToLocal({area().cx + 25, area().cy - 80});
     engine::TweenTargets to;
     to.x = spot.x;
     to.y = spot.y;
@@ -454,7 +393,7 @@ void BathRoom::close_bottle() {
 void BathRoom::arm_head_rub() {
     auto rect = item("head_touch_rect");
     unlisten(rect, head_listener_);
-    head_listener_ = listen(rect, [](BathRoom& r, engine::TouchEvent& e) { return r.on_head_rub(e); });
+    head_listener_ = listen(rect, [this](const engine::TouchEvent& e) { return on_head_rub(e); });
     // A finger already moving over the head rubs at once.
     rub_armed_any_ = true;
     rub_touch_.reset();

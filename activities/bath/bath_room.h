@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "activities/bath/bath_steps.h"
+#include "activities/frame/activity_room.h"
 #include "activities/frame/hint.h"
-#include "activities/frame/object_clock.h"
 #include "activities/frame/progress_bar.h"
 #include "activities/frame/screen_area.h"
 #include "engine/display/display_object.h"
@@ -64,15 +64,11 @@ std::string image(const std::string& file);  // a file of the bath's image folde
 
 }  // namespace bath
 
-class BathRoom : public Object {
+class BathRoom : public ActivityRoom {
   public:
     BathRoom(App& app, ScreenArea area);
     ~BathRoom() override;
 
-    const ScreenArea& area() const { return area_; }
-    std::shared_ptr<Character> baby() const;
-    ObjectClock clock() { return ObjectClock(*this); }
-    std::shared_ptr<engine::Group> layer(const std::string& name) const;
     ProgressBar& progress() { return progress_; }
 
     // --- the washing sequence
@@ -99,8 +95,7 @@ class BathRoom : public Object {
     bool is_dry() const { return is_dry_; }
     // Whether the towel has arrived and can be taken.
     bool towel_ready() const;
-    // Run at the end of drying (the scene's check_finish).
-    std::function<void()> on_dried;
+    // The goal is reported at the end of drying.
 
     // --- toys
     struct FloatingToy {
@@ -114,8 +109,9 @@ class BathRoom : public Object {
     const FloatingToy& toy(int slot) const { return toys_.at(static_cast<size_t>(slot - 1)); }
     int total_toys_count() const { return total_toys_count_; }
 
-    // The visit's end, before the room is destroyed: the sound loops fade, the foam goes, the world stops.
-    void tear_down();
+    // The visit's end, before the room is destroyed: the sound loops fade, the foam goes with its tweens,
+    // and the tub's world stops before its bodies' display objects go with the room.
+    void tear_down() override;
 
     // Plays the washing to the finish, as a player would.
     void solve(ScenePlayer& player);
@@ -123,24 +119,6 @@ class BathRoom : public Object {
   private:
     friend std::shared_ptr<BathRoom> new_bath(App& app, ScreenArea area);
     void build();
-    std::shared_ptr<engine::ImageRect> add_image(const std::string& name, const std::string& file, double w,
-                                                 double h, const std::string& layerName, double x, double y);
-    std::shared_ptr<engine::Rect> add_touch_rect(const std::string& name, const std::string& layerName,
-                                                 double x, double y, double w, double h);
-    void sound(const std::string& name);
-    std::optional<int> looping_sound(const std::string& name, double volume);
-    void fade_channel(std::optional<int>& channel);
-    // Adds a touch listener to target that reaches this room while it lives (handler(room, event)).
-    template <typename Handler>
-    int listen(const engine::ObjectPtr& target, Handler handler) {
-        if (!target) return 0;
-        std::weak_ptr<BathRoom> weak = std::static_pointer_cast<BathRoom>(shared_from_this());
-        return target->addTouchListener([weak, handler](engine::TouchEvent& e) {
-            auto room = weak.lock();
-            return room && !room->isDestroyed() ? handler(*room, e) : true;
-        });
-    }
-    void unlisten(const engine::ObjectPtr& target, int& id);
     void remove_bubble(const engine::ObjectPtr& bubble);
     void sink_bubble(const engine::ObjectPtr& bubble, double ms);
 
@@ -178,7 +156,6 @@ class BathRoom : public Object {
     void rock_toy(int slot, int pass);
     void settle_toys();
 
-    ScreenArea area_;
     ProgressBar progress_;
     HintTimer hint_;
     std::string hinted_;

@@ -17,39 +17,20 @@ ActivityValues bathValues() {
 }
 }  // namespace
 
-BathScene::BathScene(App& app, std::string name) : ActivityScene(app, std::move(name), bathValues()) {}
+BathScene::BathScene(App& app, std::string name) : ActivityFrame(app, std::move(name), bathValues()) {}
 
-std::shared_ptr<BathRoom> BathScene::bath_room() const {
-    return std::dynamic_pointer_cast<BathRoom>(room());
+std::shared_ptr<BathRoom> BathScene::make_room() {
+    return new_bath(app(), area());
 }
 
-std::shared_ptr<BathMenu> BathScene::bath_menu() const {
-    return std::dynamic_pointer_cast<BathMenu>(menu());
-}
-
-std::shared_ptr<Object> BathScene::new_room() {
-    auto room = new_bath(app(), area());
-    std::weak_ptr<ActivityScene> weak = weak_from_this();
-    room->on_dried = [weak] {
-        if (auto scene = weak.lock()) scene->check_finish();
-    };
-    return room;
-}
-
-std::shared_ptr<Object> BathScene::new_menu() {
-    return new_bath_menu(app(), character(), area(), bath_room());
-}
-
-// The looping sounds fade, the foam goes with its tweens, and the tub's world stops before its bodies'
-// display objects go with the room.
-void BathScene::before_room_destroyed() {
-    if (auto room = bath_room()) room->tear_down();
+std::shared_ptr<BathMenu> BathScene::make_menu() {
+    return new_bath_menu(app(), character(), area(), room());
 }
 
 void BathScene::solve(ScenePlayer& player) {
-    auto room = bath_room();
+    auto room = this->room();
     if (!room) return;
-    if (auto menu = bath_menu()) menu->solve(player, app().rt.random().range(1, bath::kToyKinds));
+    if (auto menu = this->menu()) menu->solve(player, app().rt.random().range(1, bath::kToyKinds));
     room->solve(player);
 }
 

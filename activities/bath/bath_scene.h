@@ -12,19 +12,15 @@
 
 namespace wendlow {
 
-class BathScene : public ActivityScene {
+class BathScene : public ActivityFrame<BathRoom, BathMenu> {
   public:
     BathScene(App& app, std::string name);
-
-    std::shared_ptr<BathRoom> bath_room() const;
-    std::shared_ptr<BathMenu> bath_menu() const;
 
     void solve(ScenePlayer& player) override;
 
   protected:
-    std::shared_ptr<Object> new_room() override;
-    std::shared_ptr<Object> new_menu() override;
-    void before_room_destroyed() override;
+    std::shared_ptr<BathRoom> make_room() override;
+    std::shared_ptr<BathMenu> make_menu() override;
 };
 
 }  // namespace wendlow

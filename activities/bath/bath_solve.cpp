@@ -5,6 +5,7 @@
 #include "activities/bath/bath_room.h"
 #include "activities/frame/dragged_tool.h"
 #include "activities/frame/scene_player.h"
+#include "activities/frame/solve_paths.h"
 #include "app/app.h"
 
 namespace wendlow {
@@ -13,10 +14,6 @@ namespace {
 constexpr double kWaitMs = 15000;
 constexpr double kGridStep = 12;  // rubbing points far enough apart for a new bubble at each
 
-engine::Point placeOf(const engine::ObjectPtr& object) {
-    return object->parent() ? object->parent()->localToContent({object->x, object->y})
-                            : engine::Point{object->x, object->y};
-}
 }  // namespace
 
 void BathRoom::tear_down() {
@@ -31,11 +28,11 @@ void BathRoom::tear_down() {
 }
 
 void BathRoom::solve(ScenePlayer& player) {
-    const double cx = area_.cx, cy = area_.cy;
+    const double cx = area().cx, cy = area().cy;
     // Soap: sweep the body in a grid until the foam is counted.
     for (int attempt = 0; attempt < 3 && soap_count_ < bath::kSoapTarget; ++attempt) {
         if (!player.waitUntil([this] { return soap_->at_rest() || !soap_->rest(); }, kWaitMs)) return;
-        std::vector<engine::Point> path{placeOf(soap_->tool())};
+        std::vector<engine::Point> path{content_position(*soap_->tool())};
         const double b = (body_top_ + body_bottom_) / 2, shift = attempt * kGridStep / 3;
         for (double y = b - 54 + shift; y <= b + 54; y += kGridStep)
             for (double x = cx - 50 + shift; x <= cx + 50; x += kGridStep)
@@ -45,12 +42,9 @@ void BathRoom::solve(ScenePlayer& player) {
     // Shampoo: pour it on the head, then rub it in.
     for (int attempt = 0; attempt < 3 && shampoo_count_ < bath::kShampooTarget; ++attempt) {
         if (!player.waitUntil([this] { return shampoo_->listening() && !pouring_; }, kWaitMs)) return;
-        const engine::Point from = placeOf(shampoo_->tool());
+        const engine::Point from = content_position(*shampoo_->tool());
         const engine::Point to{cx, cy - 50};
-        std::vector<engine::Point> pourPath;
-        for (int i = 0; i <= 12; ++i)
-            pourPath.push_back({from.x + (to.x - from.x) * i / 12, from.y + (to.y - from.y) * i / 12});
-        player.drag(pourPath);
+        player.drag(line(from, to, 12));
         if (!player.waitUntil([this] { return head_listener_ != 0 && current_step_ != bath::Step::Soap; },
                               kWaitMs))
             return;
@@ -70,21 +64,19 @@ void BathRoom::solve(ScenePlayer& player) {
                        !clock().tween_running(slot_of("faucet_button"));
             },
             kWaitMs);
-        player.tap(placeOf(item("faucet_button")));
+        player.tap(content_position(*item("faucet_button")));
         player.advance(50);
     }
     if (!player.waitUntil([this] { return bubbles_.empty() && plug_armed_; }, kWaitMs)) return;
     for (int attempt = 0; attempt < 10 && !plug_pulled_; ++attempt) {
-        player.tap(placeOf(item("plug_touch2")));
+        player.tap(content_position(*item("plug_touch2")));
         player.advance(50);
     }
     // The towel: rub the baby dry.
     if (!player.waitUntil([this] { return towel_ready(); }, kWaitMs)) return;
-    const engine::Point from = placeOf(towel_->tool());
+    const engine::Point from = content_position(*towel_->tool());
     const engine::Point spot{cx, cy + 65};
-    std::vector<engine::Point> dry{from};
-    for (int i = 1; i <= 8; ++i)
-        dry.push_back({from.x + (spot.x - from.x) * i / 8, from.y + (spot.y - from.y) * i / 8});
+    Path dry = line(from, spot, 8);
     for (int i = 0; i < bath::kDryStrokes + 20; ++i)
         dry.push_back({spot.x + 20 * std::cos(i * 0.5), spot.y + 20 * std::sin(i * 0.5)});
     player.drag(dry);

@@ -27,7 +27,7 @@ void BathRoom::init_toys_physics() {
     engine::Physics& physics = app().rt.physics();
     physics.setGravity(0, 0);
     physics.start();
-    const double cy = area_.cy, bottom = area_.bottom;
+    const double cy = area().cy, bottom = area().bottom;
     const std::array<engine::Point, 10> outline{{{40, cy + 180},
                                                  {50, bottom - 30},
                                                  {87, bottom},
@@ -56,7 +56,7 @@ void BathRoom::init_toys_physics() {
 }
 
 engine::Point BathRoom::calculate_toy_position() {
-    const double cx = area_.cx, cy = area_.cy;
+    const double cx = area().cx, cy = area().cy;
     const std::array<engine::Point, 6> spots{{{cx - 70, cy + 165},
                                               {cx, cy + 165},
                                               {cx + 70, cy + 165},
@@ -119,7 +119,7 @@ void BathRoom::add_new_toy(int kind, double x, double y) {
         physics.setFixedRotation(t.body, true);
         physics.setBullet(t.body, true);
         toy_listeners_.at(static_cast<size_t>(slot - 1)) =
-            listen(img, [slot](BathRoom& r, engine::TouchEvent& e) { return r.on_toy_touch(e, slot); });
+            listen(img, [this, slot](const engine::TouchEvent& e) { return on_toy_touch(e, slot); });
     }
     auto water = item("water");
     sound(water && water->alpha > kSplashAlpha ? "splash" : "food_on_table");
@@ -165,7 +165,7 @@ void BathRoom::settle_toys() {
         clock().cancel_timer(slot_of(t.image->name) + ".timer");
         engine::TweenTargets to;
         to.rotation = 0;
-        to.y = std::max(t.image->y + 5, area_.cy + 210);
+        to.y = std::max(t.image->y + 5, area().cy + 210);
         clock().tween(slot_of(t.image->name), t.image, to, {.time = 2000});
     }
 }
@@ -235,8 +235,8 @@ void BathRoom::init_bubble_particles() {
 
     particles.newType("Bubbles", bubbles, bath::kOwner);
     particles.newType("Sparks", sparks, bath::kOwner);
-    particles.newEmitter("BubbleEmitter", area_.cx, area_.cy + 150, 0, false, true, bath::kOwner);
-    particles.newEmitter("SparkEmitter", area_.cx, area_.cy, 0, false, false, bath::kOwner);
+    particles.newEmitter("BubbleEmitter", area().cx, area().cy + 150, 0, false, true, bath::kOwner);
+    particles.newEmitter("SparkEmitter", area().cx, area().cy, 0, false, false, bath::kOwner);
     particles.setDeathListener("BubbleEmitter", [a](const engine::ParticleDeath& death) {
         engine::Particles& ps = a->rt.particles();
         if (auto burst = ps.emitter("SparkEmitter")) {

@@ -71,7 +71,7 @@ engine::ParticleTypeSettings dropParticles(double startSpeed, double maxScale, d
 
 void BathRoom::init_water_particles() {
     engine::Particles& particles = app().rt.particles();
-    const double cx = area_.cx, cy = area_.cy;
+    const double cx = area().cx, cy = area().cy;
     auto emitter = [&](const char* name, double x, double y, double rotation, const char* layerName,
                        const char* type, double perSecond) {
         particles.newEmitter(name, x, y, rotation, false, true, bath::kOwner, layer(layerName).get());
@@ -249,7 +249,7 @@ void BathRoom::drain() {
     rise.y = plug->y - 20;
     clock().tween(slot_of("plug1"), plug, rise, {.time = kPlugRiseMs}, [this, plug, water] {
         engine::TweenTargets away;
-        away.x = -area_.cx;
+        away.x = -area().cx;
         away.y = plug->y - 80;
         clock().tween(slot_of("plug1"), plug, away, {.time = kPlugAwayMs});
         engine::TweenTargets gone;
@@ -259,13 +259,13 @@ void BathRoom::drain() {
             app().debugLine(bath::kTag, "towel transition");
             auto towel = item("towel");
             if (!towel) return;
-            towel->x = area_.cx + area_.right;
-            towel->y = area_.cy;
+            towel->x = area().cx + area().right;
+            towel->y = area().cy;
             towel->isVisible = true;
             towel->toFront();
             engine::TweenTargets to;
-            to.x = area_.cx + 115;
-            to.y = area_.cy + 40;
+            to.x = area().cx + 115;
+            to.y = area().cy + 40;
             clock().tween(towel_->slot(), towel, to, {.time = kTowelArriveMs, .easing = "outQuad"}, [this] {
                 towel_arrived_ = true;
                 listen_towel();
@@ -299,7 +299,7 @@ void BathRoom::count_stroke() {
         app().rt.particles().stop("CharWetEmitter");
         is_dry_ = true;
         show_current_hint(Step::Towel, false);
-        if (on_dried) on_dried();
+        report_goal();
     } else if (dry_points_ == 1) {
         if (auto* type = app().rt.particles().type("CharWetParticles")) type->fadeOutDelayMs = 1000;
     }

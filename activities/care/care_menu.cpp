@@ -53,7 +53,7 @@ void CareMenu::drop_nappy(DraggedTool& tool, const engine::TouchEvent& e) {
         app().sounds->play_sound("trash");
         std::weak_ptr<CareRoom> room = room_;
         discard_copy([room] {
-            if (auto r = room.lock(); r && !r->isDestroyed() && r->on_need_changed) r->on_need_changed();
+            if (auto r = room.lock(); r && !r->isDestroyed()) r->report_goal();
         });
         return;
     }
@@ -80,7 +80,7 @@ void CareMenu::put_on() {
     if (room && !room->isDestroyed()) room->nappy_put_on(record_);
     destroy_item(kCopyKey);
     app().sounds->play_sound("dress_on");
-    if (room && !room->isDestroyed() && room->on_need_changed) room->on_need_changed();
+    if (room && !room->isDestroyed()) room->report_goal();
 }
 
 void CareMenu::solve(ScenePlayer& player, int id) {

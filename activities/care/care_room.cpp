@@ -39,7 +39,7 @@ engine::Value nappy_record(int id) {
 }  // namespace care
 
 namespace {
-constexpr double kCryMs = 10000, kChannelFadeMs = 200;
+constexpr double kCryMs = 10000;
 
 // Whether a need is still to do (an unset counter counts as to do).
 bool open(const std::optional<int>& need) {
@@ -47,7 +47,8 @@ bool open(const std::optional<int>& need) {
 }
 }  // namespace
 
-CareRoom::CareRoom(App& app, ScreenArea area) : Object(app), area_(area), hint_(*this) {
+CareRoom::CareRoom(App& app, ScreenArea area)
+    : ActivityRoom(app, area, care::kTag, care::image("")), hint_(*this) {
     on_destroy = [](Object& self) { self.app().debugLine(care::kTag, "Destroy care - step1"); };
 }
 
@@ -60,61 +61,21 @@ std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area) {
     return room;
 }
 
-std::shared_ptr<Character> CareRoom::baby() const {
-    auto it = items.find("character");
-    if (it == items.end() || isDestroyed()) return nullptr;
-    auto b = std::dynamic_pointer_cast<Character>(it->second.object);
-    return b && !b->isDestroyed() ? b : nullptr;
-}
-
-std::shared_ptr<engine::Group> CareRoom::layer(const std::string& name) const {
-    auto it = layers.find(name);
-    return it == layers.end() ? nullptr : it->second;
-}
-
-std::shared_ptr<engine::ImageRect> CareRoom::add_image(const std::string& name, const std::string& file,
-                                                       double w, double h, engine::Group* parent, double x,
-                                                       double y) {
-    auto img = app().rt.display().newImageRect(care::image(file), w, h, parent);
-    img->x = x;
-    img->y = y;
-    img->name = name;
-    items[name] = img;
-    return img;
-}
-
-void CareRoom::sound(const std::string& name) {
-    if (app().sounds) app().sounds->play_sound(name);
-}
-
-void CareRoom::unlisten(const engine::ObjectPtr& target, int& id) {
-    if (target && id) target->removeTouchListener(id);
-    id = 0;
-}
-
 void CareRoom::build() {
-    for (const char* name : {"back", "middle", "front", "interface"}) add_layer(name);
-    const double cx = area_.cx, cy = area_.cy, right = area_.right;
+    add_layers();
+    const double cx = area().cx, cy = area().cy, right = area().right;
     engine::Group* back = layer("back").get();
     engine::Group* front = layer("front").get();
-    add_image("bg", "bg.png", 360, 570, back, cx, cy);
+    add_bg("bg.png");
     for (auto [name, file, w, h, x, y] :
          {std::tuple{"toy_fluffy", "toy_fluffy.png", 61.0, 59.0, 31.0, 187.75},
           std::tuple{"toy_cat", "toy_cat.png", 84.0, 99.0, 301.75, 366.0}}) {
-        auto toy = add_image(name, file, w, h, back, x, y);
+        auto toy = add_item(name, file, w, h, back, x, y);
         const std::string key = name;
-        listen(toy, [key](CareRoom& r, engine::TouchEvent& e) { return r.on_room_toy_touch(e, key); });
+        listen(toy, [this, key](const engine::TouchEvent& e) { return on_room_toy_touch(e, key); });
     }
 
-    CharacterParams params;
-    params.id = app().hub.selected_baby_id.value_or(1);
-    params.clothes = false;
-    if (auto character = new_character(app(), params)) {
-        character->set_pos(cx, cy + 105);
-        character->view()->name = "character";
-        layer("middle")->insert(character->view());
-        items["character"] = character;
-        character->expression("sad");
+    if (auto character = add_baby({}, layer("middle").get(), cx, cy + 105, "sad")) {
         character->pause_head_animation(true);
         character->create_poopy_diper();
         character->create_snot();
@@ -122,32 +83,30 @@ void CareRoom::build() {
     }
 
     auto rightAnchored = [](const std::shared_ptr<engine::ImageRect>& img) { img->anchorX = 1; };
-    rightAnchored(add_image("shelve", "n_shelve.png", 65, 139, front, right + 1, cy));
-    auto box = add_image("handkerchief_box", "n_box.png", 52, 50, front, right - 1, cy - 50);
+    rightAnchored(add_item("shelve", "n_shelve.png", 65, 139, front, right + 1, cy));
+    auto box = add_item("handkerchief_box", "n_box.png", 52, 50, front, right - 1, cy - 50);
     rightAnchored(box);
-    auto full = add_image("cream_full", "n_cream_full.png", 53, 26, front, right - 3, cy - 6);
+    auto full = add_item("cream_full", "n_cream_full.png", 53, 26, front, right - 3, cy - 6);
     rightAnchored(full);
-    auto empty = add_image("cream_empty", "n_cream_empty.png", 53, 26, front, right - 3, cy - 6);
+    auto empty = add_item("cream_empty", "n_cream_empty.png", 53, 26, front, right - 3, cy - 6);
     rightAnchored(empty);
     empty->isVisible = false;
-    auto brush = add_image("toothbrush_inactive", "n_brush.png", 54, 40, front, right - 2, cy + 35);
+    auto brush = add_item("toothbrush_inactive", "n_brush.png", 54, 40, front, right - 2, cy + 35);
     rightAnchored(brush);
-    auto active = add_image("toothbrush_active", "n_brush2.png", 73, 18, nullptr, 0, 0);
+    auto active = add_item("toothbrush_active", "n_brush2.png", 73, 18, nullptr, 0, 0);
     active->anchorX = 0.25;
     active->isVisible = false;
     toothbrush_ = std::make_unique<DraggedTool>(*this, active, baby());
 
-    box_listener_ =
-        listen(box, [](CareRoom& r, engine::TouchEvent& e) { return r.on_handkerchief_box_touch(e); });
-    tube_listener_ =
-        listen(full, [](CareRoom& r, engine::TouchEvent& e) { return r.on_cream_tube_touch(e); });
-    listen(brush, [](CareRoom& r, engine::TouchEvent& e) { return r.on_toothbrush_tap(e); });
+    box_listener_ = listen(box, [this](const engine::TouchEvent& e) { return on_handkerchief_box_touch(e); });
+    tube_listener_ = listen(full, [this](const engine::TouchEvent& e) { return on_cream_tube_touch(e); });
+    listen(brush, [this](const engine::TouchEvent& e) { return on_toothbrush_tap(e); });
 
-    progress_.init(*this, area_);
+    progress_.init(*this, area());
 }
 
 void CareRoom::tear_down() {
-    if (sound_channel_) app().rt.audio().fadeOut(*sound_channel_, kChannelFadeMs);
+    fade_channel(sound_channel_);
     sound_channel_.reset();
 }
 
@@ -192,10 +151,6 @@ void CareRoom::cancel_current_hint(const engine::ObjectPtr& item) {
 }
 
 // --- the check
-
-void CareRoom::need_changed() {
-    if (on_need_changed) on_need_changed();
-}
 
 bool CareRoom::check_needs() {
     auto b = baby();

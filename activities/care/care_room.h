@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "activities/frame/activity_room.h"
 #include "activities/frame/hint.h"
-#include "activities/frame/object_clock.h"
 #include "activities/frame/progress_bar.h"
 #include "activities/frame/screen_area.h"
 #include "engine/display/display_object.h"
@@ -39,15 +39,11 @@ std::string image(const std::string& file);
 engine::Value nappy_record(int id);
 }  // namespace care
 
-class CareRoom : public Object {
+class CareRoom : public ActivityRoom {
   public:
     CareRoom(App& app, ScreenArea area);
     ~CareRoom() override;
 
-    const ScreenArea& area() const { return area_; }
-    std::shared_ptr<Character> baby() const;
-    ObjectClock clock() { return ObjectClock(*this); }
-    std::shared_ptr<engine::Group> layer(const std::string& name) const;
     ProgressBar& progress() { return progress_; }
     void increase_progress(double amount) { progress_.increase_progress(amount); }
 
@@ -56,8 +52,7 @@ class CareRoom : public Object {
     void show_current_hint();
     void cancel_current_hint(const engine::ObjectPtr& item = nullptr);
 
-    // Run after every change of a need (the scene's check_finish).
-    std::function<void()> on_need_changed;
+    // The goal is reported after every change of a need.
     // The check's own part: the crying flag, the teeth phase; whether the activity is finished.
     bool check_needs();
 
@@ -70,25 +65,11 @@ class CareRoom : public Object {
 
     void solve(ScenePlayer& player);
     // The brushing loop's channel fades as the visit ends.
-    void tear_down();
+    void tear_down() override;
 
   private:
     friend std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area);
     void build();
-    std::shared_ptr<engine::ImageRect> add_image(const std::string& name, const std::string& file, double w,
-                                                 double h, engine::Group* parent, double x, double y);
-    void sound(const std::string& name);
-    template <typename Handler>
-    int listen(const engine::ObjectPtr& target, Handler handler) {
-        if (!target) return 0;
-        std::weak_ptr<CareRoom> weak = std::static_pointer_cast<CareRoom>(shared_from_this());
-        return target->addTouchListener([weak, handler](engine::TouchEvent& e) {
-            auto room = weak.lock();
-            return room && !room->isDestroyed() ? handler(*room, e) : true;
-        });
-    }
-    void unlisten(const engine::ObjectPtr& target, int& id);
-    void need_changed();
     void bounce(const std::string& key);
 
     bool on_room_toy_touch(const engine::TouchEvent& e, const std::string& name);
@@ -106,7 +87,6 @@ class CareRoom : public Object {
     void fade_toothbrush();
     engine::Point snot_place() const;
 
-    ScreenArea area_;
     ProgressBar progress_;
     HintTimer hint_;
     std::string current_step_;

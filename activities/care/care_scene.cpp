@@ -19,27 +19,14 @@ ActivityValues careValues() {
 }
 }  // namespace
 
-CareScene::CareScene(App& app, std::string name) : ActivityScene(app, std::move(name), careValues()) {}
+CareScene::CareScene(App& app, std::string name) : ActivityFrame(app, std::move(name), careValues()) {}
 
-std::shared_ptr<CareRoom> CareScene::care_room() const {
-    return std::dynamic_pointer_cast<CareRoom>(room());
+std::shared_ptr<CareRoom> CareScene::make_room() {
+    return new_care(app(), area());
 }
 
-std::shared_ptr<CareMenu> CareScene::care_menu() const {
-    return std::dynamic_pointer_cast<CareMenu>(menu());
-}
-
-std::shared_ptr<Object> CareScene::new_room() {
-    auto room = new_care(app(), area());
-    std::weak_ptr<ActivityScene> weak = weak_from_this();
-    room->on_need_changed = [weak] {
-        if (auto scene = weak.lock()) scene->check_finish();
-    };
-    return room;
-}
-
-std::shared_ptr<Object> CareScene::new_menu() {
-    return new_care_menu(app(), character(), area(), care_room());
+std::shared_ptr<CareMenu> CareScene::make_menu() {
+    return new_care_menu(app(), character(), area(), room());
 }
 
 // The toothbrush's foam.
@@ -69,20 +56,16 @@ void CareScene::after_build() {
     particles.attach("BABY_P_FOAM", "BABY_E_FOAM", 1, 1000, 0);
 }
 
-void CareScene::before_room_destroyed() {
-    if (auto room = care_room()) room->tear_down();
-}
-
 bool CareScene::goal_met() {
-    auto room = care_room();
+    auto room = this->room();
     return room && room->check_needs();
 }
 
 void CareScene::solve(ScenePlayer& player) {
-    auto room = care_room();
+    auto room = this->room();
     if (!room) return;
     // One of the nappies the strip shows without scrolling.
-    if (auto menu = care_menu()) menu->solve(player, app().rt.random().range(1, 4));
+    if (auto menu = this->menu()) menu->solve(player, app().rt.random().range(1, 4));
     room->solve(player);
 }
 

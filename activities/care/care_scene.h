@@ -11,20 +11,16 @@
 
 namespace wendlow {
 
-class CareScene : public ActivityScene {
+class CareScene : public ActivityFrame<CareRoom, CareMenu> {
   public:
     CareScene(App& app, std::string name);
-
-    std::shared_ptr<CareRoom> care_room() const;
-    std::shared_ptr<CareMenu> care_menu() const;
 
     void solve(ScenePlayer& player) override;
 
   protected:
-    std::shared_ptr<Object> new_room() override;
-    std::shared_ptr<Object> new_menu() override;
+    std::shared_ptr<CareRoom> make_room() override;
+    std::shared_ptr<CareMenu> make_menu() override;
     void after_build() override;
-    void before_room_destroyed() override;
     bool goal_met() override;
 };
 

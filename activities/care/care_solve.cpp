@@ -6,6 +6,7 @@
 #include "activities/care/care_room.h"
 #include "activities/frame/dragged_tool.h"
 #include "activities/frame/scene_player.h"
+#include "activities/frame/solve_paths.h"
 #include "app/app.h"
 #include "game/lib_characters.h"
 
@@ -14,16 +15,6 @@ namespace wendlow {
 namespace {
 constexpr double kWaitMs = 15000;
 
-engine::Point placeOf(const engine::ObjectPtr& o) {
-    return o->parent() ? o->parent()->localToContent({o->x, o->y}) : engine::Point{o->x, o->y};
-}
-
-std::vector<engine::Point> line(engine::Point from, engine::Point to, int steps) {
-    std::vector<engine::Point> path;
-    for (int i = 0; i <= steps; ++i)
-        path.push_back({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
-    return path;
-}
 }  // namespace
 
 void CareRoom::solve(ScenePlayer& player) {
@@ -43,7 +34,7 @@ void CareRoom::solve(ScenePlayer& player) {
         player.advance(300);
     }
     if (auto body = b->item("body")) {
-        const engine::Point centre = placeOf(body);
+        const engine::Point centre = content_position(*body);
         std::vector<engine::Point> rub;
         for (int i = 0; i < 170; ++i)
             rub.push_back({centre.x + 10 * std::cos(i * 0.7), centre.y + 10 * std::sin(i * 0.7)});
@@ -59,7 +50,7 @@ void CareRoom::solve(ScenePlayer& player) {
         return;
     auto inactive = item("toothbrush_inactive");
     const engine::Point from{inactive->x - inactive->width() / 2, inactive->y};
-    const engine::Point scraps = placeOf(b->item("tooth_dirt"));
+    const engine::Point scraps = content_position(*b->item("tooth_dirt"));
     const engine::Point finger{scraps.x + (from.x - (inactive->x - 50)), scraps.y + (from.y - inactive->y)};
     std::vector<engine::Point> path = line(from, finger, 10);
     for (int i = 0; i < 160; ++i) path.push_back({finger.x + (i % 2 ? 2 : -2), finger.y + (i % 3 - 1)});

@@ -4,6 +4,7 @@
 
 #include "activities/care/care_room.h"
 #include "activities/frame/dragged_tool.h"
+#include "activities/frame/solve_paths.h"
 #include "app/app.h"
 #include "app/sounds.h"
 #include "engine/input/touch.h"
@@ -27,10 +28,6 @@ bool inside(engine::Point p, engine::Point centre, double w, double h) {
     return std::fabs(p.x - centre.x) <= w / 2 && std::fabs(p.y - centre.y) <= h / 2;
 }
 
-engine::Point contentOf(const engine::ObjectPtr& o) {
-    return o->parent() ? o->parent()->localToContent({o->x, o->y}) : engine::Point{o->x, o->y};
-}
-
 struct Dab {
     const char* file;
     double w, h, x, y;
@@ -52,7 +49,7 @@ constexpr std::array<Dab, 8> kDabs{{
 engine::Point CareRoom::snot_place() const {
     auto b = baby();
     auto snot = b ? b->item("snot") : nullptr;
-    return snot ? contentOf(snot) : engine::Point{};
+    return snot ? content_position(*snot) : engine::Point{};
 }
 
 bool CareRoom::on_handkerchief_box_touch(const engine::TouchEvent& e) {
@@ -60,7 +57,7 @@ bool CareRoom::on_handkerchief_box_touch(const engine::TouchEvent& e) {
     sound("toy_move");
     auto cloth = item("handkerchief");
     if (!cloth) {
-        cloth = add_image("handkerchief", "handkerchief2.png", 60.2, 54.6, nullptr, e.x, e.y);
+        cloth = add_item("handkerchief", "handkerchief2.png", 60.2, 54.6, nullptr, e.x, e.y);
         handkerchief_ = std::make_unique<DraggedTool>(*this, cloth, baby());
     } else {
         handkerchief_->cancel_motion();
@@ -103,13 +100,12 @@ void CareRoom::wipe_nose(int step, engine::Point snot) {
             b->snorting(false);
             b->snort_cnt = 0;
         }
-        need_changed();
+        report_goal();
         show_current_hint();
         increase_progress(0.2);
         fade_handkerchief();
-        box_listener_ = listen(item("handkerchief_box"), [](CareRoom& r, engine::TouchEvent& e) {
-            return r.on_handkerchief_box_touch(e);
-        });
+        box_listener_ = listen(item("handkerchief_box"),
+                               [this](const engine::TouchEvent& e) { return on_handkerchief_box_touch(e); });
         return;
     }
     engine::TweenTargets to;
@@ -132,7 +128,7 @@ void CareRoom::fade_handkerchief() {
     if (handkerchief_) handkerchief_->stop_listening();
     engine::TweenTargets to;
     to.alpha = 0;
-    to.y = area_.height + 50;
+    to.y = area().height + 50;
     clock().tween(handkerchief_->slot(), cloth, to, {.time = kHandkerchiefFallMs});
 }
 
@@ -150,7 +146,7 @@ bool CareRoom::on_cream_tube_touch(const engine::TouchEvent& e) {
     const engine::Point from{full->x - full->width(), full->y};
     for (int i = 1; i <= 8; ++i) {
         const Dab& d = kDabs.at(static_cast<size_t>(i - 1));
-        auto dab = add_image(dabName(i), d.file, d.w, d.h, layer("middle").get(), from.x, from.y);
+        auto dab = add_item(dabName(i), d.file, d.w, d.h, layer("middle").get(), from.x, from.y);
         dab->xScale = dab->yScale = 0.1;
         engine::TweenTargets to;
         to.x = d.x;
@@ -162,10 +158,10 @@ bool CareRoom::on_cream_tube_touch(const engine::TouchEvent& e) {
     show_current_hint();
     auto b = baby();
     if (!b) return true;
-    body_listener_ = listen(b->item("body"),
-                            [](CareRoom& r, engine::TouchEvent& ev) { return r.on_cream_rub(ev, "body"); });
-    head_listener_ = listen(b->item("head"),
-                            [](CareRoom& r, engine::TouchEvent& ev) { return r.on_cream_rub(ev, "head"); });
+    body_listener_ =
+        listen(b->item("body"), [this](const engine::TouchEvent& ev) { return on_cream_rub(ev, "body"); });
+    head_listener_ =
+        listen(b->item("head"), [this](const engine::TouchEvent& ev) { return on_cream_rub(ev, "head"); });
     return true;
 }
 
@@ -236,7 +232,7 @@ void CareRoom::rub_cream() {
             unlisten(baby_->item("body"), body_listener_);
             baby_->rash_cnt = 0;
             show_current_hint();
-            need_changed();
+            report_goal();
         });
 }
 
@@ -264,7 +260,7 @@ void CareRoom::on_toothbrush_moved() {
     auto dirt = b ? b->item("tooth_dirt") : nullptr;
     if (!dirt || !dirt->isVisible) return;
     const engine::Point at{toothbrush_->tool()->x, toothbrush_->tool()->y};
-    if (inside(at, contentOf(dirt), kScrapsWidth, kScrapsHeight)) brush(at);
+    if (inside(at, content_position(*dirt), kScrapsWidth, kScrapsHeight)) brush(at);
 }
 
 void CareRoom::brush(engine::Point at) {
@@ -292,7 +288,7 @@ void CareRoom::brush(engine::Point at) {
         app().debugLine(care::kTag, "TOOTH DIRT REMOVED");
         show_current_hint();
         b->pause_head_animation(false);
-        need_changed();
+        report_goal();
     }
     if (!sound_channel_ && app().sounds) sound_channel_ = app().sounds->play_sound("brush_teeth", 0.5, -1);
     clock().after("sound_stop", kSoundStopMs, [this] {

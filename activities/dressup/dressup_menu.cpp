@@ -5,6 +5,7 @@
 #include "activities/frame/dragged_tool.h"
 #include "activities/frame/object_clock.h"
 #include "activities/frame/scene_player.h"
+#include "activities/frame/solve_paths.h"
 #include "app/app.h"
 #include "app/sounds.h"
 #include "app/utils.h"
@@ -304,10 +305,7 @@ void DressupMenu::solve_wear(ScenePlayer& player, int position, int id, engine::
     const std::optional<engine::Point> at = scroll_into_view(player, id, 6);
     if (!at) return;
     const engine::Point start = *at;
-    std::vector<engine::Point> pull{start};
-    for (int i = 1; i <= 20; ++i)
-        pull.push_back({start.x + (to.x - start.x) * i / 20, start.y + (to.y - start.y) * i / 20});
-    player.drag(pull);
+    player.drag(line(start, to, 20));
     const std::string key = engine::getString(dressup::garment_record(position, id), "name");
     player.waitUntil([this, key] { return isDestroyed() || (item(key) && !copy()); }, 1000);
 }

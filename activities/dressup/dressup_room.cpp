@@ -11,7 +11,7 @@
 
 namespace wendlow {
 
-DressupRoom::DressupRoom(App& app, ScreenArea area) : Object(app), area_(area) {
+DressupRoom::DressupRoom(App& app, ScreenArea area) : ActivityRoom(app, area, kTag, dressup::kFolder) {
     on_destroy = [](Object& self) { self.app().debugLine(kTag, "Destroy dressup - step1"); };
 }
 
@@ -22,70 +22,38 @@ std::shared_ptr<DressupRoom> new_dressup(App& app, ScreenArea area) {
     return room;
 }
 
-std::shared_ptr<Character> DressupRoom::baby() const {
-    auto it = items.find("character");
-    if (it == items.end() || isDestroyed()) return nullptr;
-    auto b = std::dynamic_pointer_cast<Character>(it->second.object);
-    return b && !b->isDestroyed() ? b : nullptr;
-}
-
 void DressupRoom::build() {
-    for (const char* name : {"back", "middle", "front"}) add_layer(name);
-    engine::Group* back = layers["back"].get();
-    auto bg = app().rt.display().newImageRect(dressup::image("bg.png"), 360, 570, back);
-    bg->x = area_.cx;
-    bg->y = area_.cy;
-    bg->name = "bg";
-    items["bg"] = bg;
+    add_layers({"back", "middle", "front"});
+    engine::Group* back = layer("back").get();
+    add_bg("bg.png");
 
-    std::weak_ptr<DressupRoom> weak = std::static_pointer_cast<DressupRoom>(shared_from_this());
     for (const dressup::RoomToy& t : dressup::kRoomToys) {
-        auto toy = app().rt.display().newImageRect(dressup::image(t.image), t.width, t.height, back);
-        toy->x = t.x;
-        toy->y = t.y;
-        toy->name = t.name;
-        items[t.name] = toy;
-        std::weak_ptr<engine::DisplayObject> self = toy;
-        toy->addTouchListener([weak, self, sound = std::string(t.sound)](engine::TouchEvent& e) {
-            auto room = weak.lock();
-            auto target = self.lock();
-            return room && target && !room->isDestroyed() ? room->on_room_toy_touch(e, target, sound) : true;
+        auto toy = add_item(t.name, t.image, t.width, t.height, back, t.x, t.y);
+        engine::DisplayObject* target = toy.get();
+        listen(toy, [this, target, sound = std::string(t.sound)](const engine::TouchEvent& e) {
+            return on_room_toy_touch(e, *target, sound);
         });
     }
 
-    CharacterParams params;
-    params.id = app().hub.selected_baby_id.value_or(1);
-    params.clothes = false;
-    if (auto character = new_character(app(), params)) {
-        character->set_pos(area_.cx, area_.cy + kBabyOffsetY);
-        character->view()->name = "character";
-        layers["middle"]->insert(character->view());
-        items["character"] = character;
-        character->expression("normal");
+    if (auto character = add_baby({}, layer("middle").get(), area().cx, area().cy + kBabyOffsetY))
         character->character_smile(false);
-    }
 }
 
-bool DressupRoom::on_room_toy_touch(const engine::TouchEvent& e, const engine::ObjectPtr& toy,
-                                    const std::string& sound) {
+bool DressupRoom::on_room_toy_touch(const engine::TouchEvent& e, engine::DisplayObject& toy,
+                                    const std::string& name) {
     if (e.phase != engine::TouchPhase::Began || toy_bouncing_) return true;
     toy_bouncing_ = true;
-    std::weak_ptr<DressupRoom> weak = std::static_pointer_cast<DressupRoom>(shared_from_this());
     ui_effects::BounceOptions o;
     o.name = "transition";
     o.times = {100, 90, 80, 70, 60};
     o.scales = {1.1, 0.9, 1.05, 0.95, 1};
-    o.callback = [weak] {
-        auto room = weak.lock();
-        if (!room || room->isDestroyed()) return;
-        room->app().debugLine(kTag, "touch toy");
-        room->toy_bouncing_ = false;
+    o.scope = scope();
+    o.callback = [this] {
+        app().debugLine(kTag, "touch toy");
+        toy_bouncing_ = false;
     };
-    ui_effects::bounce(app(), toy, o);
-    ObjectClock(*this).after("play_sound_timer", kToySoundDelayMs, [weak, sound] {
-        auto room = weak.lock();
-        if (room && !room->isDestroyed() && room->app().sounds) room->app().sounds->play_sound(sound);
-    });
+    ui_effects::bounce(app(), toy.shared_from_this(), o);
+    clock().after("play_sound_timer", kToySoundDelayMs, [this, name] { sound(name); });
     return true;
 }
 

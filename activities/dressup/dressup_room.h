@@ -7,14 +7,13 @@
 
 #include <memory>
 
-#include "activities/frame/screen_area.h"
-#include "ui/lib_object.h"
+#include "activities/frame/activity_room.h"
 
 namespace wendlow {
 
 class Character;
 
-class DressupRoom : public Object {
+class DressupRoom : public ActivityRoom {
   public:
     static constexpr const char* kTag = "DRESSUP";
     static constexpr double kBabyOffsetY = 105;
@@ -23,14 +22,11 @@ class DressupRoom : public Object {
     DressupRoom(App& app, ScreenArea area);
     void build();
 
-    std::shared_ptr<Character> baby() const;
     bool toy_bouncing() const { return toy_bouncing_; }
 
   private:
-    bool on_room_toy_touch(const engine::TouchEvent& e, const engine::ObjectPtr& toy,
-                           const std::string& sound);
+    bool on_room_toy_touch(const engine::TouchEvent& e, engine::DisplayObject& toy, const std::string& name);
 
-    ScreenArea area_;
     bool toy_bouncing_ = false;
 };
 

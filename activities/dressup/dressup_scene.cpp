@@ -24,32 +24,21 @@ ActivityValues dressupValues() {
 }  // namespace
 
 DressupScene::DressupScene(App& app, std::string name)
-    : ActivityScene(app, std::move(name), dressupValues()) {}
-
-std::shared_ptr<DressupRoom> DressupScene::dressup_room() const {
-    return std::dynamic_pointer_cast<DressupRoom>(room());
-}
-
-std::shared_ptr<DressupMenu> DressupScene::dressup_menu() const {
-    return std::dynamic_pointer_cast<DressupMenu>(menu());
-}
+    : ActivityFrame(app, std::move(name), dressupValues()) {}
 
 bool DressupScene::dressed() const {
-    auto m = dressup_menu();
+    auto m = this->menu();
     return m && (m->worn("pants") || m->worn("coverall"));
 }
 
-std::shared_ptr<Object> DressupScene::new_room() {
+std::shared_ptr<DressupRoom> DressupScene::make_room() {
     return new_dressup(app(), area());
 }
 
-std::shared_ptr<Object> DressupScene::new_menu() {
-    std::weak_ptr<ActivityScene> weak = weak_from_this();
+std::shared_ptr<DressupMenu> DressupScene::make_menu() {
+    // The menu's callbacks belong to its scope, and the scene outlives its menu.
     return new_dressup_menu(app(), character(), area(), {area().cx, area().cy + DressupRoom::kBabyOffsetY},
-                            [weak] {
-                                auto scene = std::static_pointer_cast<DressupScene>(weak.lock());
-                                if (scene) scene->dress_check();
-                            });
+                            [this] { dress_check(); });
 }
 
 void DressupScene::dress_check() {
@@ -64,7 +53,7 @@ void DressupScene::dress_check() {
 }
 
 void DressupScene::solve(ScenePlayer& player) {
-    auto menu = dressup_menu();
+    auto menu = this->menu();
     if (!menu) return;
     const int category = dressed() ? 3 : (app().rt.random().range(0, 1) == 0 ? 1 : 2);
     menu->solve_wear(player, category, app().rt.random().range(1, 10));

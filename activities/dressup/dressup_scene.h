@@ -6,27 +6,24 @@
 #include <memory>
 #include <string>
 
+#include "activities/dressup/dressup_menu.h"
+#include "activities/dressup/dressup_room.h"
 #include "activities/frame/activity_scene.h"
 
 namespace wendlow {
 
-class DressupMenu;
-class DressupRoom;
-
-class DressupScene : public ActivityScene {
+class DressupScene : public ActivityFrame<DressupRoom, DressupMenu> {
   public:
     DressupScene(App& app, std::string name);
 
-    std::shared_ptr<DressupRoom> dressup_room() const;
-    std::shared_ptr<DressupMenu> dressup_menu() const;
     // Whether the baby wears pants or a coverall.
     bool dressed() const;
 
     void solve(ScenePlayer& player) override;
 
   protected:
-    std::shared_ptr<Object> new_room() override;
-    std::shared_ptr<Object> new_menu() override;
+    std::shared_ptr<DressupRoom> make_room() override;
+    std::shared_ptr<DressupMenu> make_menu() override;
     bool goal_met() override { return dressed(); }
 
   private:

@@ -5,6 +5,7 @@
 #include "activities/feed/feed_tables.h"
 #include "activities/frame/dragged_tool.h"
 #include "activities/frame/scene_player.h"
+#include "activities/frame/solve_paths.h"
 #include "app/app.h"
 #include "engine/display/display.h"
 #include "engine/particles/particles.h"
@@ -404,9 +405,7 @@ void CerealRecipe::solve(ScenePlayer& player) {
 
     // Stir: the stirring point circles the middle of the bowl.
     const engine::Point stirAt = toContent({plate->x + 15, plate->y - 30});
-    std::vector<engine::Point> path{rest};
-    for (int i = 1; i <= 10; ++i)
-        path.push_back({rest.x + (stirAt.x - rest.x) * i / 10, rest.y + (stirAt.y - rest.y) * i / 10});
+    Path path = line(rest, stirAt, 10);
     for (int i = 0; i < kStirMoves + 20; ++i)
         path.push_back({stirAt.x + 10 * std::cos(i * 0.5), stirAt.y + 10 * std::sin(i * 0.5)});
     player.drag(path);
@@ -430,12 +429,9 @@ void CerealRecipe::solve(ScenePlayer& player) {
                                          {point.x + tipOffset, point.y},
                                          {point.x + tipOffset, lift},
                                          {mouth.x + tipOffset, mouth.y}};
-        std::vector<engine::Point> route{rest};
-        for (size_t s = 1; s < stops.size(); ++s)
-            for (int i = 1; i <= 8; ++i)
-                route.push_back({stops[s - 1].x + (stops[s].x - stops[s - 1].x) * i / 8,
-                                 stops[s - 1].y + (stops[s].y - stops[s - 1].y) * i / 8});
-        for (int i = 0; i < 6; ++i) route.push_back(route.back());
+        Path route{rest};
+        for (size_t s = 1; s < stops.size(); ++s) extend(route, stops[s], 8);
+        hold(route, 6);
         player.drag(route);
         player.advance(300);
     }

@@ -7,6 +7,7 @@
 #include "activities/frame/dragged_tool.h"
 #include "activities/frame/object_clock.h"
 #include "activities/frame/scene_player.h"
+#include "activities/frame/solve_paths.h"
 #include "app/app.h"
 #include "app/sounds.h"
 #include "engine/display/display.h"
@@ -302,9 +303,7 @@ void FruitMenu::solve_cut(ScenePlayer& player) {
     // Along the area's own axis, from near one end to near the other.
     const engine::Point a = area->localToContent({0, -0.45 * kCutAreaHeight});
     const engine::Point b = area->localToContent({0, 0.45 * kCutAreaHeight});
-    std::vector<engine::Point> path;
-    for (int i = 0; i <= 20; ++i) path.push_back({a.x + (b.x - a.x) * i / 20, a.y + (b.y - a.y) * i / 20});
-    player.drag(path);
+    player.drag(line(a, b, 20));
 }
 
 }  // namespace wendlow

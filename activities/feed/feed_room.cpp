@@ -8,6 +8,7 @@
 #include "activities/feed/feed_tables.h"
 #include "activities/frame/dragged_tool.h"
 #include "activities/frame/scene_player.h"
+#include "activities/frame/solve_paths.h"
 #include "app/app.h"
 #include "app/sounds.h"
 #include "engine/display/display.h"
@@ -33,38 +34,11 @@ const char* recipe_name(FeedMode mode) {
     return "";
 }
 
-FeedRoom::FeedRoom(App& app, ScreenArea area, FeedMode mode) : Object(app), area_(area), mode_(mode) {
+FeedRoom::FeedRoom(App& app, ScreenArea area, FeedMode mode) : ActivityRoom(app, area, kTag), mode_(mode) {
     on_destroy = [](Object& self) { self.app().debugLine(kTag, "Destroy feed - step1"); };
 }
 
 FeedRoom::~FeedRoom() = default;
-
-std::shared_ptr<Character> FeedRoom::baby() const {
-    auto it = items.find("character");
-    if (it == items.end() || isDestroyed()) return nullptr;
-    auto b = std::dynamic_pointer_cast<Character>(it->second.object);
-    return b && !b->isDestroyed() ? b : nullptr;
-}
-
-std::shared_ptr<engine::Group> FeedRoom::layer(const std::string& name) const {
-    auto it = layers.find(name);
-    return it == layers.end() ? nullptr : it->second;
-}
-
-std::shared_ptr<engine::ImageRect> FeedRoom::add_item(const std::string& name, const std::string& file,
-                                                      double w, double h, engine::Group* parent, double x,
-                                                      double y) {
-    auto img = app().rt.display().newImageRect(file, w, h, parent);
-    img->x = x;
-    img->y = y;
-    img->name = name;
-    items[name] = img;
-    return img;
-}
-
-void FeedRoom::sound(const std::string& name) {
-    if (app().sounds) app().sounds->play_sound(name);
-}
 
 void FeedRoom::looping_sound(const std::string& name, double volume, int loops) {
     play_sound(name, PlaySoundOptions{.loops = loops, .volume = volume});
@@ -78,23 +52,12 @@ std::shared_ptr<FeedRoom> new_feed(App& app, ScreenArea area, FeedMode mode) {
 }
 
 void FeedRoom::build() {
-    for (const char* name : {"back", "middle", "front", "interface"}) add_layer(name);
+    add_layers();
     engine::Group* back = layer("back").get();
-    add_item("bg", feed::feed_image("bg.png"), 360, 570, back, area_.cx, area_.cy);
-
-    CharacterParams params;
-    params.id = app().hub.selected_baby_id.value_or(1);
-    params.clothes = true;
-    params.eats = true;
-    if (auto character = new_character(app(), params)) {
-        character->set_pos(area_.cx, area_.cy + kBabyOffsetY);
-        character->view()->name = "character";
-        back->insert(character->view());
-        items["character"] = character;
-        character->expression("normal");
+    add_bg(feed::feed_image("bg.png"));
+    if (auto character = add_baby({.clothes = true, .eats = true}, back, area().cx, area().cy + kBabyOffsetY))
         character->add_bib();
-    }
-    add_item("table", feed::feed_image("table.png"), 360, 171, back, area_.cx, area_.cy + 200);
+    add_item("table", feed::feed_image("table.png"), 360, 171, back, area().cx, area().cy + 200);
 
     switch (mode_) {
         case FeedMode::Milk:
@@ -151,7 +114,7 @@ void FeedRoom::face_normal() {
 // --- progress strip
 
 void FeedRoom::init_progress_bar() {
-    progress_.init(*this, area_);
+    progress_.init(*this, area());
     auto ui = layer("interface");
     ui->y = kStripSlide;
     engine::TweenTargets to;
@@ -174,8 +137,8 @@ void FeedRoom::init_wipe_step() {
     if (!front || !b) return;
     auto wipe = std::make_shared<engine::Group>();
     wipe->name = "wipe";
-    wipe->x = area_.cx + area_.right;
-    wipe->y = area_.cy;
+    wipe->x = area().cx + area().right;
+    wipe->y = area().cy;
     front->insert(0, wipe);
     layers["wipe"] = wipe;
     whipe_done_ = false;
@@ -188,49 +151,46 @@ void FeedRoom::init_wipe_step() {
 
     clock().after(slot_of("wipe") + ".timer", kWipeWaitMs, [this, wipe] {
         engine::TweenTargets to;
-        to.x = area_.cx + 110;
-        to.y = area_.cy + 135;
+        to.x = area().cx + 110;
+        to.y = area().cy + 135;
         clock().tween(wipe_->slot(), wipe, to, {.time = kWipeArriveMs, .easing = "outQuad"}, [this] {
-            wipe_->listen(
-                DraggedTool::Phases::all([this](const engine::TouchEvent& e) { on_wipe_touch(e); }));
+            wipe_->listen({.moved = [this](const engine::TouchEvent&) { on_wipe_moved(); },
+                           .ended = [this](const engine::TouchEvent&) { on_wipe_ended(); }});
         });
     });
 }
 
-void FeedRoom::on_wipe_touch(const engine::TouchEvent& e) {
-    DraggedTool& tool = *wipe_;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            break;
-        case engine::TouchPhase::Moved: {
-            auto h1 = item("handkerchief1");
-            if (h1 && h1->isVisible) {
-                h1->isVisible = false;
-                if (auto h2 = item("handkerchief2")) h2->isVisible = true;
-            }
-            const engine::ObjectPtr& wipe = tool.tool();
-            if (!whipe_done_ && distance({wipe->x, wipe->y}, wipe_point()) < kWipeRadius) {
-                rub();
-                if (!clock().tween_running("whipe_spin")) wiggle(1);
-            }
-            break;
-        }
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            if (whipe_done_) {
-                tool.stop_listening();
-                engine::TweenTargets to;
-                to.alpha = 0;
-                to.y = area_.height + 50;
-                clock().tween(tool.slot(), tool.tool(), to, {.time = kWipeLeaveMs});
-            } else {
-                tool.glide_back(kGlideBackMs, {}, [this] {
-                    if (auto h1 = item("handkerchief1")) h1->isVisible = true;
-                    if (auto h2 = item("handkerchief2")) h2->isVisible = false;
-                });
-            }
-            break;
+engine::Point FeedRoom::wipe_point() const {
+    return {whipe_point_x_, whipe_point_y_};
+}
+
+void FeedRoom::on_wipe_moved() {
+    auto h1 = item("handkerchief1");
+    if (h1 && h1->isVisible) {
+        h1->isVisible = false;
+        if (auto h2 = item("handkerchief2")) h2->isVisible = true;
     }
+    const engine::ObjectPtr& wipe = wipe_->tool();
+    if (!whipe_done_ && distance({wipe->x, wipe->y}, wipe_point()) < kWipeRadius) {
+        rub();
+        if (!clock().tween_running("whipe_spin")) wiggle(1);
+    }
+}
+
+void FeedRoom::on_wipe_ended() {
+    DraggedTool& tool = *wipe_;
+    if (whipe_done_) {
+        tool.stop_listening();
+        engine::TweenTargets to;
+        to.alpha = 0;
+        to.y = area().height + 50;
+        clock().tween(tool.slot(), tool.tool(), to, {.time = kWipeLeaveMs});
+        return;
+    }
+    tool.glide_back(kGlideBackMs, {}, [this] {
+        if (auto h1 = item("handkerchief1")) h1->isVisible = true;
+        if (auto h2 = item("handkerchief2")) h2->isVisible = false;
+    });
 }
 
 // One rubbing move: both stains are lowered (the one on show fades as the player rubs), by whole steps
@@ -249,7 +209,7 @@ void FeedRoom::rub() {
     if (alpha < kWipeDoneBelow) {
         whipe_done_ = true;
         increase_stain(0, 100);
-        if (on_wiped) on_wiped();
+        report_goal();
     }
 }
 
@@ -271,13 +231,9 @@ void FeedRoom::solve_wipe(ScenePlayer& player) {
     constexpr double kWaitMs = 15000;
     if (!player.waitUntil([this] { return wipe_ && wipe_->listening(); }, kWaitMs)) return;
     const engine::ObjectPtr& wipe = wipe_->tool();
-    const engine::Point from = wipe->parent()->localToContent({wipe->x, wipe->y});
+    const engine::Point from = content_position(*wipe);
     const engine::Point target = wipe->parent()->localToContent(wipe_point());
-    std::vector<engine::Point> path;
-    for (int i = 0; i <= 12; ++i) {
-        const double t = i / 12.0;
-        path.push_back({from.x + (target.x - from.x) * t, from.y + (target.y - from.y) * t});
-    }
+    Path path = line(from, target, 12);
     // Small circles on the stain, well inside the rubbing distance, until it is gone.
     constexpr int kRubMoves = 240;
     for (int i = 0; i < kRubMoves; ++i) {

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "activities/frame/object_clock.h"
+#include "activities/frame/activity_room.h"
 #include "activities/frame/progress_bar.h"
 #include "activities/frame/screen_area.h"
 #include "engine/display/display_object.h"
@@ -41,7 +41,7 @@ class FeedRecipe {
     virtual void solve(ScenePlayer& player) = 0;
 };
 
-class FeedRoom : public Object {
+class FeedRoom : public ActivityRoom {
   public:
     static constexpr const char* kTag = "FEED";
     static constexpr double kBabyOffsetY = 130;
@@ -52,16 +52,8 @@ class FeedRoom : public Object {
     FeedRoom(App& app, ScreenArea area, FeedMode mode);
     ~FeedRoom() override;
 
-    const ScreenArea& area() const { return area_; }
     FeedMode mode() const { return mode_; }
-    std::shared_ptr<Character> baby() const;
-    ObjectClock clock() { return ObjectClock(*this); }
-    std::shared_ptr<engine::Group> layer(const std::string& name) const;
-    // Makes an image item named `name` in a layer (or group) at (x, y).
-    std::shared_ptr<engine::ImageRect> add_item(const std::string& name, const std::string& file, double w,
-                                                double h, engine::Group* parent, double x, double y);
-    // A sound effect of the sound module; a looping one is the room's own and stops with it.
-    void sound(const std::string& name);
+    // A sound on the room's own channel, which stops with the room.
     void looping_sound(const std::string& name, double volume, int loops);
 
     template <typename Recipe>
@@ -85,20 +77,19 @@ class FeedRoom : public Object {
     // --- the wiping step and the finish
     void init_wipe_step();
     bool wipe_done() const { return whipe_done_; }
-    engine::Point wipe_point() const { return {whipe_point_x_, whipe_point_y_}; }
-    // Run when the stain has been wiped away (the scene's check_finish).
-    std::function<void()> on_wiped;
+    engine::Point wipe_point() const;
+    // The goal is reported when the stain has been wiped away.
     // Rubs the stain away with the handkerchief once it has come in.
     void solve_wipe(ScenePlayer& player);
 
   private:
     friend std::shared_ptr<FeedRoom> new_feed(App& app, ScreenArea area, FeedMode mode);
     void build();
-    void on_wipe_touch(const engine::TouchEvent& event);
+    void on_wipe_moved();
+    void on_wipe_ended();
     void rub();
     void wiggle(int step);
 
-    ScreenArea area_;
     FeedMode mode_;
     std::unique_ptr<FeedRecipe> recipe_;
     ProgressBar progress_;

@@ -22,15 +22,7 @@ ActivityValues feedValues() {
 
 }  // namespace
 
-FeedScene::FeedScene(App& app, std::string name) : ActivityScene(app, std::move(name), feedValues()) {}
-
-std::shared_ptr<FeedRoom> FeedScene::feed_room() const {
-    return std::dynamic_pointer_cast<FeedRoom>(room());
-}
-
-std::shared_ptr<FruitMenu> FeedScene::fruit_menu() const {
-    return std::dynamic_pointer_cast<FruitMenu>(menu());
-}
+FeedScene::FeedScene(App& app, std::string name) : ActivityFrame(app, std::move(name), feedValues()) {}
 
 std::string FeedScene::variant() const {
     return recipe_name(feed_mode_);
@@ -45,19 +37,14 @@ void FeedScene::before_room() {
     feed_mode_ = static_cast<FeedMode>(asked >= 1 && asked <= 3 ? asked : app().rt.random().range(1, 3));
 }
 
-std::shared_ptr<Object> FeedScene::new_room() {
-    auto room = new_feed(app(), area(), feed_mode_);
-    std::weak_ptr<ActivityScene> weak = weak_from_this();
-    room->on_wiped = [weak] {
-        if (auto scene = weak.lock()) scene->check_finish();
-    };
-    return room;
+std::shared_ptr<FeedRoom> FeedScene::make_room() {
+    return new_feed(app(), area(), feed_mode_);
 }
 
-std::shared_ptr<Object> FeedScene::new_menu() {
+std::shared_ptr<FruitMenu> FeedScene::make_menu() {
     if (feed_mode_ != FeedMode::Fruit) return nullptr;
-    std::weak_ptr<FeedRoom> room = feed_room();
-    std::weak_ptr<ActivityScene> weak = weak_from_this();
+    std::weak_ptr<FeedRoom> room = this->room();
+
     return new_fruit_menu(
         app(), character(), area(),
         [room](int id) {
@@ -65,21 +52,20 @@ std::shared_ptr<Object> FeedScene::new_menu() {
             if (!r || r->isDestroyed()) return;
             if (auto* plate = r->recipe<FruitPlate>()) plate->init_feed_fruit(id);
         },
-        [weak] {
-            if (auto scene = weak.lock()) scene->destroy_menu();
-        });
+        // The menu's callbacks belong to its scope, and the scene outlives its menu.
+        [this] { destroy_menu(); });
 }
 
 void FeedScene::solve(ScenePlayer& player) {
     solve_recipe(player);
-    if (auto room = feed_room()) room->solve_wipe(player);
+    if (auto room = this->room()) room->solve_wipe(player);
 }
 
 void FeedScene::solve_recipe(ScenePlayer& player) {
-    auto room = feed_room();
+    auto room = this->room();
     if (!room || !room->recipe()) return;
     if (feed_mode_ == FeedMode::Fruit) {
-        if (auto menu = fruit_menu()) menu->solve(player, app().rt.random().range(1, feed::kFruitCount));
+        if (auto menu = this->menu()) menu->solve(player, app().rt.random().range(1, feed::kFruitCount));
     }
     room->recipe()->solve(player);
 }

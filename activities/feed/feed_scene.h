@@ -8,20 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "activities/feed/feed_fruit.h"
 #include "activities/feed/feed_room.h"
 #include "activities/frame/activity_scene.h"
 
 namespace wendlow {
 
-class FruitMenu;
-
-class FeedScene : public ActivityScene {
+class FeedScene : public ActivityFrame<FeedRoom, FruitMenu> {
   public:
     FeedScene(App& app, std::string name);
 
     FeedMode feed_mode() const { return feed_mode_; }
-    std::shared_ptr<FeedRoom> feed_room() const;
-    std::shared_ptr<FruitMenu> fruit_menu() const;
 
     void solve(ScenePlayer& player) override;
     // The recipe up to the wiping step.
@@ -31,8 +28,8 @@ class FeedScene : public ActivityScene {
 
   protected:
     void before_room() override;
-    std::shared_ptr<Object> new_room() override;
-    std::shared_ptr<Object> new_menu() override;
+    std::shared_ptr<FeedRoom> make_room() override;
+    std::shared_ptr<FruitMenu> make_menu() override;
 
   private:
     FeedMode feed_mode_ = FeedMode::Milk;

@@ -51,10 +51,16 @@ engine::ParticleTypeSettings sparkle() {
 ActivityScene::ActivityScene(App& app, std::string sceneName, ActivityValues values)
     : app_(app), sceneName_(std::move(sceneName)), tag_(upper(sceneName_)), values_(std::move(values)) {}
 
+const std::shared_ptr<ActivityRoom>& ActivityScene::room() const {
+    return room_;
+}
+
+const std::shared_ptr<Object>& ActivityScene::menu() const {
+    return menu_;
+}
+
 std::shared_ptr<Character> ActivityScene::character() const {
-    if (!room_) return nullptr;
-    auto it = room_->items.find("character");
-    return it == room_->items.end() ? nullptr : std::dynamic_pointer_cast<Character>(it->second.object);
+    return room_ ? room_->baby() : nullptr;
 }
 
 void ActivityScene::build_scene() {
@@ -67,7 +73,11 @@ void ActivityScene::build_scene() {
     finish_played_ = false;
     before_room();
     room_ = new_room();
-    if (room_) view().insert(room_->view());
+    if (room_) {
+        view().insert(room_->view());
+        // The room's callbacks belong to its scope, and the scene outlives its room.
+        room_->on_goal = [this] { goal_reached(); };
+    }
     const auto back = hub_return(app_, values_.banner_after_leaving);
     navigation_ = new_navigation(app_, NavigationList{{NavButton::playroom_button, kPlayroomScene, back},
                                                       {NavButton::next_button, kPlayroomScene, back}});
@@ -83,7 +93,7 @@ void ActivityScene::build_scene() {
 }
 
 void ActivityScene::destroy_scene_objects() {
-    if (room_) before_room_destroyed();
+    if (room_) room_->tear_down();
     destroy_kept(room_);
     destroy_kept(navigation_);
     destroy_kept(menu_);

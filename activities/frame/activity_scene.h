@@ -22,18 +22,19 @@
 // fast_forward is set); the menu, when new_menu() gives one; init_finish_particle(); after_build(). The
 // view holds room, Navigation and menu from bottom to top.
 //
-// Building a scene on the frame: derive from ActivityScene with the scene's ActivityValues; make the room
-// (an Object with the layers "back", "middle", "front", "interface", the baby as its item "character")
-// in new_room(), and the menu (usually an ActivityMenu) in new_menu(); give the room a callback to
-// check_finish() through a weak_from_this() of the scene; write solve() with the ScenePlayer's touches at
-// content coordinates; name the scene class in activities/activity_table.cpp. Particle types and
-// emitters take the scene name as their owner.
+// Building a scene on the frame: derive from ActivityFrame<Room, Menu> with the scene's ActivityValues;
+// make the room (an ActivityRoom, activity_room.h) in make_room() and the menu (usually an ActivityMenu)
+// in make_menu(); write solve() with the ScenePlayer's touches at content coordinates; name the scene
+// class in activities/activity_table.cpp. The frame connects the room's goal report to goal_reached()
+// (check_finish() unless the scene says otherwise) and runs the room's tear_down() before destroying it.
+// Particle types and emitters take the scene name as their owner.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "activities/frame/activity_room.h"
 #include "activities/frame/screen_area.h"
 #include "engine/core/value.h"
 #include "engine/scene/scene_manager.h"
@@ -81,9 +82,9 @@ class ActivityScene : public engine::Scene, public std::enable_shared_from_this<
     const engine::Value& scene_params() const { return params_; }
 
     // The visit's Objects; empty between visits.
-    const std::shared_ptr<Object>& room() const { return room_; }
+    const std::shared_ptr<ActivityRoom>& room() const;
     const std::shared_ptr<Navigation>& navigation() const { return navigation_; }
-    const std::shared_ptr<Object>& menu() const { return menu_; }
+    const std::shared_ptr<Object>& menu() const;
     // The room's baby (its item "character"), or nullptr.
     std::shared_ptr<Character> character() const;
 
@@ -118,15 +119,15 @@ class ActivityScene : public engine::Scene, public std::enable_shared_from_this<
     // The step before the room, if any (the scene may read scene_params()).
     virtual void before_room() {}
     // The scene's builder of its room Object.
-    virtual std::shared_ptr<Object> new_room() = 0;
+    virtual std::shared_ptr<ActivityRoom> new_room() = 0;
     // The scene's menu Object, for a scene that has one.
     virtual std::shared_ptr<Object> new_menu() { return nullptr; }
     // Show, phase "will": before the scene comes on screen.
     virtual void before_show() {}
     // Last step of the build: the scene's own particles and whatever follows.
     virtual void after_build() {}
-    // The scene's teardown before its room is destroyed (fading its sound channels and the like).
-    virtual void before_room_destroyed() {}
+    // What the room's goal report does: the finish test.
+    virtual void goal_reached() { check_finish(); }
     // Whether check_finish may finish; scenes that call it only at their goal keep the default.
     virtual bool goal_met() { return true; }
 
@@ -145,10 +146,31 @@ class ActivityScene : public engine::Scene, public std::enable_shared_from_this<
     ActivityValues values_;
     ScreenArea area_;
     engine::Value params_;
-    std::shared_ptr<Object> room_;
+    std::shared_ptr<ActivityRoom> room_;
     std::shared_ptr<Navigation> navigation_;
     std::shared_ptr<Object> menu_;
     bool finish_played_ = false;
+};
+
+// The frame typed over a scene's room and menu: the scene builds them in make_room() and make_menu() and
+// reads them back as room() and menu(), typed.
+template <typename Room, typename Menu = Object>
+class ActivityFrame : public ActivityScene {
+  public:
+    using ActivityScene::ActivityScene;
+
+    // The visit's room and menu; empty between visits (and the menu once destroyed).
+    std::shared_ptr<Room> room() const { return std::static_pointer_cast<Room>(ActivityScene::room()); }
+    std::shared_ptr<Menu> menu() const { return std::static_pointer_cast<Menu>(ActivityScene::menu()); }
+
+  protected:
+    virtual std::shared_ptr<Room> make_room() = 0;
+    virtual std::shared_ptr<Menu> make_menu() { return nullptr; }
+
+  private:
+    // Only make_room() and make_menu() fill the frame's slots, so the casts above always hold.
+    std::shared_ptr<ActivityRoom> new_room() final { return make_room(); }
+    std::shared_ptr<Object> new_menu() final { return make_menu(); }
 };
 
 }  // namespace wendlow

@@ -50,11 +50,12 @@ void DraggedTool::stop_listening() {
 }
 
 bool DraggedTool::on_touch(const engine::TouchEvent& event) {
+    if (phases_.active && !phases_.active()) return false;
     // A phase may end the listener or the tool itself: run a copy, touch nothing after it.
     std::function<void(const engine::TouchEvent&)> then;
     switch (event.phase) {
         case engine::TouchPhase::Began:
-            if (grab(event, phases_.to_front)) then = phases_.began;
+            if ((!phases_.may_grab || phases_.may_grab(event)) && grab(event)) then = phases_.began;
             break;
         case engine::TouchPhase::Moved:
             if (follow(event)) then = phases_.moved;
@@ -73,7 +74,7 @@ void DraggedTool::cancel_motion() {
     stop_effect(app_, tool_);
 }
 
-bool DraggedTool::grab(const engine::TouchEvent& event, bool toFront) {
+bool DraggedTool::grab(const engine::TouchEvent& event) {
     if (!tool_ || tool_->isRemoved()) return false;
     engine::TouchSystem& touch = app_.rt.touch();
     const int id = touch.resolveId(event.id);
@@ -81,10 +82,14 @@ bool DraggedTool::grab(const engine::TouchEvent& event, bool toFront) {
     touch.setFocus(tool_, id);
     isFocus_ = true;
     touch_ = id;
-    if (toFront) tool_->toFront();
+    if (phases_.to_front) tool_->toFront();
     if (auto baby = baby_.lock(); baby && !baby->isDestroyed()) baby->swap_eyes_target("target", tool_);
-    offset_ = {tool_->x - event.x, tool_->y - event.y};
+    offset_ = phases_.grip.value_or(engine::Point{tool_->x - event.x, tool_->y - event.y});
     if (!original_) original_ = engine::Point{tool_->x, tool_->y};
+    if (phases_.grip) {
+        tool_->x = event.x + offset_.x;
+        tool_->y = event.y + offset_.y;
+    }
     cancel_motion();
     return true;
 }
@@ -119,12 +124,14 @@ bool DraggedTool::at_rest() const {
     return !original_ || !tool_ || (tool_->x == original_->x && tool_->y == original_->y);
 }
 
-void DraggedTool::glide_back(double ms, engine::TweenTargets extra, std::function<void()> done) {
+void DraggedTool::glide_back(double ms, engine::TweenTargets extra, std::function<void()> done,
+                             std::string easing) {
     auto owner = owner_.lock();
     if (!owner || !tool_ || !original_) return;
     extra.x = original_->x;
     extra.y = original_->y;
-    ObjectClock(*owner).tween(slot_, tool_, extra, {.time = ms}, std::move(done));
+    ObjectClock(*owner).tween(slot_, tool_, extra, {.time = ms, .easing = std::move(easing)},
+                              std::move(done));
 }
 
 }  // namespace wendlow

@@ -55,6 +55,12 @@ class DraggedTool {
     struct Phases {
         std::function<void(const engine::TouchEvent&)> began, moved, ended;
         bool to_front = true;  // the grab brings the tool on top of its layer
+        // While this says no, touches on the tool are not its own: they pass on to what lies below.
+        std::function<bool()> active;
+        // A grab this refuses is consumed and takes nothing (a tool still moving, say).
+        std::function<bool(const engine::TouchEvent&)> may_grab;
+        // Where the tool sits relative to the finger from the grab on; else where the finger took it.
+        std::optional<engine::Point> grip;
         // One handler for all three phases, for a scene that tells them apart by event.phase.
         static Phases all(const std::function<void(const engine::TouchEvent&)>& each, bool to_front = true) {
             return {each, each, each, to_front};
@@ -78,14 +84,14 @@ class DraggedTool {
     bool at_rest() const;
     // Moves the tool back to its rest place in ms, with the extra targets; then done.
     void glide_back(double ms = kGlideBackMs, engine::TweenTargets extra = {},
-                    std::function<void()> done = {});
+                    std::function<void()> done = {}, std::string easing = {});
     // Ends what moves the tool: the tween in its slot and a hint bounce; the tool stays where it is.
     void cancel_motion();
 
   private:
     bool on_touch(const engine::TouchEvent& event);
     // False for a tool already held by another touch.
-    bool grab(const engine::TouchEvent& event, bool toFront);
+    bool grab(const engine::TouchEvent& event);
     // False for a touch that does not hold the tool.
     bool follow(const engine::TouchEvent& event);
     // Whether event is of the touch that holds the tool.

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "activities/outside/outside_room.h"
+
+#include "activities/frame/dragged_tool.h"
 #include "activities/outside/outside_tables.h"
 #include "app/app.h"
 #include "app/sounds.h"
@@ -36,8 +38,8 @@ void OutsideRoom::add_fruit_step() {
     for (int i = 1; i <= 3; ++i) {
         const engine::Point p = outside::basket_places().at(static_cast<size_t>(i - 1));
         auto basket = add_group(numbered("basket_group_", i), "middle");
-        basket->x = area_.cx + p.x;
-        basket->y = area_.cy + p.y;
+        basket->x = area().cx + p.x;
+        basket->y = area().cy + p.y;
         add_item(numbered("basket_back_", i), "basket_back.png", 104, 62, basket.get(), 0, 0);
         add_item(numbered("basket_front_", i), "basket_front.png", 104, 62, basket.get(), 0, 0);
         add_item(numbered("basket_icon_", i), std::string("icons_") + outside::colour_name(i) + ".png", 18,
@@ -66,9 +68,6 @@ void OutsideRoom::add_fruit_step() {
                      22, 21, layer("middle").get(), tree->x + kept[k].x, tree->y + kept[k].y);
         apple->rotation = random(-25, 25);
         apples_[k].colour = colour;
-        OutsideRoom* self = this;
-        apple->addTouchListener([self, n](engine::TouchEvent& e) { return self->on_apple_touch(e, n); },
-                                scope());
     }
     steps_count_ = static_cast<int>(kept.size()) + 5;
     scene_hint(true, "apples");
@@ -79,8 +78,8 @@ void OutsideRoom::drop_apples() {
     for (int n = 1; n <= *apples_count_; ++n) {
         const std::string name = numbered("apple_", n);
         auto apple = item(name);
-        const double land_x = std::clamp(apple->x + random(-50, 70), area_.cx - 100, area_.cx + 130);
-        const double land_y = area_.cy + random(120, 152);
+        const double land_x = std::clamp(apple->x + random(-50, 70), area().cx - 100, area().cx + 130);
+        const double land_y = area().cy + random(120, 152);
         middle->insert(apple);
         engine::TweenTargets rise;
         rise.y = apple->y - random(5, 15);
@@ -98,52 +97,43 @@ void OutsideRoom::drop_apples() {
     apples_count_.reset();
     scene_hint(false);
     scene_hint(true, "apples");
-    clock().after("snd_delay", 50, [this] { play("apple_fall"); });
+    clock().after("snd_delay", 50, [this] { sound("apple_fall"); });
 }
 
-bool OutsideRoom::on_apple_touch(const engine::TouchEvent& e, int n) {
+void OutsideRoom::listen_apple(int n) {
     Apple& a = apples_[static_cast<size_t>(n - 1)];
     const std::string name = numbered("apple_", n);
-    auto apple = item(name);
+    a.drag = std::make_shared<DraggedTool>(*this, item(name), baby());
+    DraggedTool::Phases phases;
+    phases.to_front = false;
+    phases.grip = engine::Point{0, -15};
     // Apples answer only once they lie on the ground, and no more once sorted.
-    if (!a.touchable) return false;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            if (busy(name)) return true;
-            if (!take_focus(apple, e)) return true;
-            layer("front")->insert(apple);
-            if (!a.original) a.original = engine::Point{apple->x, apple->y};
-            apple->x = e.x;
-            apple->y = e.y - 15;
-            eyes_on(apple);
-            scene_hint(false);
-            return true;
-        case engine::TouchPhase::Moved:
-            if (holds_focus(apple, e)) {
-                apple->x = e.x;
-                apple->y = e.y - 15;
-            }
-            return true;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            break;
-    }
-    if (!holds_focus(apple, e)) return true;
-    release_focus(apple, e);
+    phases.active = [this, n] { return apples_[static_cast<size_t>(n - 1)].touchable; };
+    phases.may_grab = [this, name](const engine::TouchEvent&) { return !busy(name); };
+    phases.began = [this, name](const engine::TouchEvent&) {
+        layer("front")->insert(item(name));
+        scene_hint(false);
+    };
+    phases.ended = [this, n](const engine::TouchEvent&) { drop_apple(n); };
+    a.drag->listen(std::move(phases));
+}
+
+void OutsideRoom::drop_apple(int n) {
+    Apple& a = apples_[static_cast<size_t>(n - 1)];
+    auto apple = a.drag->tool();
     auto basket = groups.at(numbered("basket_group_", a.colour));
     if (std::hypot(apple->x - basket->x, apple->y - (basket->y - 10)) < 40) {
         sort_apple(n);
-        return true;
+        return;
     }
-    play("apple_wrong_box");
-    engine::TweenTargets back;
-    back.x = a.original->x;
-    back.y = a.original->y;
-    glide(name, apple, back, {.time = 300, .easing = "outSine"}, [this, apple] {
-        layer("middle")->insert(apple);
-        scene_hint(true, "apples");
-    });
-    return true;
+    sound("apple_wrong_box");
+    a.drag->glide_back(
+        300, {},
+        [this, apple] {
+            layer("middle")->insert(apple);
+            scene_hint(true, "apples");
+        },
+        "outSine");
 }
 
 void OutsideRoom::sort_apple(int n) {
@@ -165,7 +155,7 @@ void OutsideRoom::sort_apple(int n) {
         engine::TweenTargets drop;
         drop.y = random(-15, -5);
         glide(name, apple, drop, {.time = ms, .easing = "inSine"},
-              [this] { play(numbered("apple_box_", random(1, 4))); });
+              [this] { sound(numbered("apple_box_", random(1, 4))); });
     };
     if (apple->y < basket->y - 20) {
         drop_in(300);
@@ -187,15 +177,15 @@ void OutsideRoom::sort_apple(int n) {
 
 void OutsideRoom::add_flower_step() {
     task_ = GardenTask::Flower;
-    add_item("flower_trough", "flower_trough.png", 363, 107, layer("back").get(), area_.cx, area_.cy + 227);
+    add_item("flower_trough", "flower_trough.png", 363, 107, layer("back").get(), area().cx, area().cy + 227);
     flower_index_ = random(1, 3);
     const std::string k = std::to_string(flower_index_);
     pots_.assign(3, {});
     for (int i = 1; i <= 3; ++i) {
         const engine::Point p = outside::pot_places().at(static_cast<size_t>(i - 1));
         auto pot = add_group(numbered("flower_group_", i), "middle");
-        pot->x = area_.cx + p.x;
-        pot->y = area_.cy + p.y;
+        pot->x = area().cx + p.x;
+        pot->y = area().cy + p.y;
         add_item(numbered("flower_hole_", i), "pot_hole.png", 26.25, 7.5, pot.get(), 0, -7);
         const std::string phases[] = {"flowers_phases1.png", "flowers" + k + "_phases2.png",
                                       "flowers" + k + "_phases3.png"};
@@ -240,7 +230,7 @@ void OutsideRoom::add_flower_tool(bool bring, int tool) {
         if (t.leaving) return;
         t.leaving = true;
         engine::TweenTargets out;
-        out.x = area_.right + 50;
+        out.x = area().right + 50;
         out.rotation = 0;
         glide(name, item(name), out, {.time = 500, .easing = "inSine"}, [this, tool] {
             if (tool == kSeedBag)
@@ -254,11 +244,12 @@ void OutsideRoom::add_flower_tool(bool bring, int tool) {
     double delay = 0;
     if (tool == kSeedBag) {
         object = add_item(name, "seed_bags" + std::to_string(flower_index_) + ".png", 57, 64,
-                          layer("front").get(), area_.right + 50, area_.cy + 100);
+                          layer("front").get(), area().right + 50, area().cy + 100);
     } else {
         auto group = add_group(name, "front");
-        group->x = area_.right + 50;
-        group->y = area_.cy + 100;
+        group->name = name;
+        group->x = area().right + 50;
+        group->y = area().cy + 100;
         group->xScale = group->yScale = 0.8;
         items[name] = group;
         add_item("water_can", "watering_can.png", 113, 77, group.get(), 0, 0);
@@ -277,11 +268,10 @@ void OutsideRoom::add_flower_tool(bool bring, int tool) {
         object = group;
         delay = 300;
     }
-    OutsideRoom* self = this;
-    object->addTouchListener([self, tool](engine::TouchEvent& e) { return self->on_tool_touch(e, tool); },
-                             scope());
+    // The seed bag comes with the room, before the baby whose eyes follow it: build() listens to it then.
+    if (baby()) listen_tool(tool);
     engine::TweenTargets in;
-    in.x = area_.cx + 100;
+    in.x = area().cx + 100;
     glide(name, object, in, {.time = 750, .delay = delay, .easing = "outSine"},
           [this, name] { scene_hint(true, name); });
 }
@@ -293,36 +283,30 @@ void OutsideRoom::tilt(int tool, double rotation, double delay, std::function<vo
     glide(name, item(name), to, {.time = 300, .delay = delay, .easing = "inOutSine"}, std::move(done));
 }
 
-bool OutsideRoom::on_tool_touch(const engine::TouchEvent& e, int tool) {
+void OutsideRoom::listen_tool(int tool) {
     Tool& t = tools_[static_cast<size_t>(tool - 1)];
     const std::string name = tool_name(tool);
-    auto object = item(name);
-    if (t.leaving && !holds_focus(object, e)) return true;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            if (busy(name)) return true;
-            if (!take_focus(object, e)) return true;
-            t.held = true;
-            layer("front")->insert(object);
-            if (!t.original) t.original = engine::Point{object->x, object->y};
-            object->x = e.x;
-            object->y = e.y - 15;
-            eyes_on(object);
-            scene_hint(false);
-            return true;
-        case engine::TouchPhase::Moved:
-            if (holds_focus(object, e)) {
-                object->x = e.x;
-                object->y = e.y - 15;
-                tool_moved(tool);
-            }
-            return true;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            break;
-    }
-    if (!holds_focus(object, e)) return true;
-    release_focus(object, e);
+    t.drag = std::make_shared<DraggedTool>(*this, item(name), baby());
+    DraggedTool::Phases phases;
+    phases.to_front = false;
+    phases.grip = engine::Point{0, -15};
+    // A tool on its way out takes no new finger; the one holding it keeps it.
+    phases.may_grab = [this, tool, name](const engine::TouchEvent&) {
+        return !tools_[static_cast<size_t>(tool - 1)].leaving && !busy(name);
+    };
+    phases.began = [this, tool, name](const engine::TouchEvent&) {
+        tools_[static_cast<size_t>(tool - 1)].held = true;
+        layer("front")->insert(item(name));
+        scene_hint(false);
+    };
+    phases.moved = [this, tool](const engine::TouchEvent&) { tool_moved(tool); };
+    phases.ended = [this, tool](const engine::TouchEvent&) { drop_tool(tool); };
+    t.drag->listen(std::move(phases));
+}
+
+void OutsideRoom::drop_tool(int tool) {
+    Tool& t = tools_[static_cast<size_t>(tool - 1)];
+    const std::string name = tool_name(tool);
     t.held = false;
     clock().cancel_tween(slot_of(name));
     t.target.reset();
@@ -332,15 +316,12 @@ bool OutsideRoom::on_tool_touch(const engine::TouchEvent& e, int tool) {
     }
     if (t.count >= 3) {
         add_flower_tool(false, tool);
-        return true;
+        return;
     }
     engine::TweenTargets back;
-    back.x = t.original->x;
-    back.y = t.original->y;
     back.rotation = 0;
-    glide(name, object, back, {.time = 300, .easing = "outSine"});
+    t.drag->glide_back(300, back, {}, "outSine");
     scene_hint(true, name);
-    return true;
 }
 
 void OutsideRoom::tool_moved(int tool) {
@@ -406,7 +387,7 @@ void OutsideRoom::sow(int i) {
     fall.y = pot->y - 7;
     glide(seed_name, seed, fall, {.time = 400, .easing = "inSine"},
           [this, seed] { layer("middle")->insert(seed); });
-    play("seed_in");
+    sound("seed_in");
     ++bag.count;
     if (bag.count < 3) {
         tilt(kSeedBag, 0, 250);
@@ -459,7 +440,7 @@ void OutsideRoom::stage_grown(int i) {
     Tool& can = tools_[static_cast<size_t>(kWateringCan - 1)];
     pot.water_step = 4;
     pot.water_done = true;
-    play("flower_grow");
+    sound("flower_grow");
     const bool over_this = can.target == i;
     if (over_this) {
         item("water_sprite")->isVisible = false;
@@ -497,7 +478,7 @@ bool OutsideRoom::on_flower_touch(const engine::TouchEvent& e, int i) {
         emitter->y = tip.y;
         particles.start(kFlowerEmitter);
     }
-    play("flower_grow");
+    sound("flower_grow");
     return true;
 }
 

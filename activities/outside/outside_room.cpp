@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "activities/frame/dragged_tool.h"
 #include "activities/outside/outside_tables.h"
 #include "app/app.h"
 #include "app/sounds.h"
@@ -25,59 +26,22 @@ constexpr double kSlideHeight = 196;
 std::string numbered(const char* prefix, int i) {
     return prefix + std::to_string(i);
 }
-
-double distance(engine::Point a, engine::Point b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
 }  // namespace
 
-OutsideRoom::OutsideRoom(App& app, ScreenArea area) : Object(app), area_(area) {
+OutsideRoom::OutsideRoom(App& app, ScreenArea area) : ActivityRoom(app, area, kTag, outside::kImages) {
     on_destroy = [](Object& self) {
         self.app().debugLine(kTag, "Destroy outside");
         static_cast<OutsideRoom&>(self).start_water_loop(false);
     };
 }
 
+OutsideRoom::~OutsideRoom() = default;
+
 std::shared_ptr<OutsideRoom> new_outside(App& app, ScreenArea area) {
     app.debugLine(OutsideRoom::kTag, "new_outside()");
     auto room = std::make_shared<OutsideRoom>(app, area);
     room->build();
     return room;
-}
-
-std::shared_ptr<Character> OutsideRoom::baby() const {
-    auto it = items.find("character");
-    if (it == items.end() || isDestroyed()) return nullptr;
-    auto b = std::dynamic_pointer_cast<Character>(it->second.object);
-    return b && !b->isDestroyed() ? b : nullptr;
-}
-
-std::shared_ptr<engine::Group> OutsideRoom::layer(const std::string& name) const {
-    auto it = layers.find(name);
-    return it == layers.end() ? nullptr : it->second;
-}
-
-int OutsideRoom::random(int lo, int hi) {
-    return app().rt.random().range(lo, hi);
-}
-
-void OutsideRoom::play(const std::string& sound) {
-    if (app().sounds) app().sounds->play_sound(sound);
-}
-
-engine::ObjectPtr OutsideRoom::add_item(const std::string& name, const std::string& file, double w, double h,
-                                        engine::Group* parent, double x, double y) {
-    auto img = app().rt.display().newImageRect(outside::image(file), w, h, parent);
-    img->x = x;
-    img->y = y;
-    img->name = name;
-    items[name] = img;
-    return img;
-}
-
-void OutsideRoom::listen(const engine::ObjectPtr& item, Touch handler) {
-    OutsideRoom* self = this;
-    item->addTouchListener([self, handler](engine::TouchEvent& e) { return (self->*handler)(e); }, scope());
 }
 
 void OutsideRoom::scale_steps(const std::string& slot, const engine::ObjectPtr& item,
@@ -106,56 +70,29 @@ void OutsideRoom::glide(const std::string& name, const engine::ObjectPtr& item,
     clock().tween(slot_of(name), item, to, std::move(options), std::move(done));
 }
 
-bool OutsideRoom::holds_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) const {
-    return item && app().rt.touch().focusOf(e.id) == item;
-}
-
-bool OutsideRoom::take_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) {
-    engine::TouchSystem& touch = app().rt.touch();
-    // One finger holds an item from its grab to its end; another one coming down on it changes nothing.
-    const int holder = touch.holderOf(item);
-    if (holder != 0 && holder != touch.resolveId(e.id)) return false;
-    touch.setFocus(item, e.id);
-    return true;
-}
-
-void OutsideRoom::release_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) {
-    if (holds_focus(item, e)) app().rt.touch().releaseFocus(e.id);
-    eyes_on(nullptr);
-}
-
-void OutsideRoom::eyes_on(engine::ObjectPtr item) {
-    auto b = baby();
-    if (!b) return;
-    if (item)
-        b->swap_eyes_target("target", std::move(item));
-    else
-        b->swap_eyes_target("touch");
-}
-
 // --- building
 
 void OutsideRoom::build() {
-    for (const char* name : {"back", "middle", "front", "interface"}) add_layer(name);
+    add_layers();
     engine::Group* back = layer("back").get();
 
-    add_item("bg_sky", "blue.png", 360, 302, back, area_.cx, area_.cy - 135);
+    add_item("bg_sky", "blue.png", 360, 302, back, area().cx, area().cy - 135);
     add_sun();
     auto clouds = add_group("clouds_group", "back");
     // The clouds are placed and wrapped in content coordinates, so their group sits at the origin.
     clouds->x = 0;
     clouds->y = 0;
     add_clouds();
-    add_item("bg", "playground.png", 360, 570, back, area_.cx, area_.cy);
-    add_item("swing", "swing.png", 271, 135, back, area_.cx + 48, area_.cy + 14);
-    add_item("slide", "slide.png", 234, 196, back, area_.cx + 84, area_.cy + 104)->anchorY = 1;
-    auto tree = add_item("treetop", "treetop.png", 210, 195, back, area_.cx, area_.cy - 184);
-    listen(tree, &OutsideRoom::on_tree_touch);
-    add_item("branch", "branch.png", 172, 40, back, area_.cx - 45, area_.cy - 27);
+    add_bg("playground.png");
+    add_item("swing", "swing.png", 271, 135, back, area().cx + 48, area().cy + 14);
+    add_item("slide", "slide.png", 234, 196, back, area().cx + 84, area().cy + 104)->anchorY = 1;
+    auto tree = add_item("treetop", "treetop.png", 210, 195, back, area().cx, area().cy - 184);
+    listen(tree, [this](const engine::TouchEvent& e) { return on_tree_touch(e); });
+    add_item("branch", "branch.png", 172, 40, back, area().cx - 45, area().cy - 27);
 
     auto house = add_group("birdhouse_group", "back");
-    house->x = area_.cx - 130;
-    house->y = area_.cy - 88;
+    house->x = area().cx - 130;
+    house->y = area().cy - 88;
     add_item("birdhouse_back", "birdhouse_back.png", 64, 106, house.get(), 0, 0);
     house_kind_ = random(1, 3);
     const engine::Point peek = outside::peek_place(house_kind_);
@@ -174,7 +111,7 @@ void OutsideRoom::build() {
     in_house->setFrame(1);
     items["bird_in_house"] = in_house;
     add_item("birdhouse_front", "birdhouse_front.png", 64, 106, house.get(), 0, 0);
-    listen(house, &OutsideRoom::on_birdhouse_touch);
+    listen(house, [this](const engine::TouchEvent& e) { return on_birdhouse_touch(e); });
 
     add_birds();
     if (random(1, 2) == 2)
@@ -182,13 +119,18 @@ void OutsideRoom::build() {
     else
         add_flower_step();
     add_character();
+    // The drags are made once the baby is there, whose eyes follow what is held.
+    for (int i = 1; i <= static_cast<int>(birds_.size()); ++i) listen_bird(i);
+    for (int n = 1; n <= total_apples(); ++n) listen_apple(n);
+    if (task_ == GardenTask::Flower) listen_tool(1);
+    listen_character();
     init_tree_particle();
-    bar_.init(*this, area_);
+    bar_.init(*this, area());
     progress_ = 0;
 }
 
 void OutsideRoom::add_sun() {
-    auto sun = add_item("sun", "sun.png", 37, 38, layer("back").get(), area_.cx + 95, area_.cy - 135);
+    auto sun = add_item("sun", "sun.png", 37, 38, layer("back").get(), area().cx + 95, area().cy - 135);
     sun->rotation = 0;
     // Every turn starts again from 0, so the sun keeps turning for the whole visit.
     engine::TweenTargets turn;
@@ -209,7 +151,7 @@ void OutsideRoom::add_clouds() {
     for (int i = 1; i <= n; ++i) {
         const outside::CloudKind& kind = outside::cloud_kinds().at(static_cast<size_t>(random(1, 3) - 1));
         auto cloud = add_item(numbered("cloud_", i), kind.file, kind.width, kind.height, group.get(),
-                              area_.cx + random(-200, 200), area_.cy - random(130, 220));
+                              area().cx + random(-200, 200), area().cy - random(130, 220));
         if (random(1, 2) == 2) cloud->xScale = -1;
     }
     clock().every("clouds_timer", 30, 0, [this](int) { move_clouds(); });
@@ -219,9 +161,9 @@ void OutsideRoom::move_clouds() {
     auto group = groups.at("clouds_group");
     for (const auto& cloud : group->children()) {
         cloud->x -= 0.1;
-        if (cloud->x < area_.left - 50) {
-            cloud->x = area_.right + random(50, 150);
-            cloud->y = area_.cy - random(130, 220);
+        if (cloud->x < area().left - 50) {
+            cloud->x = area().right + random(50, 150);
+            cloud->y = area().cy - random(130, 220);
         }
     }
 }
@@ -280,7 +222,7 @@ void OutsideRoom::add_birds() {
         const engine::Point s = outside::silhouette_places().at(static_cast<size_t>(i - 1));
         auto silhouette =
             add_item(numbered("bird_silhouette_", i), "silhouettes_birds" + std::to_string(kind) + ".png", 46,
-                     57, layer("back").get(), area_.cx + s.x, area_.cy + s.y);
+                     57, layer("back").get(), area().cx + s.x, area().cy + s.y);
         silhouette->alpha = 0.5;
         silhouette->blendMode = engine::BlendMode::Multiply;
         silhouettes_[static_cast<size_t>(i - 1)].type = kind;
@@ -295,8 +237,8 @@ void OutsideRoom::add_birds() {
                                       layer("middle").get());
         const std::string name = numbered("bird_", i);
         bird->name = name;
-        bird->x = area_.cx + place.x;
-        bird->y = area_.cy + place.y;
+        bird->x = area().cx + place.x;
+        bird->y = area().cy + place.y;
         bird->xScale = place.xScale;
         bird->yScale = place.yScale;
         bird->setFrame(1);
@@ -304,9 +246,6 @@ void OutsideRoom::add_birds() {
         Bird& b = birds_[static_cast<size_t>(i - 1)];
         b.type = kind;
         b.sprite = bird;
-        OutsideRoom* self = this;
-        bird->addTouchListener([self, i](engine::TouchEvent& e) { return self->on_bird_touch(e, i); },
-                               scope());
         animate_bird(i);
     }
 }
@@ -316,7 +255,7 @@ void OutsideRoom::animate_bird(int i) {
     clock().after(key, random(2000, 6000), [this, i, key] {
         auto sprite = birds_[static_cast<size_t>(i - 1)].sprite;
         sprite->play();
-        play(numbered("bird_", random(1, 10)));
+        sound(numbered("bird_", random(1, 10)));
         clock().after(key, 360.0 * random(1, 3), [this, i, sprite] {
             sprite->pause();
             sprite->setFrame(1);
@@ -330,36 +269,30 @@ bool OutsideRoom::any_silhouette_free() const {
                        [](const Silhouette& s) { return s.type != 0; });
 }
 
-bool OutsideRoom::on_bird_touch(const engine::TouchEvent& e, int i) {
+void OutsideRoom::listen_bird(int i) {
     Bird& bird = birds_[static_cast<size_t>(i - 1)];
     const std::string name = numbered("bird_", i);
+    bird.drag = std::make_shared<DraggedTool>(*this, bird.sprite, baby());
+    DraggedTool::Phases phases;
+    phases.to_front = false;
+    phases.grip = engine::Point{-15, -15};  // the bird hangs left of and above the finger
+    phases.may_grab = [this, i, name](const engine::TouchEvent&) {
+        const Bird& b = birds_[static_cast<size_t>(i - 1)];
+        if (busy(name)) return false;
+        // A bird on its branch only hops.
+        if (b.done) scale_steps(slot_of(name), b.sprite, {50, 100, 100, 100, 100}, {1, 1.1, 1, 1.1, 1});
+        return !b.done;
+    };
+    phases.began = [this, i](const engine::TouchEvent&) {
+        layer("front")->insert(birds_[static_cast<size_t>(i - 1)].sprite);
+    };
+    phases.ended = [this, i](const engine::TouchEvent&) { drop_bird(i); };
+    bird.drag->listen(std::move(phases));
+}
+
+void OutsideRoom::drop_bird(int i) {
+    Bird& bird = birds_[static_cast<size_t>(i - 1)];
     engine::ObjectPtr sprite = bird.sprite;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            if (busy(name)) return true;
-            if (bird.done) {
-                scale_steps(slot_of(name), sprite, {50, 100, 100, 100, 100}, {1, 1.1, 1, 1.1, 1});
-                return true;
-            }
-            if (!take_focus(sprite, e)) return true;
-            layer("front")->insert(sprite);
-            if (!bird.original) bird.original = engine::Point{sprite->x, sprite->y};
-            sprite->x = e.x - 15;
-            sprite->y = e.y - 15;
-            eyes_on(sprite);
-            return true;
-        case engine::TouchPhase::Moved:
-            if (holds_focus(sprite, e)) {
-                sprite->x = e.x - 15;
-                sprite->y = e.y - 15;
-            }
-            return true;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            break;
-    }
-    if (!holds_focus(sprite, e)) return true;
-    release_focus(sprite, e);
     int chosen = 0;
     double best = kBirdLandDistance;
     for (int s = 1; s <= 3; ++s) {
@@ -373,14 +306,10 @@ bool OutsideRoom::on_bird_touch(const engine::TouchEvent& e, int i) {
     }
     if (chosen != 0) {
         land_bird(i, chosen);
-        return true;
+        return;
     }
-    engine::TweenTargets back;
-    back.x = bird.original->x;
-    back.y = bird.original->y;
-    glide(name, sprite, back, {.time = 300, .easing = "outSine"},
-          [this, sprite] { layer("middle")->insert(sprite); });
-    return true;
+    bird.drag->glide_back(
+        300, {}, [this, sprite] { layer("middle")->insert(sprite); }, "outSine");
 }
 
 void OutsideRoom::land_bird(int i, int s) {
@@ -408,19 +337,10 @@ void OutsideRoom::land_bird(int i, int s) {
 // --- the baby and the slide
 
 void OutsideRoom::add_character() {
-    CharacterParams params;
-    params.id = app().hub.selected_baby_id.value_or(1);
-    params.clothes = true;
-    auto character = new_character(app(), params);
+    auto character = add_baby({.clothes = true}, layer("middle").get(), area().cx - 20, area().cy + 95);
     if (!character) return;
-    character->set_pos(area_.cx - 20, area_.cy + 95);
     character->set_scale(kBabyScale);
-    character->view()->name = "character";
-    layer("middle")->insert(character->view());
-    items["character"] = character;
-    character->expression("normal");
     character->character_smile(false);
-    listen(character->view(), &OutsideRoom::on_character_touch);
     character->outside_dress();
 }
 
@@ -437,50 +357,40 @@ void OutsideRoom::stop_baby_hint() {
     b->set_scale(kBabyScale);
 }
 
-bool OutsideRoom::on_character_touch(const engine::TouchEvent& e) {
+void OutsideRoom::listen_character() {
     auto b = baby();
-    if (!b) return true;
-    engine::ObjectPtr view = b->view();
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            if (busy("character")) return true;
-            if (!take_focus(view, e)) return true;
-            baby_held_ = true;
-            layer("front")->insert(view);
-            if (!baby_original_) baby_original_ = engine::Point{view->x, view->y};
-            grab_offset_ = {view->x - e.x, view->y - e.y};
-            eyes_on(view);
-            if (!busy("slide") && !slide_completed_)
-                scale_steps(slot_of("slide"), item("slide"), {100, 100, 100, 100}, {1.02, 1, 1.02, 1});
-            if (current_hint_ == "character") scene_hint(false);
-            stop_baby_hint();
-            return true;
-        case engine::TouchPhase::Moved:
-            if (holds_focus(view, e)) {
-                view->x = e.x + grab_offset_.x;
-                view->y = e.y + grab_offset_.y;
-            }
-            return true;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            break;
-    }
-    if (!holds_focus(view, e)) return true;
-    release_focus(view, e);
+    if (!b) return;
+    baby_drag_ = std::make_unique<DraggedTool>(*this, b->view(), b);
+    DraggedTool::Phases phases;
+    phases.to_front = false;
+    phases.may_grab = [this](const engine::TouchEvent&) { return !busy("character"); };
+    phases.began = [this](const engine::TouchEvent&) {
+        baby_held_ = true;
+        layer("front")->insert(baby_drag_->tool());
+        if (!busy("slide") && !slide_completed_)
+            scale_steps(slot_of("slide"), item("slide"), {100, 100, 100, 100}, {1.02, 1, 1.02, 1});
+        if (current_hint_ == "character") scene_hint(false);
+        stop_baby_hint();
+    };
+    phases.ended = [this](const engine::TouchEvent&) { drop_character(); };
+    baby_drag_->listen(std::move(phases));
+}
+
+void OutsideRoom::drop_character() {
+    engine::ObjectPtr view = baby_drag_->tool();
     baby_held_ = false;
     if (distance({view->x, view->y}, slide_top()) < kSlideDistance) {
         layer("middle")->insert(view);
         ride();
-        return true;
+        return;
     }
-    engine::TweenTargets back;
-    back.x = baby_original_->x;
-    back.y = baby_original_->y;
-    glide("character", view, back, {.time = 300, .easing = "outSine"}, [this, view] {
-        layer("middle")->insert(view);
-        if (current_hint_ == "character" && !slide_completed_) scene_hint(true, "character");
-    });
-    return true;
+    baby_drag_->glide_back(
+        300, {},
+        [this, view] {
+            layer("middle")->insert(view);
+            if (current_hint_ == "character" && !slide_completed_) scene_hint(true, "character");
+        },
+        "outSine");
 }
 
 void OutsideRoom::ride() {
@@ -493,7 +403,7 @@ void OutsideRoom::ride() {
     up.y = top.y;
     up.xScale = up.yScale = 0.3;
     glide("character", view, up, {.time = 250, .easing = "outSine"}, [this, view, slide_y] {
-        play("slide");
+        sound("slide");
         engine::TweenTargets down;
         down.y = slide_y + 75 - kSlideHeight / 2;
         down.xScale = down.yScale = kBabyScale;
@@ -516,7 +426,7 @@ bool OutsideRoom::on_tree_touch(const engine::TouchEvent& e) {
     if (e.phase != engine::TouchPhase::Began || busy("treetop")) return true;
     scale_steps(slot_of("treetop"), item("treetop"), {100, 100}, {1.05, 1});
     app().rt.particles().start(kTreeEmitter);
-    play("tree_touch");
+    sound("tree_touch");
     if (apples_count_) drop_apples();
     return true;
 }
@@ -539,7 +449,7 @@ bool OutsideRoom::on_birdhouse_touch(const engine::TouchEvent& e) {
         in.rotation = 0;
         glide("bird_in_house", bird, in, {.time = 250, .delay = 500});
     });
-    play("bird_house_touch");
+    sound("bird_house_touch");
     return true;
 }
 
@@ -597,7 +507,7 @@ void OutsideRoom::increase_progress() {
     bar_.tween_to(static_cast<double>(std::min(progress_, steps_count_)) / steps_count_, 200);
     if (progress_ >= steps_count_ && !finish_started_) {
         finish_started_ = true;
-        if (on_finish) on_finish();
+        report_goal();
     }
 }
 

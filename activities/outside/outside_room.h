@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/frame/object_clock.h"
+#include "activities/frame/activity_room.h"
 #include "activities/frame/progress_bar.h"
 #include "activities/frame/screen_area.h"
 #include "engine/display/display_object.h"
@@ -27,10 +27,11 @@
 namespace wendlow {
 
 class Character;
+class DraggedTool;
 
 enum class GardenTask { Fruit, Flower };
 
-class OutsideRoom : public Object {
+class OutsideRoom : public ActivityRoom {
   public:
     static constexpr const char* kTag = "OUTSIDE";
     static constexpr double kHintFirstMs = 3000, kHintRepeatMs = 2000;
@@ -38,20 +39,16 @@ class OutsideRoom : public Object {
     static constexpr double kGrowMs = 1500;
 
     OutsideRoom(App& app, ScreenArea area);
+    ~OutsideRoom() override;
 
-    const ScreenArea& area() const { return area_; }
-    std::shared_ptr<Character> baby() const;
-    std::shared_ptr<engine::Group> layer(const std::string& name) const;
-    ObjectClock clock() { return ObjectClock(*this); }
-    engine::Point at(double dx, double dy) const { return {area_.cx + dx, area_.cy + dy}; }
+    engine::Point at(double dx, double dy) const { return {area().cx + dx, area().cy + dy}; }
 
     // --- progress
     int progress() const { return progress_; }
     int steps_count() const { return steps_count_; }
     ProgressBar& bar() { return bar_; }
     void increase_progress();
-    // Runs once, when the last step is counted.
-    std::function<void()> on_finish;
+    // The goal is reported once, when the last step is counted.
 
     // --- what the player has done
     GardenTask task() const { return task_; }
@@ -90,22 +87,11 @@ class OutsideRoom : public Object {
     friend std::shared_ptr<OutsideRoom> new_outside(App& app, ScreenArea area);
 
     void build();
-    engine::ObjectPtr add_item(const std::string& name, const std::string& file, double w, double h,
-                               engine::Group* parent, double x, double y);
-    using Touch = bool (OutsideRoom::*)(const engine::TouchEvent&);
-    void listen(const engine::ObjectPtr& item, Touch handler);
-    int random(int lo, int hi);
-    void play(const std::string& sound);
     // Scale steps of item in its own slot (times in ms, scales on both axes, or y only when yOnly).
     void scale_steps(const std::string& slot, const engine::ObjectPtr& item, std::vector<double> times,
                      std::vector<double> scales, std::function<void()> done = {}, double flip = 1);
     void glide(const std::string& name, const engine::ObjectPtr& item, const engine::TweenTargets& to,
                engine::TweenOptions options, std::function<void()> done = {});
-    bool holds_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e) const;
-    // False, taking nothing, when another touch holds item.
-    bool take_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e);
-    void release_focus(const engine::ObjectPtr& item, const engine::TouchEvent& e);
-    void eyes_on(engine::ObjectPtr item);
     void show_hint(const std::string& target);
     void stop_baby_hint();
 
@@ -114,10 +100,12 @@ class OutsideRoom : public Object {
     void move_clouds();
     void add_birds();
     void animate_bird(int i);
-    bool on_bird_touch(const engine::TouchEvent& e, int i);
+    void listen_bird(int i);
+    void drop_bird(int i);
     void land_bird(int i, int silhouette);
     void add_character();
-    bool on_character_touch(const engine::TouchEvent& e);
+    void listen_character();
+    void drop_character();
     void ride();
     bool on_tree_touch(const engine::TouchEvent& e);
     bool on_birdhouse_touch(const engine::TouchEvent& e);
@@ -127,14 +115,16 @@ class OutsideRoom : public Object {
     // fruit task
     void add_fruit_step();
     void drop_apples();
-    bool on_apple_touch(const engine::TouchEvent& e, int n);
+    void listen_apple(int n);
+    void drop_apple(int n);
     void sort_apple(int n);
 
     // flower task
     void add_flower_step();
     void init_flower_particles();
     void add_flower_tool(bool bring, int tool);
-    bool on_tool_touch(const engine::TouchEvent& e, int tool);
+    void listen_tool(int tool);
+    void drop_tool(int tool);
     void tool_moved(int tool);
     void tilt(int tool, double rotation, double delay = 0, std::function<void()> done = {});
     void sow(int pot);
@@ -143,7 +133,6 @@ class OutsideRoom : public Object {
     bool on_flower_touch(const engine::TouchEvent& e, int pot);
     void start_water_loop(bool on);
 
-    ScreenArea area_;
     ProgressBar bar_;
     int progress_ = 0;
     int steps_count_ = 0;
@@ -158,20 +147,19 @@ class OutsideRoom : public Object {
     struct Bird {
         int type = 0;
         bool done = false;
-        std::optional<engine::Point> original;
         std::shared_ptr<engine::Sprite> sprite;
+        std::shared_ptr<DraggedTool> drag;
     };
     std::vector<Silhouette> silhouettes_;
     std::vector<Bird> birds_;
-    std::optional<engine::Point> baby_original_;
-    engine::Point grab_offset_;
+    std::unique_ptr<DraggedTool> baby_drag_;
     bool baby_held_ = false;
     int house_kind_ = 1;
 
     struct Apple {
         int colour = 0;
         bool touchable = false;
-        std::optional<engine::Point> original;
+        std::shared_ptr<DraggedTool> drag;
     };
     std::optional<int> apples_count_;
     std::vector<Apple> apples_;
@@ -183,7 +171,7 @@ class OutsideRoom : public Object {
     struct Tool {
         int count = 0;
         std::optional<int> target;
-        std::optional<engine::Point> original;
+        std::shared_ptr<DraggedTool> drag;
         bool leaving = false;  // on its way out: nothing brings it back or starts another exit
         bool held = false;
     };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "activities/frame/scene_player.h"
+#include "activities/frame/solve_paths.h"
 #include "activities/outside/outside_room.h"
 #include "activities/outside/outside_tables.h"
 #include "app/app.h"
@@ -19,49 +20,25 @@ ActivityValues outsideValues() {
     return v;
 }
 
-std::vector<engine::Point> line(engine::Point from, engine::Point to, int steps) {
-    std::vector<engine::Point> path;
-    for (int i = 0; i <= steps; ++i)
-        path.push_back({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
-    return path;
-}
-
-void hold(std::vector<engine::Point>& path, int steps) {
-    const engine::Point last = path.back();
-    for (int i = 0; i < steps; ++i) path.push_back(last);
-}
-
 }  // namespace
 
 OutsideScene::OutsideScene(App& app, std::string name)
-    : ActivityScene(app, std::move(name), outsideValues()) {}
-
-std::shared_ptr<OutsideRoom> OutsideScene::outside_room() const {
-    return std::dynamic_pointer_cast<OutsideRoom>(room());
-}
+    : ActivityFrame(app, std::move(name), outsideValues()) {}
 
 std::string OutsideScene::variant() const {
-    auto room = outside_room();
+    auto room = this->room();
     if (!room) return {};
     return room->task() == GardenTask::Fruit ? "fruit" : "flower";
 }
 
-std::shared_ptr<Object> OutsideScene::new_room() {
-    auto room = new_outside(app(), area());
-    std::weak_ptr<ActivityScene> weak = weak_from_this();
-    room->on_finish = [weak] {
-        auto scene = std::static_pointer_cast<OutsideScene>(weak.lock());
-        if (!scene) return;
-        // With fast_forward the next button shows from the start; the finish still plays.
-        scene->finish();
-    };
-    return room;
+std::shared_ptr<OutsideRoom> OutsideScene::make_room() {
+    return new_outside(app(), area());
 }
 
 // --- the solve script
 
 void OutsideScene::solve(ScenePlayer& player) {
-    auto room = outside_room();
+    auto room = this->room();
     if (!room) return;
     if (room->task() == GardenTask::Fruit)
         solve_fruit(player);
@@ -73,7 +50,7 @@ void OutsideScene::solve(ScenePlayer& player) {
 }
 
 void OutsideScene::solve_fruit(ScenePlayer& player) {
-    auto room = outside_room();
+    auto room = this->room();
     auto tree = room->item("treetop");
     // The upper part of the crown, clear of the apples' places below it.
     player.tap({tree->x, tree->y - 85});
@@ -93,7 +70,7 @@ void OutsideScene::solve_fruit(ScenePlayer& player) {
 }
 
 void OutsideScene::solve_flowers(ScenePlayer& player) {
-    auto room = outside_room();
+    auto room = this->room();
     player.waitUntil([room] { return !room->busy("seed_bag"); }, 2000);
     auto bag = room->item("seed_bag");
     std::vector<engine::Point> path{{bag->x, bag->y}};
@@ -101,8 +78,7 @@ void OutsideScene::solve_flowers(ScenePlayer& player) {
         auto pot = room->groups.at("flower_group_" + std::to_string(i));
         // The bag held above the pot, a little to its right (it hangs 15 units above the finger).
         const engine::Point over{pot->x + 15, pot->y - 60 + 15};
-        auto leg = line(path.back(), over, 10);
-        path.insert(path.end(), leg.begin() + 1, leg.end());
+        extend(path, over, 10);
         hold(path, 40);
     }
     player.drag(path);
@@ -113,8 +89,7 @@ void OutsideScene::solve_flowers(ScenePlayer& player) {
     for (int i = 1; i <= 3; ++i) {
         auto pot = room->groups.at("flower_group_" + std::to_string(i));
         const engine::Point over{pot->x + 50, pot->y - 70 + 15};
-        auto leg = line(path.back(), over, 10);
-        path.insert(path.end(), leg.begin() + 1, leg.end());
+        extend(path, over, 10);
         // The tilt and three growth stages: 300 + 3 x 1500 ms and a little more.
         hold(path, 300);
     }
@@ -123,7 +98,7 @@ void OutsideScene::solve_flowers(ScenePlayer& player) {
 }
 
 void OutsideScene::solve_birds(ScenePlayer& player) {
-    auto room = outside_room();
+    auto room = this->room();
     for (int i = 1; i <= 3; ++i) {
         if (room->bird_done(i)) continue;
         int free = 0;
@@ -140,7 +115,7 @@ void OutsideScene::solve_birds(ScenePlayer& player) {
 }
 
 void OutsideScene::solve_slide(ScenePlayer& player) {
-    auto room = outside_room();
+    auto room = this->room();
     auto baby = character();
     if (!baby) return;
     player.waitUntil([room] { return !room->busy("character"); }, 2000);

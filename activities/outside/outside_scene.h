@@ -8,16 +8,13 @@
 #include <vector>
 
 #include "activities/frame/activity_scene.h"
+#include "activities/outside/outside_room.h"
 
 namespace wendlow {
 
-class OutsideRoom;
-
-class OutsideScene : public ActivityScene {
+class OutsideScene : public ActivityFrame<OutsideRoom> {
   public:
     OutsideScene(App& app, std::string name);
-
-    std::shared_ptr<OutsideRoom> outside_room() const;
 
     void solve(ScenePlayer& player) override;
     std::string variant() const override;
@@ -30,7 +27,9 @@ class OutsideScene : public ActivityScene {
     void solve_slide(ScenePlayer& player);
 
   protected:
-    std::shared_ptr<Object> new_room() override;
+    std::shared_ptr<OutsideRoom> make_room() override;
+    // With fast_forward the next button shows from the start; the finish still plays.
+    void goal_reached() override { finish(); }
 };
 
 }  // namespace wendlow

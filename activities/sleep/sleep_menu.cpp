@@ -58,7 +58,7 @@ bool SleepMenu::pacifier_in() const {
 }
 
 void SleepMenu::state_check() {
-    if (on_state_check) on_state_check();
+    if (auto r = room()) r->report_goal();
 }
 
 engine::ObjectPtr SleepMenu::make_copy(int index, engine::Point at) {

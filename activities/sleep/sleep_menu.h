@@ -35,7 +35,6 @@ class SleepMenu : public ActivityMenu {
     // Pulls item `position` out of the strip and drops it at `at` (content coordinates).
     void solve_place(ScenePlayer& player, int position, engine::Point at);
 
-    std::function<void()> on_state_check;
     // The finish is withdrawn (the pacifier taken out).
     std::function<void()> on_unfinished;
 

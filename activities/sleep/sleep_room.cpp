@@ -40,7 +40,7 @@ void play(App& app, const std::string& name) {
 }
 }  // namespace
 
-SleepRoom::SleepRoom(App& app, ScreenArea area) : Object(app), area_(area) {
+SleepRoom::SleepRoom(App& app, ScreenArea area) : ActivityRoom(app, area, kTag, sleep::sleep_image("")) {
     on_destroy = [](Object& self) { self.app().debugLine(kTag, "Destroy sleep"); };
 }
 
@@ -51,82 +51,43 @@ std::shared_ptr<SleepRoom> new_sleep(App& app, ScreenArea area) {
     return room;
 }
 
-std::shared_ptr<Character> SleepRoom::baby() const {
-    auto it = items.find("character");
-    if (it == items.end() || isDestroyed()) return nullptr;
-    auto b = std::dynamic_pointer_cast<Character>(it->second.object);
-    return b && !b->isDestroyed() ? b : nullptr;
-}
-
-std::shared_ptr<engine::Group> SleepRoom::layer(const std::string& name) const {
-    auto it = layers.find(name);
-    return it == layers.end() ? nullptr : it->second;
-}
-
-engine::ObjectPtr SleepRoom::add_item(const std::string& name, const std::string& file, double w, double h,
-                                      engine::Group* parent, double x, double y) {
-    auto img = app().rt.display().newImageRect(sleep::sleep_image(file), w, h, parent);
-    img->x = x;
-    img->y = y;
-    img->name = name;
-    items[name] = img;
-    return img;
-}
-
 void SleepRoom::build() {
-    for (const char* name : {"back", "middle", "front", "interface"}) add_layer(name);
-    engine::Group* back = layer("back").get();
+    add_layers();
     auto middle = layer("middle");
     engine::Group* front = layer("front").get();
     middle->name = "cot";
-    add_item("bg", "bg.png", 360, 570, back, area_.cx, area_.cy);
+    add_bg("bg.png");
 
-    bed_bottom_ = app().utils->calcY(area_.height);
-    auto bed = add_item("bed", "bed.png", 352, 461, middle.get(), area_.cx, bed_bottom_);
+    bed_bottom_ = app().utils->calcY(area().height);
+    auto bed = add_item("bed", "bed.png", 352, 461, middle.get(), area().cx, bed_bottom_);
     bed->anchorY = 1;
-    add_item("curtains", "curtains.png", 360, 303, front, area_.cx, bed_bottom_ - 400);
+    add_item("curtains", "curtains.png", 360, 303, front, area().cx, bed_bottom_ - 400);
 
-    CharacterParams params;
-    params.id = app().hub.selected_baby_id.value_or(1);
-    params.clothes = true;
-    if (auto character = new_character(app(), params)) {
-        character->set_pos(area_.cx + 4, bed_bottom_ - 175);
-        character->view()->name = "character";
-        middle->insert(character->view());
-        items["character"] = character;
-        character->expression("sad");
-    }
+    add_baby({.clothes = true}, middle.get(), area().cx + 4, bed_bottom_ - 175, "sad");
 
     blanket_min_y_ = bed_bottom_ - 70;
     blanket_max_y_ = bed_bottom_ + 55;
-    auto blanket = add_item("bedspread", "bedspread.png", 253, 163, middle.get(), area_.cx, blanket_max_y_);
+    auto blanket = add_item("bedspread", "bedspread.png", 253, 163, middle.get(), area().cx, blanket_max_y_);
     blanket->anchorY = 1;
     sheet_on_ = false;
-    std::weak_ptr<SleepRoom> weak = std::static_pointer_cast<SleepRoom>(shared_from_this());
-    auto guard = [weak](auto member) {
-        return [weak, member](engine::TouchEvent& e) {
-            auto room = weak.lock();
-            return room && !room->isDestroyed() && (room.get()->*member)(e);
-        };
-    };
-    blanket->addTouchListener(guard(&SleepRoom::on_bedspread_touch));
+    listen(blanket, [this](const engine::TouchEvent& e) { return on_bedspread_touch(e); });
 
-    cord_min_y_ = area_.top - 30;
+    cord_min_y_ = area().top - 30;
     cord_max_y_ = cord_min_y_ + 10;
-    auto cord = add_item("light_switch", "light_switch.png", 26, 317, front, area_.cx + 120, cord_min_y_);
+    auto cord = add_item("light_switch", "light_switch.png", 26, 317, front, area().cx + 120, cord_min_y_);
     cord->anchorY = 0;
     light_on_ = true;
-    cord->addTouchListener(guard(&SleepRoom::on_light_cord_touch));
+    listen(cord, [this](const engine::TouchEvent& e) { return on_light_cord_touch(e); });
 
-    add_item("layer_night", "layer_night.png", 360, 570, front, area_.cx, area_.cy)->alpha = 0;
-    add_item("bed_hint", "hint_swaying.png", 81, 32, front, area_.cx, area_.cy + 130)->alpha = 0;
+    add_item("layer_night", "layer_night.png", 360, 570, front, area().cx, area().cy)->alpha = 0;
+    add_item("bed_hint", "hint_swaying.png", 81, 32, front, area().cx, area().cy + 130)->alpha = 0;
 
-    middle->addTouchListener(guard(&SleepRoom::on_cot_touch));
+    listen(middle, [this](const engine::TouchEvent& e) { return on_cot_touch(e); });
 
     hint_step_ = HintStep::Light;
     show_scene_hint();
     progress_ = 0;
-    bar_.init(*this, area_);
+    bar_.init(*this, area());
 }
 
 // --- state
@@ -147,10 +108,6 @@ void SleepRoom::update_progress() {
                         (light_on_ ? 0 : kShare) + kShare * swing_count / sleep::kSwingsNeeded;
     progress_ = std::min(1.0, std::max(ProgressBar::kEmpty, done));
     bar_.tween_to(progress_, 200);
-}
-
-void SleepRoom::state_check() {
-    if (on_state_check) on_state_check();
 }
 
 void SleepRoom::set_eyes_target(engine::ObjectPtr object) {
@@ -222,7 +179,7 @@ void SleepRoom::glide_blanket(double target) {
     clock().tween(slot_of("bedspread"), blanket, to, {.time = kBlanketMs, .easing = "inOutSine"},
                   [this, blanket, target] {
                       blanket->y = target;
-                      state_check();
+                      report_goal();
                       show_scene_hint();
                   });
 }
@@ -249,13 +206,13 @@ bool SleepRoom::on_light_cord_touch(const engine::TouchEvent& e) {
         // The check also runs when the fade ends, so the light counts however the two ends are ordered.
         clock().tween(slot_of("layer_night"), night, fade, {.time = kCordMs}, [this, night, target] {
             night->alpha = target;
-            state_check();
+            report_goal();
         });
         engine::TweenTargets up;
         up.y = cord_min_y_;
         clock().tween(slot_of("light_switch"), cord, up, {.time = kCordMs}, [this, cord] {
             cord->y = cord_min_y_;
-            state_check();
+            report_goal();
             show_scene_hint();
         });
     });
@@ -265,7 +222,7 @@ bool SleepRoom::on_light_cord_touch(const engine::TouchEvent& e) {
 // --- rocking
 
 bool SleepRoom::in_band(double y) const {
-    return y > app().utils->calcY(kBandTop) && y < area_.bottom - kBandBottomMargin;
+    return y > app().utils->calcY(kBandTop) && y < area().bottom - kBandBottomMargin;
 }
 
 void SleepRoom::glide_cot(double x) {
@@ -341,7 +298,7 @@ bool SleepRoom::on_cot_touch(const engine::TouchEvent& e) {
                 }
                 count_swing("bed_creak2");
             }
-            if (ready_to_rock && swing_count == sleep::kSwingsNeeded) state_check();
+            if (ready_to_rock && swing_count == sleep::kSwingsNeeded) report_goal();
             break;
         }
         case engine::TouchPhase::Ended:
@@ -412,12 +369,12 @@ void SleepRoom::hint_sheet() {
 void SleepRoom::hint_arrow(double rotation, double dx) {
     auto arrow = item("bed_hint");
     arrow->rotation = rotation;
-    arrow->x = area_.cx;
+    arrow->x = area().cx;
     engine::TweenTargets in;
     in.alpha = 1;
     clock().tween(kHintTransition, arrow, in, {.time = kArrowFadeMs}, [this, arrow, dx] {
         engine::TweenTargets glide;
-        glide.x = area_.cx + dx;
+        glide.x = area().cx + dx;
         clock().tween(kHintTransition, arrow, glide, {.time = kArrowGlideMs}, [this, arrow] {
             engine::TweenTargets out;
             out.alpha = 0;

@@ -7,7 +7,7 @@
 // The room keeps the activity's state: the three conditions (a pacifier counted in the mouth, the blanket
 // up, the light off), the counted swings and whether the baby is calm enough to rock or asleep. The bar is
 // derived from that state, so undoing and redoing a step always lands on the same value and seven swings
-// with the other three fill it exactly. The scene's state check (on_state_check) runs after each glide
+// with the other three fill it exactly. The scene's state check (the goal report) runs after each glide
 // of the blanket, each pull of the cord, and at the seventh counted swing.
 
 #include <functional>
@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "activities/frame/object_clock.h"
+#include "activities/frame/activity_room.h"
 #include "activities/frame/progress_bar.h"
 #include "activities/frame/screen_area.h"
 #include "engine/display/display_object.h"
@@ -25,7 +25,7 @@ namespace wendlow {
 
 class Character;
 
-class SleepRoom : public Object {
+class SleepRoom : public ActivityRoom {
   public:
     static constexpr const char* kTag = "SLEEP";
     static constexpr double kSwayLimit = 18;
@@ -39,10 +39,6 @@ class SleepRoom : public Object {
 
     SleepRoom(App& app, ScreenArea area);
 
-    const ScreenArea& area() const { return area_; }
-    std::shared_ptr<Character> baby() const;
-    std::shared_ptr<engine::Group> layer(const std::string& name) const;
-    ObjectClock clock() { return ObjectClock(*this); }
     double bed_bottom() const { return bed_bottom_; }
 
     // --- state
@@ -73,14 +69,9 @@ class SleepRoom : public Object {
     // Where a toy of cot place `index` lands, and the pacifier, in content coordinates.
     engine::Point cot_place_point(int index) const;
 
-    std::function<void()> on_state_check;
-
   private:
     friend std::shared_ptr<SleepRoom> new_sleep(App& app, ScreenArea area);
     void build();
-    engine::ObjectPtr add_item(const std::string& name, const std::string& file, double w, double h,
-                               engine::Group* parent, double x, double y);
-    void state_check();
 
     bool on_bedspread_touch(const engine::TouchEvent& e);
     void glide_blanket(double target);
@@ -95,7 +86,6 @@ class SleepRoom : public Object {
     void hint_sheet();
     void hint_arrow(double rotation, double dx);
 
-    ScreenArea area_;
     ProgressBar bar_;
     double progress_ = 0;
     double bed_bottom_ = 0;

@@ -26,34 +26,16 @@ ActivityValues sleepValues() {
 
 }  // namespace
 
-SleepScene::SleepScene(App& app, std::string name) : ActivityScene(app, std::move(name), sleepValues()) {}
+SleepScene::SleepScene(App& app, std::string name) : ActivityFrame(app, std::move(name), sleepValues()) {}
 
-std::shared_ptr<SleepRoom> SleepScene::sleep_room() const {
-    return std::dynamic_pointer_cast<SleepRoom>(room());
+std::shared_ptr<SleepRoom> SleepScene::make_room() {
+    return new_sleep(app(), area());
 }
 
-std::shared_ptr<SleepMenu> SleepScene::sleep_menu() const {
-    return std::dynamic_pointer_cast<SleepMenu>(menu());
-}
-
-std::shared_ptr<Object> SleepScene::new_room() {
-    auto room = new_sleep(app(), area());
-    std::weak_ptr<ActivityScene> weak = weak_from_this();
-    room->on_state_check = [weak] {
-        if (auto scene = std::static_pointer_cast<SleepScene>(weak.lock())) scene->check_sleep_state();
-    };
-    return room;
-}
-
-std::shared_ptr<Object> SleepScene::new_menu() {
-    auto menu = new_sleep_menu(app(), sleep_room(), area());
-    std::weak_ptr<ActivityScene> weak = weak_from_this();
-    menu->on_state_check = [weak] {
-        if (auto scene = std::static_pointer_cast<SleepScene>(weak.lock())) scene->check_sleep_state();
-    };
-    menu->on_unfinished = [weak] {
-        if (auto scene = std::static_pointer_cast<SleepScene>(weak.lock())) scene->hide_next();
-    };
+std::shared_ptr<SleepMenu> SleepScene::make_menu() {
+    auto menu = new_sleep_menu(app(), room(), area());
+    // The menu's callbacks belong to its scope, and the scene outlives its menu.
+    menu->on_unfinished = [this] { hide_next(); };
     return menu;
 }
 
@@ -76,8 +58,8 @@ void SleepScene::wake() {
 }
 
 void SleepScene::check_sleep_state() {
-    auto room = sleep_room();
-    auto menu = sleep_menu();
+    auto room = this->room();
+    auto menu = this->menu();
     if (!room || room->isDestroyed()) return;
     auto baby = character();
     const bool all = menu && menu->pacifier_in() && room->dark() && room->covered();
@@ -124,8 +106,8 @@ void SleepScene::solve(ScenePlayer& player) {
 }
 
 void SleepScene::solve_pacifier(ScenePlayer& player) {
-    auto room = sleep_room();
-    auto menu = sleep_menu();
+    auto room = this->room();
+    auto menu = this->menu();
     auto baby = character();
     if (!room || !menu || !baby) return;
     const engine::Point mouth = mouth_position(*baby);
@@ -133,7 +115,7 @@ void SleepScene::solve_pacifier(ScenePlayer& player) {
 }
 
 void SleepScene::solve_blanket(ScenePlayer& player) {
-    auto room = sleep_room();
+    auto room = this->room();
     if (!room) return;
     auto blanket = room->item("bedspread");
     if (!blanket) return;

@@ -8,18 +8,14 @@
 #include <string>
 
 #include "activities/frame/activity_scene.h"
+#include "activities/sleep/sleep_menu.h"
+#include "activities/sleep/sleep_room.h"
 
 namespace wendlow {
 
-class SleepRoom;
-class SleepMenu;
-
-class SleepScene : public ActivityScene {
+class SleepScene : public ActivityFrame<SleepRoom, SleepMenu> {
   public:
     SleepScene(App& app, std::string name);
-
-    std::shared_ptr<SleepRoom> sleep_room() const;
-    std::shared_ptr<SleepMenu> sleep_menu() const;
 
     // Puts the baby to sleep when all three conditions hold and seven swings were counted; wakes it and
     // withdraws the finish when one of them is undone.
@@ -34,8 +30,9 @@ class SleepScene : public ActivityScene {
     void solve_rock(ScenePlayer& player, int swings);
 
   protected:
-    std::shared_ptr<Object> new_room() override;
-    std::shared_ptr<Object> new_menu() override;
+    std::shared_ptr<SleepRoom> make_room() override;
+    std::shared_ptr<SleepMenu> make_menu() override;
+    void goal_reached() override { check_sleep_state(); }
     void after_build() override;
 
   private:

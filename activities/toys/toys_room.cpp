@@ -22,7 +22,7 @@ double content(double design) {
 }  // namespace
 
 ToysRoom::ToysRoom(App& app, ScreenArea area, std::weak_ptr<ToysMenu> menu)
-    : Object(app), area_(area), menu_(std::move(menu)) {
+    : ActivityRoom(app, area, kTag), menu_(std::move(menu)) {
     on_destroy = [](Object& self) { self.app().debugLine(kTag, "Destroy toys - step1"); };
 }
 
@@ -32,26 +32,12 @@ std::shared_ptr<ToysRoom> new_toys(App& app, ScreenArea area, std::weak_ptr<Toys
     return room;
 }
 
-int ToysRoom::random(int lo, int hi) {
-    return app().rt.random().range(lo, hi);
-}
-
-engine::ObjectPtr ToysRoom::add_piece(const std::string& key, const std::string& file, double w, double h,
-                                      double x, double y, const std::string& layer) {
-    auto img = app().rt.display().newImageRect(file, w, h, layers[layer].get());
-    img->x = x;
-    img->y = y;
-    img->name = key;
-    items[key] = img;
-    return img;
-}
-
 void ToysRoom::build() {
-    for (const char* name : {"back", "middle", "front", "interface"}) add_layer(name);
-    add_piece("bg", "images/toys/room3/bg_r3.png", 360, 570, area_.cx, area_.cy, "back");
+    add_layers();
+    add_bg("images/toys/room3/bg_r3.png");
     for (const auto& [key, piece] : {std::pair{"drawer1", &toys::kDrawer1},
                                      std::pair{"drawer2", &toys::kDrawer2}, std::pair{"rug", &toys::kRug}})
-        add_piece(key, piece->image, piece->w, piece->h, content(piece->x), content(piece->y), "middle");
+        add_item(key, piece->image, piece->w, piece->h, "middle", content(piece->x), content(piece->y));
 
     std::weak_ptr<ToysRoom> weak = std::static_pointer_cast<ToysRoom>(shared_from_this());
     ui::ButtonParams hint;
@@ -60,8 +46,8 @@ void ToysRoom::build() {
     hint.overSrc = "images/navigation/button_hint2.png";
     hint.overX = hint.overY = kHintButtonSize;
     hint.multiClick = true;
-    hint.x = area_.right - 30;
-    hint.y = area_.bottom - 32;
+    hint.x = area().right - 30;
+    hint.y = area().bottom - 32;
     hint.id = "hint_button";
     hint.onRelease = [weak](const engine::TouchEvent&) {
         auto room = weak.lock();
@@ -94,8 +80,8 @@ void ToysRoom::init_closet_objects() {
             if (!slot || !d) continue;
             const std::string file = std::string("images/toys/closet/") + d->type + "_object" +
                                      std::to_string(random(1, d->count)) + ".png";
-            auto img = add_piece("closet_object" + std::to_string(n++), file, d->w, d->h, content(slot->x),
-                                 content(slot->y), "middle");
+            auto img = add_item("closet_object" + std::to_string(n++), file, d->w, d->h, "middle",
+                                content(slot->x), content(slot->y));
             img->xScale = img->yScale = slot->scale;
             if (slot->flip && random(1, 2) == 2) img->xScale = -img->xScale;
         }
@@ -117,8 +103,8 @@ void ToysRoom::init_floor_objects() {
         const std::string file = name == "tab"
                                      ? "images/toys/floor/taburete" + std::to_string(random(1, 3)) + ".png"
                                      : "images/toys/floor/" + name + ".png";
-        auto img = add_piece("floor_object" + std::to_string(n++), file, f.w, f.h, content(f.x), content(f.y),
-                             "middle");
+        auto img = add_item("floor_object" + std::to_string(n++), file, f.w, f.h, "middle", content(f.x),
+                            content(f.y));
         if (f.flip) img->xScale = -1;
     }
     for (toys::ToyPoint& p : toys::toy_points("combo3")) free_points_.push_back(std::move(p));
@@ -195,12 +181,8 @@ void ToysRoom::init_hidden_toys() {
         Hidden h{img->name, k, toy};
         hidden_.push_back(h);
         sought.push_back(toy);
-        std::weak_ptr<ToysRoom> weak = std::static_pointer_cast<ToysRoom>(shared_from_this());
         const int index = k;
-        img->addTouchListener([weak, index](engine::TouchEvent& e) {
-            auto room = weak.lock();
-            return room && !room->isDestroyed() ? room->on_hidden_toy_touch(e, index) : true;
-        });
+        listen(img, [this, index](const engine::TouchEvent& e) { return on_hidden_toy_touch(e, index); });
     }
     if (hidden_.size() < 3) app().debugLine(kTag, "only " + std::to_string(hidden_.size()) + " toys to find");
     if (auto menu = menu_.lock()) menu->init_search_toys(sought);
@@ -244,44 +226,34 @@ void ToysRoom::found(Hidden& h) {
     toy->xScale = toy->yScale = 1;
     layers["front"]->insert(toy);
 
-    std::weak_ptr<ToysRoom> weak = std::static_pointer_cast<ToysRoom>(shared_from_this());
+    // The room's clock ends these with the room, so they reach it by plain pointer.
     const std::string key = h.key;
     const int index = h.index;
     engine::TweenTargets rise;
     rise.y = toy->y - kRise;
-    ObjectClock(*this).tween(
-        slot_of(key), toy, rise, {.time = kRiseMs, .easing = "inQuad"}, [weak, key, index] {
-            auto room = weak.lock();
-            auto t = room && !room->isDestroyed() ? room->item(key) : nullptr;
-            if (!t) return;
-            ui_effects::BounceOptions o;
-            o.name = "toy_bounce";
-            o.times = {180, 180, 180, 150};
-            o.scales = {1.25, 0.85, 1.15, 1};
-            ui_effects::bounce(room->app(), t, o);
-            if (room->app().sounds) room->app().sounds->play_sound("object_found");
-            ObjectClock(*room).after("timer_" + key, kFoundWaitMs, [weak, key, index] {
-                auto r = weak.lock();
-                auto flying = r && !r->isDestroyed() ? r->item(key) : nullptr;
-                if (!flying) return;
-                if (auto menu = r->menu_.lock(); menu && !menu->isDestroyed()) menu->show_checkmark(index);
-                const bool left = flying->x < r->area_.cx;
-                engine::TweenTargets fly;
-                fly.y = flying->y - kFlyRise;
-                fly.x = left ? r->area_.left - r->area_.cx : r->area_.right + r->area_.cx;
-                fly.rotation = left ? -500 : 500;
-                std::weak_ptr<engine::DisplayObject> self = flying;
-                ObjectClock(*r).tween(slot_of(key), flying, fly, {.time = kFlyMs, .easing = "inBack"},
-                                      [self] {
-                                          if (auto f = self.lock()) f->isVisible = false;
-                                      });
-                ObjectClock(*r).after("timer_" + key, kTrashDelayMs, [weak] {
-                    auto again = weak.lock();
-                    if (again && !again->isDestroyed() && again->app().sounds)
-                        again->app().sounds->play_sound("trash");
-                });
-            });
+    clock().tween(slot_of(key), toy, rise, {.time = kRiseMs, .easing = "inQuad"}, [this, key, index] {
+        auto t = item(key);
+        if (!t) return;
+        ui_effects::BounceOptions o;
+        o.name = "toy_bounce";
+        o.times = {180, 180, 180, 150};
+        o.scales = {1.25, 0.85, 1.15, 1};
+        ui_effects::bounce(app(), t, o);
+        sound("object_found");
+        clock().after("timer_" + key, kFoundWaitMs, [this, key, index] {
+            auto flying = item(key);
+            if (!flying) return;
+            if (auto menu = menu_.lock(); menu && !menu->isDestroyed()) menu->show_checkmark(index);
+            const bool left = flying->x < area().cx;
+            engine::TweenTargets fly;
+            fly.y = flying->y - kFlyRise;
+            fly.x = left ? area().left - area().cx : area().right + area().cx;
+            fly.rotation = left ? -500 : 500;
+            clock().tween(slot_of(key), flying, fly, {.time = kFlyMs, .easing = "inBack"},
+                          [flying] { flying->isVisible = false; });
+            clock().after("timer_" + key, kTrashDelayMs, [this] { sound("trash"); });
         });
+    });
 }
 
 void ToysRoom::show_step_hint() {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "activities/frame/screen_area.h"
+#include "activities/frame/activity_room.h"
 #include "activities/toys/toys_tables.h"
 #include "ui/lib_object.h"
 
@@ -17,7 +17,7 @@ namespace wendlow {
 class ScenePlayer;
 class ToysMenu;
 
-class ToysRoom : public Object {
+class ToysRoom : public ActivityRoom {
   public:
     static constexpr const char* kTag = "TOYS";
     static constexpr double kHintButtonSize = 55;
@@ -55,11 +55,7 @@ class ToysRoom : public Object {
     void insert_by_order(const engine::ObjectPtr& toy, const toys::ToyPoint& point);
     bool on_hidden_toy_touch(const engine::TouchEvent& e, int index);
     void found(Hidden& h);
-    engine::ObjectPtr add_piece(const std::string& key, const std::string& file, double w, double h, double x,
-                                double y, const std::string& layer);
-    int random(int lo, int hi);
 
-    ScreenArea area_;
     std::weak_ptr<ToysMenu> menu_;
     std::vector<toys::ToyPoint> free_points_;
     std::vector<toys::Toy> catalogue_;

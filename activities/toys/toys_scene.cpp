@@ -29,15 +29,7 @@ ActivityValues toysValues() {
 
 }  // namespace
 
-ToysScene::ToysScene(App& app, std::string name) : ActivityScene(app, std::move(name), toysValues()) {}
-
-std::shared_ptr<ToysMenu> ToysScene::toys_menu() const {
-    return std::dynamic_pointer_cast<ToysMenu>(menu());
-}
-
-std::shared_ptr<ToysRoom> ToysScene::toys_room() const {
-    return std::dynamic_pointer_cast<ToysRoom>(room());
-}
+ToysScene::ToysScene(App& app, std::string name) : ActivityFrame(app, std::move(name), toysValues()) {}
 
 void ToysScene::before_show() {
     if (app().lib_ads) app().lib_ads->hide_banner(false, true);
@@ -46,37 +38,34 @@ void ToysScene::before_show() {
 void ToysScene::before_room() {
     app().debugLine(tag(), "toys level");
     // The bar comes first: the room hands it the toys to find.
-    std::weak_ptr<ActivityScene> weak = weak_from_this();
-    bar_ = new_toys_menu(app(), area(), [weak] {
-        if (auto scene = std::static_pointer_cast<ToysScene>(weak.lock())) scene->toys_finish();
-    });
+    // The bar's callbacks belong to its scope, and the scene outlives its bar.
+    bar_ = new_toys_menu(app(), area(), [this] { toys_finish(); });
 }
 
-std::shared_ptr<Object> ToysScene::new_room() {
+std::shared_ptr<ToysRoom> ToysScene::make_room() {
     return new_toys(app(), area(), bar_);
 }
 
-std::shared_ptr<Object> ToysScene::new_menu() {
+std::shared_ptr<ToysMenu> ToysScene::make_menu() {
     return std::exchange(bar_, nullptr);
 }
 
 void ToysScene::toys_finish() {
     // Once next_button shows, nothing more: no sparkles, no applause, the hint button stays.
     if (!check_finish()) return;
-    if (auto r = toys_room()) r->hide_hint_button();
-    auto bar = toys_menu();
+    if (auto r = room()) r->hide_hint_button();
+    auto bar = menu();
     if (!bar) return;
-    std::weak_ptr<ToysMenu> weak = bar;
-    ObjectClock(*bar).after("end_timer", kApplauseDelayMs, [weak] {
-        auto menu = weak.lock();
-        if (!menu || menu->isDestroyed() || !menu->app().sounds) return;
-        menu->app().sounds->play_sound("applause" + std::to_string(menu->app().rt.random().range(1, 3)));
+    ToysMenu* menu = bar.get();
+    ObjectClock(*bar).after("end_timer", kApplauseDelayMs, [menu] {
+        if (menu->app().sounds)
+            menu->app().sounds->play_sound("applause" + std::to_string(menu->app().rt.random().range(1, 3)));
     });
 }
 
 void ToysScene::solve(ScenePlayer& player) {
     for (int round = 0; round < 6 && !finished(); ++round) {
-        if (auto r = toys_room()) r->solve(player);
+        if (auto r = room()) r->solve(player);
         player.waitUntil([this] { return finished(); }, 2500);
     }
 }

@@ -6,27 +6,23 @@
 #include <string>
 
 #include "activities/frame/activity_scene.h"
+#include "activities/toys/toys_menu.h"
+#include "activities/toys/toys_room.h"
 
 namespace wendlow {
 
-class ToysMenu;
-class ToysRoom;
-
-class ToysScene : public ActivityScene {
+class ToysScene : public ActivityFrame<ToysRoom, ToysMenu> {
   public:
     ToysScene(App& app, std::string name);
-
-    std::shared_ptr<ToysRoom> toys_room() const;
-    std::shared_ptr<ToysMenu> toys_menu() const;
 
     void solve(ScenePlayer& player) override;
 
   protected:
     void before_show() override;
     void before_room() override;
-    std::shared_ptr<Object> new_room() override;
+    std::shared_ptr<ToysRoom> make_room() override;
     // The bar, made before the room (the frame owns and tears it down as the visit's menu).
-    std::shared_ptr<Object> new_menu() override;
+    std::shared_ptr<ToysMenu> make_menu() override;
 
   private:
     void toys_finish();

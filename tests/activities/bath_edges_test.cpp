@@ -159,7 +159,7 @@ TEST_P(BathToysOnScreens, ToysOnTheLowerRowStayInsideTheTub) {
     ASSERT_TRUE(h.enterActivity("bath"));
     auto* scene = dynamic_cast<BathScene*>(h.rt->scenes().getScene("bath"));
     ASSERT_NE(scene, nullptr);
-    auto room = scene->bath_room();
+    auto room = scene->room();
     const ScreenArea& area = scene->area();
     for (int kind = 1; kind <= 3; ++kind) room->add_new_toy(kind, area.cx + (kind - 2) * 70, area.cy + 220);
     for (int step = 0; step < 20; ++step) {

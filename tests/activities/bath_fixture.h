@@ -26,7 +26,7 @@ class BathFixture : public SceneFixture {
     }
 
     BathScene* bath() const { return dynamic_cast<BathScene*>(activity("bath")); }
-    std::shared_ptr<BathRoom> room() const { return bath() ? bath()->bath_room() : nullptr; }
+    std::shared_ptr<BathRoom> room() const { return bath() ? bath()->room() : nullptr; }
     double bar() const { return room()->progress().fill(); }
 
     void down(engine::Point at) { driver.touch(engine::TouchPhase::Began, at); }

@@ -33,8 +33,11 @@ class Care : public testing::SceneFixture {
         ASSERT_EQ(current(), "playroom");
     }
     CareScene* care() const { return dynamic_cast<CareScene*>(activity("care")); }
-    std::shared_ptr<CareRoom> room() const { return care() ? care()->care_room() : nullptr; }
-    std::shared_ptr<Character> baby() const { return room()->baby(); }
+    std::shared_ptr<CareRoom> room() const { return care() ? care()->room() : nullptr; }
+    std::shared_ptr<Character> baby() const {
+        auto r = room();
+        return r ? r->baby() : nullptr;
+    }
     static engine::Point place(const engine::DisplayObject& o) {
         return o.parent() ? o.parent()->localToContent({o.x, o.y}) : engine::Point{o.x, o.y};
     }
@@ -48,7 +51,7 @@ class Care : public testing::SceneFixture {
         }
     }
 
-    void nappy(int id) { care()->care_menu()->solve(driver, id); }
+    void nappy(int id) { care()->menu()->solve(driver, id); }
     void nose() {
         auto box = room()->item("handkerchief_box");
         const engine::Point from{box->x - box->width() / 2, box->y};
@@ -107,7 +110,9 @@ TEST_F(Care, EveryOrderOfTheNeedsLeadsToTheTeethAndTheFinish) {
             }
             // No hint while the dirty nappy is on.
             if (baby()->poppy_cnt.value_or(1) != 0) {
-                EXPECT_EQ(room()->current_step(), "");
+                auto r = room();
+                ASSERT_TRUE(r);
+                EXPECT_EQ(r->current_step(), "");
             }
         }
         EXPECT_EQ(baby()->poppy_cnt, 0);

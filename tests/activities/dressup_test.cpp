@@ -43,7 +43,7 @@ class Dressup : public SceneFixture {
     }
 
     DressupScene* scene() const { return dynamic_cast<DressupScene*>(activity("dressup")); }
-    std::shared_ptr<DressupMenu> dmenu() const { return scene() ? scene()->dressup_menu() : nullptr; }
+    std::shared_ptr<DressupMenu> dmenu() const { return scene() ? scene()->menu() : nullptr; }
     bool nextShown() const { return scene() && scene()->finished(); }
     const engine::Value& dress() const { return app.character_data.at(1).at("dress"); }
     std::string face() const { return scene()->character()->face_expression; }
@@ -213,7 +213,7 @@ TEST_F(Dressup, CategoryButtonsSelectOneStrip) {
 
 TEST_F(Dressup, ARoomToyTappedDuringABounceDoesNothing) {
     enter();
-    auto room = scene()->dressup_room();
+    auto room = scene()->room();
     auto dog = room->item("toy_dog");
     auto whizzer = room->item("toy_whizzer");
     tapOn(*dog);

@@ -83,8 +83,8 @@ class FeedFixture : public SceneFixture {
     }
 
     FeedScene* feed() const { return dynamic_cast<FeedScene*>(activity("feed")); }
-    std::shared_ptr<FeedRoom> room() const { return feed() ? feed()->feed_room() : nullptr; }
-    std::shared_ptr<FruitMenu> fruitMenu() const { return feed() ? feed()->fruit_menu() : nullptr; }
+    std::shared_ptr<FeedRoom> room() const { return feed() ? feed()->room() : nullptr; }
+    std::shared_ptr<FruitMenu> fruitMenu() const { return feed() ? feed()->menu() : nullptr; }
     // The visit's recipe (a failure of the test when it is another one).
     template <typename Recipe>
     Recipe& recipe() const {

@@ -32,7 +32,7 @@ class OutsideBase : protected testing::GameHarness {
         return nullptr;
     }
     OutsideScene* scene() const { return dynamic_cast<OutsideScene*>(activity("outside")); }
-    OutsideRoom& room() const { return *scene()->outside_room(); }
+    OutsideRoom& room() const { return *scene()->room(); }
     bool next_shown() const { return driver.button("next_button") != nullptr; }
     double baby_scale() const { return scene()->character()->view()->yScale; }
     engine::Point baby_grab() const {

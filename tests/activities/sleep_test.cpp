@@ -29,7 +29,7 @@ class SleepTest : public testing::SceneFixture {
         return scene();
     }
     SleepScene* scene() const { return dynamic_cast<SleepScene*>(activity("sleep")); }
-    SleepRoom& room() const { return *scene()->sleep_room(); }
+    SleepRoom& room() const { return *scene()->room(); }
     std::string face() const { return scene()->character()->face_expression; }
     double bar() const { return room().bar().fill(); }
     bool next_shown() const { return driver.button("next_button") != nullptr; }
@@ -49,7 +49,7 @@ class SleepTest : public testing::SceneFixture {
     }
     // Drags the placed pacifier out of the mouth and drops it on the strip.
     void take_pacifier_out() {
-        engine::ObjectPtr pacifier = scene()->sleep_menu()->item("pacifier");
+        engine::ObjectPtr pacifier = scene()->menu()->item("pacifier");
         ASSERT_NE(pacifier, nullptr);
         const engine::Point from = pacifier->parent()->localToContent({pacifier->x, pacifier->y});
         std::vector<engine::Point> path;
@@ -67,7 +67,7 @@ TEST_F(SleepTest, EachStepFillsItsShareAndSevenSwingsPutTheBabyToSleep) {
     scene()->solve_pacifier(driver);
     let_bar_settle();
     EXPECT_EQ(face(), "normal");
-    EXPECT_TRUE(scene()->sleep_menu()->pulsing());
+    EXPECT_TRUE(scene()->menu()->pulsing());
     EXPECT_DOUBLE_EQ(bar(), 0.25);
     EXPECT_GE(playedCount("sleep_pacifier1"), 1);
 
@@ -121,7 +121,7 @@ TEST_F(SleepTest, SwitchingTheLightOnWakesTheBabyAndRedoingNeedsSevenNewSwings) 
     EXPECT_EQ(face(), "sad");
     EXPECT_FALSE(room().is_asleep);
     EXPECT_DOUBLE_EQ(bar(), 0.5) << "the light's share and the swings' share taken back";
-    EXPECT_NE(scene()->sleep_menu()->item("pacifier"), nullptr);
+    EXPECT_NE(scene()->menu()->item("pacifier"), nullptr);
 
     scene()->solve_light(driver);  // off: calm again without a new pacifier
     let_bar_settle();
@@ -156,11 +156,11 @@ TEST_F(SleepTest, TakingThePacifierOutWithdrawsTheFinishAndANewOneCountsOnce) {
     asleep();
     take_pacifier_out();
     let_bar_settle();
-    EXPECT_EQ(scene()->sleep_menu()->item("pacifier"), nullptr) << "dropped on the strip it is thrown away";
+    EXPECT_EQ(scene()->menu()->item("pacifier"), nullptr) << "dropped on the strip it is thrown away";
     EXPECT_FALSE(next_shown());
     EXPECT_EQ(face(), "sad");
     EXPECT_DOUBLE_EQ(bar(), 0.5);
-    EXPECT_FALSE(scene()->sleep_menu()->pulsing());
+    EXPECT_FALSE(scene()->menu()->pulsing());
 
     // Woken with the light on and the pacifier back twice: it is counted once.
     scene()->solve_pacifier(driver);
@@ -177,9 +177,9 @@ TEST_F(SleepTest, ToysLandAtTheNearestCotPlaceAndLeaveTheStateAlone) {
     ASSERT_NE(enter(), nullptr);
     asleep();
     const engine::Point place = room().cot_place_point(2);
-    scene()->sleep_menu()->solve_place(driver, 2, {place.x + 10, place.y + 5});
+    scene()->menu()->solve_place(driver, 2, {place.x + 10, place.y + 5});
     let_bar_settle();
-    engine::ObjectPtr toy = scene()->sleep_menu()->item("toy2");
+    engine::ObjectPtr toy = scene()->menu()->item("toy2");
     ASSERT_NE(toy, nullptr);
     const engine::Point at = toy->parent()->localToContent({toy->x, toy->y});
     EXPECT_NEAR(at.x, place.x, 0.5);
@@ -229,7 +229,7 @@ TEST(SleepCot, TheRockEndsWithItsTouchWhereverItLifts) {
     ASSERT_TRUE(h.enterActivity("sleep"));
     auto* scene = dynamic_cast<SleepScene*>(h.rt->scenes().getScene("sleep"));
     ASSERT_NE(scene, nullptr);
-    auto room = scene->sleep_room();
+    auto room = scene->room();
     auto cot = room->layer("middle");
     const double bedTop = room->item("bed")->contentBounds().yMin;
     const double bandTop = h.app.utils->calcY(SleepRoom::kBandTop);
@@ -254,11 +254,11 @@ TEST_F(SleepTest, AToyDroppedDuringARockRestsOnItsPlace) {
     const engine::Point rocking = rockRight(driver, scene()->area(), 2);
     ASSERT_GT(room().layer("middle")->x, 10);
     const sleep::CotPlace& place = sleep::cot_places().at(1);
-    scene()->sleep_menu()->solve_place(driver, 2, room().cot_place_point(place.id));
+    scene()->menu()->solve_place(driver, 2, room().cot_place_point(place.id));
     driver.touch(engine::TouchPhase::Ended, rocking, 2);
     driver.advance(1000);
     ASSERT_EQ(room().layer("middle")->x, 0);
-    auto toy = scene()->sleep_menu()->item("toy" + std::to_string(place.id));
+    auto toy = scene()->menu()->item("toy" + std::to_string(place.id));
     ASSERT_NE(toy, nullptr);
     const engine::Point shown = toy->parent()->localToContent({toy->x, toy->y});
     EXPECT_DOUBLE_EQ(shown.x, room().cot_place_point(place.id).x);

@@ -27,8 +27,8 @@ class Toys : public SceneFixture {
         ASSERT_NE(scene(), nullptr);
     }
     ToysScene* scene() const { return dynamic_cast<ToysScene*>(activity("toys")); }
-    std::shared_ptr<ToysRoom> room() const { return scene() ? scene()->toys_room() : nullptr; }
-    std::shared_ptr<ToysMenu> bar() const { return scene() ? scene()->toys_menu() : nullptr; }
+    std::shared_ptr<ToysRoom> room() const { return scene() ? scene()->room() : nullptr; }
+    std::shared_ptr<ToysMenu> bar() const { return scene() ? scene()->menu() : nullptr; }
     engine::Point at(const std::string& key) const {
         auto t = room()->item(key);
         return t->parent()->localToContent({t->x, t->y});

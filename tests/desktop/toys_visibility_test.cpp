@@ -94,7 +94,7 @@ TEST_P(ToysVisibility, EverySoughtToyShowsAQuarterOfItselfInEverySeededVisit) {
         game.frames(120);
         auto* scene = dynamic_cast<wendlow::ToysScene*>(game.rt().scenes().getScene("toys"));
         ASSERT_NE(scene, nullptr);
-        auto room = scene->toys_room();
+        auto room = scene->room();
         ASSERT_NE(room, nullptr);
         ASSERT_EQ(room->hidden().size(), 3u);
         for (const auto& h : room->hidden()) expectQuarterShown(room->item(h.key), seed, h.toy.image());
