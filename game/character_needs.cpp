@@ -8,6 +8,7 @@
 #include "app/part_data.h"
 #include "app/sounds.h"
 #include "engine/core/random.h"
+#include "engine/core/value_json.h"
 #include "engine/input/touch.h"
 #include "engine/particles/particles.h"
 #include "engine/runtime.h"

@@ -7,6 +7,7 @@
 #include "app/utils.h"
 #include "engine/audio/audio.h"
 #include "engine/core/scope.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"

@@ -111,14 +111,14 @@ class Object : public std::enable_shared_from_this<Object> {
     App& app() const { return app_; }
 
     // --- registries
-    engine::Value data = engine::Value::object();
+    engine::ValueSlot data = engine::ValueSlot::object();
     std::map<std::string, Item> items;
     std::map<std::string, std::shared_ptr<engine::Group>> groups;
     std::map<std::string, std::shared_ptr<engine::Group>> layers;
     std::map<std::string, std::shared_ptr<const engine::ImageSheet>> sprites;
     std::map<std::string, engine::TimerHandle> timers;
     std::map<std::string, engine::TweenHandle> transitions;
-    engine::Value params;
+    engine::ValueSlot params;
 
     // --- hooks
     std::function<void(Object&)> on_destroy;      // first step of destroy
