@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/value.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/display/text.h"
 
 namespace wendlow {

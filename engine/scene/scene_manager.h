@@ -22,7 +22,7 @@
 
 #include "engine/core/scope.h"
 #include "engine/core/value.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 
 namespace engine {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "engine/audio/audio.h"
 #include "engine/core/clock.h"
 #include "engine/core/event_bus.h"
 #include "engine/core/guard.h"
@@ -31,6 +32,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
+
 // The allocator's figure (gcc ships no header for it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif

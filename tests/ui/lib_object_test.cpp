@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/part_data.h"
+#include "app/sprite_data.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/simulated_mixer.h"
 #include "engine/core/log.h"
