@@ -36,7 +36,7 @@ class Analytics : public std::enable_shared_from_this<Analytics> {
     // False when refused (no ads in this build, no category or no action), else true, also when no
     // service runs. The action is a text or a record of parameters; absent values are null.
     bool logEvent(const engine::Value& category, const engine::Value& action,
-                  const engine::Value& label = nullptr);
+                  const engine::Value& label = engine::nullValue());
     bool logScreen(const engine::Value& name);
 
     // Makes and starts the console when there is none, then listens to unhandled errors (or stops

@@ -83,10 +83,10 @@ struct App {
     // What the app itself schedules (the back key, the scene table); closed first by the destructor.
     engine::OwnerScope scope;
 
-    engine::Value tamiro_settings = engine::Value::object();
-    engine::Value session = engine::Value::object();
+    engine::ValueSlot tamiro_settings = engine::ValueSlot::object();
+    engine::ValueSlot session = engine::ValueSlot::object();
     // Five records (index 0 is baby 1): {"dress": {...}, "outside_dress": {...}}; memory only.
-    engine::Value character_data = engine::Value::array();
+    engine::ValueSlot character_data = engine::ValueSlot::array();
     HubState hub;
 
     // Scene-change globals.
@@ -127,7 +127,7 @@ struct App {
 
     // --- lib_record: the record board's twelve flags (entry n at index n - 1, checked when 1); unset
     // (null) until something writes it, and nothing does.
-    engine::Value record_data;
+    engine::ValueSlot record_data;
 
     bool debug() const { return engine::isTrue(tamiro_settings, "debug"); }
     const engine::Value& setting(std::string_view key) const {

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 #include "engine/device/system_info.h"
 #include "engine/display/display.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/display/text.h"
 
 namespace wendlow {

@@ -4,6 +4,7 @@
 #include "app/load_save.h"
 #include "app/saved_files.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 
 namespace wendlow {
 

@@ -4,6 +4,7 @@
 #include "app/utils.h"
 #include "engine/core/event_bus.h"
 #include "engine/core/scope.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "engine/net/http.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/scope.h"
 #include "engine/core/value.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/net/http_response.h"
 
 namespace wendlow {

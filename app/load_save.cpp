@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/value_json.h"
+
 namespace wendlow {
 
 std::vector<std::string> split(std::string_view text, std::string_view sep) {

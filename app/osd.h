@@ -9,7 +9,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/scope.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/display/text.h"
 
 namespace wendlow {

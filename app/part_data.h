@@ -35,7 +35,7 @@ struct PartSound {
 };
 
 struct PartData final : engine::DisplayObject::Extension {
-    engine::Value props = engine::Value::object();
+    engine::ValueSlot props = engine::ValueSlot::object();
     SlotMap<engine::TweenHandle> tweenSlots;
     SlotMap<engine::TimerHandle> timerSlots;
     PartSound sound;

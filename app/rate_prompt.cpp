@@ -5,6 +5,7 @@
 #include "app/gate.h"
 #include "app/saved_files.h"
 #include "engine/core/scope.h"
+#include "engine/core/value_json.h"
 #include "engine/device/alerts.h"
 #include "engine/device/url_opener.h"
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/value_json.h"
+
 namespace wendlow {
 
 bool fileExists(const engine::Files& files, engine::Log& log, std::string_view name, engine::BaseDir dir) {

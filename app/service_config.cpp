@@ -1,5 +1,6 @@
 #include "app/service_config.h"
 
+#include "engine/core/value_json.h"
 #include "engine/files/files.h"
 
 namespace wendlow {

@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+#include "engine/core/value_json.h"
+
 namespace wendlow {
 
 bool isStoreTarget(std::string_view target) {

@@ -8,6 +8,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/scope.h"
 #include "engine/core/value.h"
+#include "engine/core/value_json.h"
 #include "engine/time/timers.h"
 
 namespace wendlow {
@@ -273,7 +274,7 @@ bool Sounds::toggleMusic(bool state) {
 }
 
 void Sounds::writeSwitch(const char* key, bool on) {
-    if (!app_.session.is_object()) app_.session = engine::Value::object();
+    if (!app_.session->is_object()) app_.session = engine::Value::object();
     app_.session[key] = on;
     saveSession(app_);
 }

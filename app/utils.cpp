@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/net/http.h"
 #include "engine/net/http_response.h"
@@ -101,12 +102,12 @@ void Utils::testNetworkConnection(std::function<void(bool)> done) const {
 void Utils::reset_character_data() {
     app_.character_data = engine::Value::array();
     for (int i = 0; i < 5; ++i)
-        app_.character_data.push_back(
+        app_.character_data->push_back(
             {{"dress", engine::Value::object()}, {"outside_dress", engine::Value::object()}});
 }
 
 void Utils::reset_character_dress() {
-    if (!app_.character_data.is_array() || app_.character_data.size() != 5) reset_character_data();
+    if (!app_.character_data->is_array() || app_.character_data->size() != 5) reset_character_data();
     std::optional<int> outsideBaby;
     for (const Place& place : app_.hub.states_array)
         if (place.game_id == 7) outsideBaby = place.baby_id;

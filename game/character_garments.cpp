@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "engine/core/value_json.h"
 #include "game/lib_characters.h"
 
 namespace wendlow {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/app.h"
+#include "engine/core/value_json.h"
 #include "engine/particles/particles.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"

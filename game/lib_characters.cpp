@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/sounds.h"
 #include "engine/core/random.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/particles/particles.h"
 #include "engine/runtime.h"

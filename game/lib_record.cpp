@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/sounds.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "engine/widgets/widgets.h"
@@ -148,6 +149,10 @@ void TholvenRecord::destroy_record() {
 
 void load_lib_record(App& app) {
     app.rt.widgets().setTheme("widget_theme_ios");
+}
+
+std::shared_ptr<TholvenRecord> new_tholven_record(App& app) {
+    return new_tholven_record(app, nullptr);
 }
 
 std::shared_ptr<TholvenRecord> new_tholven_record(App& app, Value params) {

@@ -38,6 +38,7 @@ class TholvenRecord : public Object {
 void load_lib_record(App& app);
 
 // The overlay on the stage with its empty layer "ui"; nothing shows until show_record.
-std::shared_ptr<TholvenRecord> new_tholven_record(App& app, engine::Value params = nullptr);
+std::shared_ptr<TholvenRecord> new_tholven_record(App& app, engine::Value params);
+std::shared_ptr<TholvenRecord> new_tholven_record(App& app);
 
 }  // namespace wendlow

@@ -6,6 +6,7 @@
 #include "app/part_data.h"
 #include "app/sounds.h"
 #include "engine/core/random.h"
+#include "engine/core/value_json.h"
 #include "engine/input/touch.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"

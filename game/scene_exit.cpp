@@ -2,6 +2,7 @@
 
 #include "app/analytics.h"
 #include "app/app.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/particles/particles.h"
 #include "engine/scene/scene_manager.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/display/text.h"
 #include "engine/scene/scene_manager.h"
 

@@ -8,6 +8,7 @@
 #include "app/part_data.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "engine/particles/particles.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/event_bus.h"
-#include "engine/core/value.h"
+#include "engine/core/value_json.h"
 
 namespace wendlow {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/value.h"
+#include "engine/core/value_json.h"
 
 namespace wendlow::ads {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/value.h"
+#include "engine/core/value_json.h"
 
 namespace wendlow {
 

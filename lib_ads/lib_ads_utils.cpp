@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/saved_files.h"
 #include "app/utils.h"
+#include "engine/core/value_json.h"
 
 namespace wendlow {
 

@@ -25,7 +25,7 @@
 #include "engine/core/engine_events.h"
 #include "engine/core/handle.h"
 #include "engine/core/scope.h"
-#include "engine/core/value.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display_object.h"
 #include "engine/net/http_response.h"
 #include "lib_ads/ad_provider.h"

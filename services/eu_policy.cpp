@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/gate.h"
 #include "app/load_save.h"
+#include "engine/core/value_json.h"
 #include "engine/device/alerts.h"
 #include "engine/device/url_opener.h"
 #include "services/parental_gate.h"

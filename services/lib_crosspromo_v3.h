@@ -34,7 +34,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/scope.h"
-#include "engine/core/value.h"
+#include "engine/core/value_json.h"
 #include "engine/files/files.h"
 #include "engine/net/http_response.h"
 #include "ui/lib_object.h"

@@ -9,6 +9,7 @@
 #include "engine/core/engine_events.h"
 #include "engine/core/log.h"
 #include "engine/core/scope.h"
+#include "engine/core/value_json.h"
 #include "engine/device/system_info.h"
 #include "engine/device/url_opener.h"
 #include "engine/display/display.h"

@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "app/gate.h"
+#include "app/sprite_data.h"
 #include "engine/core/handle.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/display/text.h"
 #include "ui/lib_object.h"
 

@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/signal.h"
+#include "engine/core/value_json.h"
 #include "engine/device/system_info.h"
 #include "engine/particles/particles.h"
 #include "engine/plugins/plugin_host.h"
@@ -42,7 +43,7 @@ void loadSession(App& app) {
         app.rt.log().print(file + " cannot be read: it is kept, and the default session is used");
     else if (auto table = loadTable(files, app.rt.log(), file))
         app.session = *table;
-    if (!app.session.is_object() || app.session.empty()) {
+    if (!app.session->is_object() || app.session->empty()) {
         app.session = {{"music", true}, {"sound", true}};
         if (!unreadable) saveSession(app);
     }

@@ -5,6 +5,7 @@
 #include "app/ads.h"
 #include "app/app.h"
 #include "app/rate_prompt.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/widgets/button.h"
@@ -58,7 +59,7 @@ const char* recordedName(NavButton kind) {
 Navigation::Navigation(App& app, NavigationList list)
     : Object(app, ObjectOptions{}), list_(std::move(list)), lock_(std::make_shared<ui_effects::PressLock>()) {
     params = engine::Value::array();
-    for (const NavigationEntry& entry : list_) params.push_back({kindName(entry.kind), entry.target});
+    for (const NavigationEntry& entry : list_) params->push_back({kindName(entry.kind), entry.target});
     on_destroy = [](Object& self) { self.app().debugLine(kTag, "destroying UI"); };
 }
 

@@ -3,10 +3,13 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/part_data.h"
 #include "app/sounds.h"
+#include "app/sprite_data.h"
 #include "app/utils.h"
 #include "engine/audio/audio.h"
 #include "engine/core/scope.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
@@ -179,6 +182,23 @@ Object::Object(App& app, const ObjectOptions& options) : app_(app), scope_(app.r
 }
 
 Object::~Object() = default;
+
+SoundFunctions Object::sound() const {
+    return SoundFunctions(app_, view_, scope_);
+}
+
+engine::TimerHandle& Object::timer() {
+    return partData(*view_).timerSlots["timer"];
+}
+engine::TweenHandle& Object::transition() {
+    return partData(*view_).tweenSlots["transition"];
+}
+std::optional<engine::Mask>& Object::mask() {
+    return view_->mask;
+}
+std::optional<int>& Object::sound_channel() {
+    return partData(*view_).sound.channel;
+}
 
 bool Object::sound_fading() const {
     const PartData* data = findPartData(*view_);

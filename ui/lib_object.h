@@ -25,12 +25,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/part_data.h"
-#include "app/sprite_data.h"
+#include "engine/core/handle.h"
 #include "engine/core/scope.h"
 #include "engine/core/value.h"
-#include "engine/display/display_object.h"
-#include "engine/display/sprite.h"
+#include "engine/display/display_fwd.h"
+
+namespace engine {
+class Sprite;
+struct ImageSheet;
+}  // namespace engine
 
 namespace wendlow {
 
@@ -111,24 +114,24 @@ class Object : public std::enable_shared_from_this<Object> {
     App& app() const { return app_; }
 
     // --- registries
-    engine::Value data = engine::Value::object();
+    engine::ValueSlot data = engine::ValueSlot::object();
     std::map<std::string, Item> items;
     std::map<std::string, std::shared_ptr<engine::Group>> groups;
     std::map<std::string, std::shared_ptr<engine::Group>> layers;
     std::map<std::string, std::shared_ptr<const engine::ImageSheet>> sprites;
     std::map<std::string, engine::TimerHandle> timers;
     std::map<std::string, engine::TweenHandle> transitions;
-    engine::Value params;
+    engine::ValueSlot params;
 
     // --- hooks
     std::function<void(Object&)> on_destroy;      // first step of destroy
     std::function<void(Object&, bool)> on_pause;  // first step of an effective pause
 
     // --- main slots (the part data of the view)
-    engine::TimerHandle& timer() { return partData(*view_).timerSlots["timer"]; }
-    engine::TweenHandle& transition() { return partData(*view_).tweenSlots["transition"]; }
-    std::optional<engine::Mask>& mask() { return view_->mask; }
-    std::optional<int>& sound_channel() { return partData(*view_).sound.channel; }
+    engine::TimerHandle& timer();
+    engine::TweenHandle& transition();
+    std::optional<engine::Mask>& mask();
+    std::optional<int>& sound_channel();
     bool sound_fading() const;
     bool dont_nil_channel() const;
     std::optional<bool> is_paused() const { return is_paused_; }
@@ -160,7 +163,7 @@ class Object : public std::enable_shared_from_this<Object> {
     engine::ObjectPtr item(const std::string& name) const;
 
   private:
-    SoundFunctions sound() const { return SoundFunctions(app_, view_, scope_); }
+    SoundFunctions sound() const;
     void debug(const std::string& message) const;
     void tearDownPart(engine::DisplayObject& part) const;
 

@@ -12,6 +12,6 @@ namespace wendlow {
 struct App;
 
 // The options are accepted for the callers' sake and change nothing.
-std::shared_ptr<Object> new_loading_dots(App& app, const engine::Value& options = engine::Value::object());
+std::shared_ptr<Object> new_loading_dots(App& app, const engine::Value& options = engine::emptyObject());
 
 }  // namespace wendlow

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/value.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/display/text.h"
 
 namespace wendlow {
@@ -30,7 +30,7 @@ struct ToggleParams {
     double textSize = 20;
     engine::Color textColorOn{1, 1, 1, 1};
     std::optional<engine::Color> textColorOff;  // textColorOn
-    engine::Value state;                        // on unless it reads "false" as text
+    engine::ValueSlot state;                    // on unless it reads "false" as text
     std::function<void(Toggle&)> callback;
     engine::ReferencePoint referencePoint = engine::ReferencePoint::TopLeft;  // of both faces
 };

@@ -6,7 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
+#include "engine/display/geometry.h"
 
 namespace wendlow {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/display/text.h"
 
 namespace wendlow {

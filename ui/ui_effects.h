@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 
 namespace wendlow {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "activities/frame/activity_menu.h"
-#include "engine/core/value.h"
+#include "engine/core/value_json.h"
 
 namespace wendlow {
 

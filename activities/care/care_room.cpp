@@ -6,6 +6,7 @@
 #include "activities/frame/dragged_tool.h"
 #include "app/app.h"
 #include "app/sounds.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "engine/particles/particles.h"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "activities/frame/activity_menu.h"
-#include "engine/core/value.h"
+#include "engine/core/value_json.h"
 
 namespace wendlow {
 

@@ -1,5 +1,7 @@
 #include "activities/dressup/dressup_tables.h"
 
+#include "engine/core/value_json.h"
+
 namespace wendlow::dressup {
 
 const Category* category(int position) {

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/sounds.h"
 #include "app/utils.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/particles/particles.h"
 #include "engine/widgets/button.h"

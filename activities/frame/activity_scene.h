@@ -145,7 +145,7 @@ class ActivityScene : public engine::Scene, public std::enable_shared_from_this<
     std::string tag_;
     ActivityValues values_;
     ScreenArea area_;
-    engine::Value params_;
+    engine::ValueSlot params_;
     std::shared_ptr<ActivityRoom> room_;
     std::shared_ptr<Navigation> navigation_;
     std::shared_ptr<Object> menu_;

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/display/geometry.h"
 #include "engine/time/tweens.h"
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "ui/lib_object.h"
 
 namespace wendlow {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "activities/frame/screen_area.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 
 namespace wendlow {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/value_json.h"
+
 namespace engine {
 
 EventBus::EventBus(Guard& guard, Scopes& scopes) : guard_(guard), scopes_(scopes) {
@@ -50,8 +52,16 @@ bool EventBus::dispatch(const std::string& name, Value fields) {
     return run(name, std::move(fields), false);
 }
 
+bool EventBus::dispatch(const std::string& name) {
+    return run(name, Value::object(), false);
+}
+
 bool EventBus::dispatchNewestFirst(const std::string& name, Value fields) {
     return run(name, std::move(fields), true);
+}
+
+bool EventBus::dispatchNewestFirst(const std::string& name) {
+    return run(name, Value::object(), true);
 }
 
 bool EventBus::run(const std::string& name, Value fields, bool newestFirst) {

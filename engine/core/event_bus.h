@@ -34,9 +34,11 @@ class EventBus final : public Scopes::Client {
     size_t listenerCount(const std::string& name) const;
 
     // Calls every listener of the event in the order they were added; true when any reported handled.
-    bool dispatch(const std::string& name, Value fields = Value::object());
+    bool dispatch(const std::string& name, Value fields);
+    bool dispatch(const std::string& name);
     // Calls the newest listener first and stops at the first that reports handled (key events).
-    bool dispatchNewestFirst(const std::string& name, Value fields = Value::object());
+    bool dispatchNewestFirst(const std::string& name, Value fields);
+    bool dispatchNewestFirst(const std::string& name);
 
     void closeScope(ScopeHandle scope) override;
 

@@ -1,5 +1,7 @@
 #include "engine/core/value.h"
 
+#include "engine/core/value_json.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,6 +13,52 @@ namespace engine {
 
 namespace {
 const Value kNull = nullptr;
+
+}  // namespace
+
+const Value& nullValue() {
+    return kNull;
+}
+// Made on first use: a default argument may be read during another file's static initialisation.
+const Value& emptyObject() {
+    static const Value empty = Value::object();
+    return empty;
+}
+const Value& emptyArray() {
+    static const Value empty = Value::array();
+    return empty;
+}
+
+ValueSlot::ValueSlot() : value_(std::make_unique<Value>()) {}
+ValueSlot::ValueSlot(const ValueSlot& other) : value_(std::make_unique<Value>(*other.value_)) {}
+ValueSlot::ValueSlot(ValueSlot&& other) : value_(std::make_unique<Value>(std::move(*other.value_))) {}
+ValueSlot& ValueSlot::operator=(const ValueSlot& other) {
+    *value_ = *other.value_;
+    return *this;
+}
+ValueSlot& ValueSlot::operator=(ValueSlot&& other) {
+    *value_ = std::move(*other.value_);
+    return *this;
+}
+ValueSlot& ValueSlot::operator=(Value value) {
+    *value_ = std::move(value);
+    return *this;
+}
+ValueSlot::~ValueSlot() = default;
+
+ValueSlot ValueSlot::of(Value value) {
+    ValueSlot slot;
+    *slot = std::move(value);
+    return slot;
+}
+ValueSlot ValueSlot::object() {
+    return of(Value::object());
+}
+ValueSlot ValueSlot::array() {
+    return of(Value::array());
+}
+
+namespace {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';

@@ -1,18 +1,65 @@
 #pragma once
 // engine::Value is the dynamic record the game passes around (settings, saved tables, event fields,
-// answers of web services). It is nlohmann::json; the helpers below are the conversions the game relies
-// on, and none of them throws.
+// answers of web services). It is nlohmann::json, only declared here so that headers passing values do not
+// make every includer compile the JSON library: code that builds, reads or writes a value includes
+// engine/core/value_json.h. The helpers below are the conversions the game relies on; none of them throws.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
 using Value = nlohmann::json;
+
+// Shared constants for default arguments of declarations that cannot name Value's constructors.
+const Value& nullValue();
+const Value& emptyObject();
+const Value& emptyArray();
+
+// A Value held by a class whose header only declares Value: it owns one value (never none) and copies it
+// with itself. Reads and writes go through *, ->, [] or the conversions, in code that includes
+// engine/core/value_json.h.
+class ValueSlot {
+  public:
+    ValueSlot();  // null
+    ValueSlot(const ValueSlot& other);
+    ValueSlot(ValueSlot&& other);  // leaves other null, as moving a Value does
+    ValueSlot& operator=(const ValueSlot& other);
+    ValueSlot& operator=(ValueSlot&& other);
+    // The one way in from a Value, so that `slot = {{"key", 1}}` builds the record it reads as (a
+    // constructor from Value would take the outer braces for itself).
+    ValueSlot& operator=(Value value);
+    ~ValueSlot();
+
+    static ValueSlot of(Value value);
+    static ValueSlot object();
+    static ValueSlot array();
+
+    Value& operator*() { return *value_; }
+    const Value& operator*() const { return *value_; }
+    Value* operator->() { return value_.get(); }
+    const Value* operator->() const { return value_.get(); }
+    operator Value&() { return *value_; }
+    operator const Value&() const { return *value_; }
+
+    template <typename Key>
+    decltype(auto) operator[](Key&& key) {
+        return (*value_)[std::forward<Key>(key)];
+    }
+    template <typename Key>
+    decltype(auto) operator[](Key&& key) const {
+        return std::as_const(*value_)[std::forward<Key>(key)];
+    }
+
+  private:
+    std::unique_ptr<Value> value_;
+};
 
 // Absent (null) and false are false; everything else is true, including 0 and "".
 bool truthy(const Value& v);

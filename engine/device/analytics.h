@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/history.h"
-#include "engine/core/value.h"
+#include "engine/core/value_json.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/history.h"
-#include "engine/core/value.h"
+#include "engine/core/value_json.h"
 
 namespace engine {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/value_json.h"
 #include "engine/device/memory_figures.h"
 
 namespace engine {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/display/display_fwd.h"
 #include "engine/display/geometry.h"
 #include "engine/display/touch_event.h"
 
@@ -66,8 +67,6 @@ enum class Property {
     MaskScaleX,
     MaskScaleY
 };
-
-using TouchListener = std::function<bool(TouchEvent&)>;
 
 // The placement fields that move or resize what an object covers.
 enum class PlacementField { X, Y, XScale, YScale, Rotation, AnchorX, AnchorY };
@@ -291,8 +290,6 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>,
     };
     std::vector<TouchEntry> touchListeners_;
 };
-
-using ObjectPtr = std::shared_ptr<DisplayObject>;
 
 // Where each tracked field sits in Placement, in the order of PlacementField.
 constexpr std::size_t kPlacementOffsets[] = {offsetof(Placement, x),        offsetof(Placement, y),

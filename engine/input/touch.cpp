@@ -7,6 +7,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
+#include "engine/display/display_object.h"
 
 namespace engine {
 

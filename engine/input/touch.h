@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "engine/core/scope.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
+#include "engine/display/geometry.h"
+#include "engine/display/touch_event.h"
 
 namespace engine {
 

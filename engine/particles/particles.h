@@ -57,7 +57,7 @@
 #include <vector>
 
 #include "engine/core/scope.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/particles/emitter.h"
 
 namespace engine {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/display/display_object.h"
+
 namespace engine {
 
 namespace {

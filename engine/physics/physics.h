@@ -19,7 +19,8 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/scope.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
+#include "engine/display/geometry.h"
 
 class b2World;
 class b2Body;

@@ -1,5 +1,7 @@
 #include "engine/plugins/native_plugin.h"
 
+#include "engine/core/value_json.h"
+
 namespace engine {
 
 bool isUnset(const PluginArg& arg) {

@@ -6,6 +6,7 @@
 #include "engine/core/event_bus.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 
 namespace engine {
 

@@ -7,6 +7,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 
 namespace engine {
@@ -87,7 +88,7 @@ struct SceneManager::Impl {
 
     void emit(const std::shared_ptr<Scene>& scene, SceneEventType type, ScenePhase phase,
               const Value& params) {
-        SceneEvent event{type, phase, scene->name_, params};
+        SceneEvent event{type, phase, scene->name_, ValueSlot::of(params)};
         scene->emit(event, guard);
     }
 

@@ -22,7 +22,7 @@
 
 #include "engine/core/scope.h"
 #include "engine/core/value.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 
 namespace engine {
 
@@ -38,7 +38,7 @@ struct SceneEvent {
     SceneEventType type;
     ScenePhase phase = ScenePhase::None;
     std::string sceneName;
-    Value params;  // the params given to gotoScene
+    ValueSlot params;  // the params given to gotoScene
 };
 
 class Scene {
@@ -84,7 +84,7 @@ struct GotoOptions {
     std::string effect;  // "crossFade", "fade", "slideLeft", "slideRight", "slideUp", "slideDown",
                          // "fromLeft", "fromRight", "fromTop", "fromBottom"; empty or unknown: none
     double time = 500;   // ms
-    Value params;
+    ValueSlot params;
     // Runs once the change is certain to start, before its first step (the outgoing scene still current):
     // the caller's own part of the change (a sound, a record of the visit) happens then, or not at all.
     // A gotoScene from inside it is ignored.

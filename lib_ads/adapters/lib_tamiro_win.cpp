@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "engine/core/event_bus.h"
+#include "engine/core/value_json.h"
 #include "engine/plugins/plugin_host.h"
 
 namespace wendlow::adapters {

@@ -6,6 +6,7 @@
 #include "app/gate.h"
 #include "app/part_data.h"
 #include "engine/core/guard.h"
+#include "engine/core/value_json.h"
 #include "engine/device/system_info.h"
 #include "engine/device/url_opener.h"
 #include "engine/display/display.h"
@@ -116,8 +117,8 @@ namespace {
 const std::string* touchIdOf(const engine::DisplayObject& object) {
     const PartData* part = findPartData(object);
     if (!part) return nullptr;
-    auto it = part->props.find("touch_id");
-    return it != part->props.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+    auto it = part->props->find("touch_id");
+    return it != part->props->end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 
 }  // namespace
@@ -369,8 +370,8 @@ void CreativeView::create(const Layout& layout, const Value& creative) {
         if (item.fix_coords) fixCoords(*object);
         if (!item.touch_id.empty()) {
             PartData& part = partData(*object);
-            if (auto old = part.props.find("touch_listener");
-                old != part.props.end() && old->is_number_integer())
+            if (auto old = part.props->find("touch_listener");
+                old != part.props->end() && old->is_number_integer())
                 object->removeTouchListener(old->get<int>());
             part.props["touch_id"] = item.touch_id;
             touchObjects_.push_back(object);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/value.h"
+#include "engine/core/value_json.h"
 #include "engine/display/geometry.h"
 
 namespace wendlow::house {

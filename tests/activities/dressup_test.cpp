@@ -6,6 +6,7 @@
 #include "activities/dressup/dressup_menu.h"
 #include "activities/dressup/dressup_room.h"
 #include "activities/dressup/dressup_scene.h"
+#include "engine/core/value_json.h"
 #include "game/lib_characters.h"
 #include "game/rotation.h"
 #include "tests/support/game_fixture.h"
@@ -45,7 +46,7 @@ class Dressup : public SceneFixture {
     DressupScene* scene() const { return dynamic_cast<DressupScene*>(activity("dressup")); }
     std::shared_ptr<DressupMenu> dmenu() const { return scene() ? scene()->menu() : nullptr; }
     bool nextShown() const { return scene() && scene()->finished(); }
-    const engine::Value& dress() const { return app.character_data.at(1).at("dress"); }
+    const engine::Value& dress() const { return app.character_data->at(1).at("dress"); }
     std::string face() const { return scene()->character()->face_expression; }
 
     void wear(int category, int id) { dmenu()->solve_wear(driver, category, id); }

@@ -1,6 +1,7 @@
 // The cereal recipe: the spoon's first touch, stirring, scooping the portions in their order and
 // carrying them to the mouth.
 
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "tests/activities/feed_fixture.h"
 

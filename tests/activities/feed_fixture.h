@@ -16,6 +16,7 @@
 #include "activities/feed/feed_scene.h"
 #include "activities/feed/feed_tables.h"
 #include "activities/frame/dragged_tool.h"
+#include "engine/core/value_json.h"
 #include "game/lib_characters.h"
 #include "game/rotation.h"
 #include "tests/support/game_fixture.h"

@@ -1,6 +1,7 @@
 // The fruit recipe: the cutting board, the swipes that cut, the sliced fruit's masks, and the pieces on
 // the plate fed one by one.
 
+#include "engine/core/value_json.h"
 #include "engine/widgets/scroll_view.h"
 #include "tests/activities/feed_fixture.h"
 

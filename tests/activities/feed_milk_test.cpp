@@ -3,6 +3,9 @@
 
 #include "tests/activities/feed_fixture.h"
 
+#include "engine/core/value_json.h"
+#include "engine/display/sprite.h"
+
 namespace wendlow {
 namespace {
 

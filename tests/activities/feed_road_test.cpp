@@ -4,6 +4,8 @@
 
 #include "tests/activities/feed_fixture.h"
 
+#include "engine/core/value_json.h"
+
 namespace wendlow {
 namespace {
 

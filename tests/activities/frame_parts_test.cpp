@@ -5,6 +5,7 @@
 #include "activities/frame/hint.h"
 #include "activities/frame/object_clock.h"
 #include "activities/frame/progress_bar.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "tests/activities/feed_fixture.h"
 #include "ui/lib_object.h"

@@ -1,6 +1,7 @@
 // The activity frame's top item strip, on the feed scene's fruit strip: how far a finger must move on an
 // icon to lift a copy or to scroll, and where a copy let go is thrown away.
 
+#include "engine/core/value_json.h"
 #include "engine/widgets/scroll_view.h"
 #include "tests/activities/feed_fixture.h"
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/value_json.h"
 #include "game/rotation.h"
 #include "tests/support/game_fixture.h"
 

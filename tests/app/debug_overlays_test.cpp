@@ -8,6 +8,7 @@
 #include "app/fps.h"
 #include "app/settings.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 #include "engine/device/memory_figures.h"
 #include "engine/device/system_info.h"
 #include "engine/display/display.h"

@@ -13,6 +13,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/event_bus.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 #include "engine/device/notifications.h"
 #include "engine/device/permissions.h"
 #include "engine/device/system_info.h"

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/part_data.h"
 #include "app/settings.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "tests/support/runtime_fixture.h"
 #include "ui/loading.h"

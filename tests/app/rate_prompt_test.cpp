@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 #include "engine/device/alerts.h"
 #include "engine/device/url_opener.h"
 #include "services/parental_gate.h"
@@ -73,7 +74,7 @@ TEST_F(RatePromptTest, OffUntilSwitchedOnButTheFileIsMadeAtTheFirstCall) {
     EXPECT_EQ(*rt->files().read(kOptionsFile), "rate_dialog_choice<=>1~rate_dialog_first_show_date<=>" +
                                                    std::to_string(made + 30 * kDay) + "~");
     // With the prompt off nothing else runs: the first-day rule has not fired.
-    EXPECT_FALSE(app.session.contains("first_day_rate"));
+    EXPECT_FALSE(app.session->contains("first_day_rate"));
 
     // Switched on, the first return of a run (showRateDialog still false) shows nothing either.
     app.tamiro_settings["rateDialog"] = true;
@@ -91,7 +92,7 @@ TEST_F(RatePromptTest, FirstLaunchRuleWaitsMoreThanADayAndFiresOnce) {
 
     passSeconds(kDay - 600);  // exactly one day after the first launch: not yet
     EXPECT_FALSE(laterReturn());
-    EXPECT_FALSE(app.session.contains("first_day_rate"));
+    EXPECT_FALSE(app.session->contains("first_day_rate"));
 
     passSeconds(1);
     EXPECT_TRUE(laterReturn());
@@ -109,7 +110,7 @@ TEST_F(RatePromptTest, FirstLaunchRuleWaitsMoreThanADayAndFiresOnce) {
 }
 
 TEST_F(RatePromptTest, FileDateRuleCountsWholeDaysFromTheFile) {
-    app.session.erase("first_run");  // counts as now: the first-launch rule never fires
+    app.session->erase("first_run");  // counts as now: the first-launch rule never fires
     app.rate->rateDialog();
     const long long made = app.nowSeconds();
     passSeconds(kDay - 1);
@@ -117,7 +118,7 @@ TEST_F(RatePromptTest, FileDateRuleCountsWholeDaysFromTheFile) {
     passSeconds(1);
     EXPECT_TRUE(laterReturn());
     expectStored(1, made);
-    EXPECT_FALSE(app.session.contains("first_day_rate"));
+    EXPECT_FALSE(app.session->contains("first_day_rate"));
 
     // rate_after_days stretches the wait; a text from a remote answer is read as its number.
     app.tamiro_settings["rate_after_days"] = "3";
@@ -212,7 +213,7 @@ TEST_F(RatePromptTest, NoStoreLinkNoPrompt) {
     passSeconds(kDay + 1);
     app.tamiro_settings["ReviewURL"] = "";
     EXPECT_FALSE(laterReturn());
-    app.tamiro_settings.erase("ReviewURL");
+    app.tamiro_settings->erase("ReviewURL");
     EXPECT_FALSE(laterReturn());
     app.tamiro_settings["ReviewURL"] = "javascript:alert(1)";
     EXPECT_FALSE(laterReturn());

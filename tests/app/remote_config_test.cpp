@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "engine/core/event_bus.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 #include "engine/device/system_info.h"
 #include "engine/net/http.h"
 #include "tests/support/loopback_http.h"
@@ -79,7 +80,7 @@ TEST_F(RemoteConfigTest, RequestCarriesTheQueryKeysInOrderEncoded) {
     }
 
     // The app id comes from the settings when the object is made; empty when there is none.
-    app->tamiro_settings.erase("more_games_app_id");
+    app->tamiro_settings->erase("more_games_app_id");
     RemoteConfig noId(*app);
     EXPECT_EQ(noId.app_id(), "");
     EXPECT_EQ(noId.get_url().rfind("http://" + server.host() + "/c/tamiro_rc.php?a=&s=play&", 0), 0u);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/load_save.h"
+#include "engine/core/value_json.h"
 #include "tests/support/temp_dir.h"
 
 namespace wendlow {

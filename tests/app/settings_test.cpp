@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/value_json.h"
+
 namespace wendlow {
 namespace {
 

@@ -13,6 +13,7 @@
 #include "app/utils.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/simulated_mixer.h"
+#include "engine/core/value_json.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/sound_files.h"
 

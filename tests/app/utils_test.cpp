@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/net/http.h"
 #include "tests/support/runtime_fixture.h"
@@ -173,8 +174,8 @@ TEST_F(UtilsTest, ResetCharacterDressKeepsTheSelectedAndTheOutsideBaby) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.selected.value_or(0)));
         app.utils->reset_character_data();
-        ASSERT_EQ(app.character_data.size(), 5u);
-        for (auto& record : app.character_data) {
+        ASSERT_EQ(app.character_data->size(), 5u);
+        for (auto& record : *app.character_data) {
             record["dress"] = garment;
             record["outside_dress"] = garment;
         }

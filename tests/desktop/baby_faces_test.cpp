@@ -12,6 +12,7 @@
 #include "activities/dressup/dressup_tables.h"
 #include "app/app.h"
 #include "engine/core/value.h"
+#include "engine/core/value_json.h"
 #include "game/lib_characters.h"
 #include "tests/desktop/headless_game.h"
 

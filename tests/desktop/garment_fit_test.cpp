@@ -15,6 +15,7 @@
 #include "activities/dressup/dressup_scene.h"
 #include "activities/dressup/dressup_tables.h"
 #include "app/app.h"
+#include "engine/core/value_json.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "game/lib_characters.h"
@@ -60,7 +61,7 @@ class GarmentFit : public ::testing::Test {
         game.rt().scenes().gotoScene("menu", {"", 0, {}});
         game.frames(60);
         app.hub.selected_baby_id = 1;
-        engine::Value& dress = app.character_data.at(0)["dress"];
+        engine::Value& dress = app.character_data->at(0)["dress"];
         dress = engine::Value::object();
         if (category) {
             engine::Value record = wendlow::dressup::garment_record(category, 3);

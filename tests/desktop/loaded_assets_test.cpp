@@ -12,6 +12,7 @@
 #include "app/debug_tools.h"
 #include "app/sounds.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/display/sprite.h"
 #include "engine/runtime.h"

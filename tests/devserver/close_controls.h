@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/part_data.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "engine/runtime.h"
@@ -24,8 +25,8 @@ inline std::shared_ptr<engine::DisplayObject> shownHouseAdClose(const engine::Gr
         for (const auto& child : group.children()) {
             if (found || child->isRemoved()) return;
             if (const PartData* part = findPartData(*child)) {
-                auto id = part->props.find("touch_id");
-                if (id != part->props.end() && *id == "close" && child->isOnDisplay()) found = child;
+                auto id = part->props->find("touch_id");
+                if (id != part->props->end() && *id == "close" && child->isOnDisplay()) found = child;
             }
             if (!found && child->isGroupKind()) visit(static_cast<const engine::Group&>(*child));
         }

@@ -10,6 +10,7 @@
 
 #include "devserver/standin_server.h"
 #include "engine/core/value.h"
+#include "engine/core/value_json.h"
 
 namespace {
 

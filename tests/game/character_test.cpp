@@ -17,6 +17,7 @@
 #include "engine/core/event_bus.h"
 #include "engine/core/log.h"
 #include "engine/core/signal.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "engine/particles/particles.h"

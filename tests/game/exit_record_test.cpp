@@ -11,6 +11,7 @@
 #include "driver/game_driver.h"
 #include "engine/audio/simulated_mixer.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "engine/scene/scene_manager.h"

@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "engine/core/event_bus.h"
 #include "engine/core/signal.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "tests/support/runtime_fixture.h"

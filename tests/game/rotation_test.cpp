@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/value_json.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace wendlow {

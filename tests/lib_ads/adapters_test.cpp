@@ -413,7 +413,7 @@ TEST_F(AdaptersTest, InitStartsTheNetworkWithItsExtras) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.provider) + " on " + c.target + " " + c.settings.dump());
         makeAdapterOn(c.provider, c.target);
-        app->tamiro_settings.update(c.settings);
+        app->tamiro_settings->update(c.settings);
         adapter->init(initParams(c.provider));
         adapter->init(initParams(c.provider));  // a second init adds nothing
         advanceSeconds(1);

@@ -2,6 +2,7 @@
 
 #include "app/sounds.h"
 #include "engine/core/clock.h"
+#include "engine/core/value_json.h"
 #include "engine/device/native_utils.h"
 #include "engine/net/http.h"
 #include "engine/plugins/plugin_host.h"
@@ -80,7 +81,7 @@ TEST_F(AdLifecycleTest, RunsWithoutAdsSaySoOnceAndEveryCallStaysHarmless) {
         SCOPED_TRACE(std::string(c.target) + " " + c.profile);
         freshRuntime();
         makeApp(c.target, c.profile);
-        if (c.dropProviderMode) app->tamiro_settings.erase("ads_provider_mode");
+        if (c.dropProviderMode) app->tamiro_settings->erase("ads_provider_mode");
         LibAds& a = loadAds();
         rt->advance(4900);
         EXPECT_TRUE(managerEvents.empty());

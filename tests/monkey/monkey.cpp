@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "driver/game_driver.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/simulated_mixer.h"
 #include "engine/core/clock.h"
 #include "engine/core/event_bus.h"
@@ -37,6 +38,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
+
 // The allocator's figure (gcc ships no header for it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif

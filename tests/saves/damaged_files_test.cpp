@@ -16,6 +16,7 @@
 
 #include "app/rate_prompt.h"
 #include "engine/core/guard.h"
+#include "engine/core/value_json.h"
 #include "engine/device/alerts.h"
 #include "tests/saves/program.h"
 #include "tests/support/game_fixture.h"
@@ -128,8 +129,8 @@ TEST_P(DamagedFile, TheGameStartsKeepsWorkingAndSaysWhatItIgnored) {
     EXPECT_EQ(rt->guard().errorCount(), 0);
     EXPECT_EQ(ignoredLines(), 1);
     // The session the game plays with is whole.
-    EXPECT_TRUE(app.session.is_object());
-    EXPECT_TRUE(app.session.contains("first_run"));
+    EXPECT_TRUE(app.session->is_object());
+    EXPECT_TRUE(app.session->contains("first_run"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, DamagedFile, ::testing::ValuesIn(everyCase()), caseName);

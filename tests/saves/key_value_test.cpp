@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/load_save.h"
+#include "engine/core/value_json.h"
 #include "tests/support/temp_dir.h"
 
 namespace wendlow::testing {

@@ -26,6 +26,7 @@
 
 #include "app/load_save.h"
 #include "engine/core/value.h"
+#include "engine/core/value_json.h"
 #include "tests/saves/program.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,6 +7,7 @@
 #include "app/gate.h"
 #include "app/load_save.h"
 #include "app/settings.h"
+#include "engine/core/value_json.h"
 #include "engine/device/alerts.h"
 #include "engine/device/url_opener.h"
 #include "services/eu_policy.h"

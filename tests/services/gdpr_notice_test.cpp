@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/signal.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "services/lib_gdpr_notice.h"
 #include "services/parental_gate.h"

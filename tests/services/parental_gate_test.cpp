@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/signal.h"
+#include "engine/core/value_json.h"
 #include "engine/device/system_info.h"
 #include "engine/display/display.h"
 #include "engine/display/sprite.h"

@@ -12,6 +12,7 @@
 #include "engine/audio/simulated_mixer.h"
 #include "engine/core/event_bus.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/scene/scene_manager.h"
 #include "lib_ads/lib_ads_v2.h"
@@ -147,8 +148,8 @@ TEST_F(StartupTest, ASessionFileThatCannotBeReadIsNeitherReplacedNorWaitedOn) {
         }
         App fresh(runtime, ServiceConfig{});
         startApp(fresh, {});
-        EXPECT_EQ(fresh.session.value("music", Value()), true);
-        EXPECT_EQ(fresh.session.value("sound", Value()), true);
+        EXPECT_EQ(fresh.session->value("music", Value()), true);
+        EXPECT_EQ(fresh.session->value("sound", Value()), true);
         EXPECT_EQ(fresh.session["first_run"], fresh.nowSeconds());
         // Whatever holds the player's choices stays as it was.
         std::error_code ec;

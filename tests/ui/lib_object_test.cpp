@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "app/part_data.h"
+#include "app/sprite_data.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/simulated_mixer.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
@@ -173,7 +175,7 @@ TEST_F(ObjectTest, DestroyRunsItsStepsInOrder) {
     EXPECT_FALSE(img->mask || group->mask);
     EXPECT_TRUE(img->isRemoved() && group->isRemoved() && obj->view()->isRemoved());
     EXPECT_TRUE(obj->items.empty() && obj->groups.empty() && obj->layers.empty());
-    EXPECT_TRUE(obj->data.is_null() && obj->params.is_null());
+    EXPECT_TRUE(obj->data->is_null() && obj->params->is_null());
     EXPECT_EQ(rt->tweens().activeCount(), 0u);
     EXPECT_EQ(rt->timers().activeCount(), 0u);
     rt->advance(1000);

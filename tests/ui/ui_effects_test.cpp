@@ -10,6 +10,7 @@
 #include "app/part_data.h"
 #include "engine/audio/simulated_mixer.h"
 #include "engine/core/log.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/time/tweens.h"
 #include "tests/ui/ui_fixture.h"

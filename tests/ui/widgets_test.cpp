@@ -12,6 +12,7 @@
 #include "app/part_data.h"
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
 #include "engine/time/timers.h"

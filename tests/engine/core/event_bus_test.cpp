@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scope.h"
+#include "engine/core/value_json.h"
 
 namespace engine {
 namespace {

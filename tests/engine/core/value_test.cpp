@@ -4,6 +4,9 @@
 
 #include <clocale>
 #include <limits>
+#include <utility>
+
+#include "engine/core/value_json.h"
 
 namespace engine {
 namespace {
@@ -133,6 +136,29 @@ TEST(Value, JsonNestedBeyondTheDepthLimitDoesNotDecode) {
     EXPECT_EQ((*decoded)["t"], "\"" + std::string(1000, '['));
     // Unbalanced closers are a syntax error, not negative depth.
     EXPECT_FALSE(decodeJson("]]]" + nested(kMaxJsonDepth)));
+}
+
+// A held value reads like the record it was given: braces assign a record (not a list of its parts), copies
+// are independent, and a moved-from holder is null rather than empty of a value.
+TEST(ValueSlot, HoldsOneIndependentValue) {
+    ValueSlot slot = ValueSlot::object();
+    slot = {{"baby", 3}, {"name", "Ona"}};
+    EXPECT_EQ(encodeJson(*slot), R"({"baby":3,"name":"Ona"})");
+    EXPECT_EQ(getInt(slot, "baby"), 3);
+
+    ValueSlot copy = slot;
+    copy["baby"] = 4;
+    EXPECT_EQ(slot["baby"], 3);
+    EXPECT_EQ(std::as_const(copy)["baby"], 4);
+
+    ValueSlot moved = std::move(copy);
+    EXPECT_EQ(moved["baby"], 4);
+    EXPECT_TRUE(copy->is_null());  // NOLINT(bugprone-use-after-move): the holder still holds a value
+    copy = moved;
+    EXPECT_EQ(*copy, *moved);
+
+    EXPECT_TRUE(ValueSlot()->is_null());
+    EXPECT_TRUE(ValueSlot::array()->is_array());
 }
 
 }  // namespace

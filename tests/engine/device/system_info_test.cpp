@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "engine/core/value_json.h"
 #include "engine/device/memory_figures.h"
 
 namespace engine {

@@ -9,6 +9,7 @@
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/scope.h"
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 
 namespace engine {
@@ -214,7 +215,7 @@ TEST_F(SceneFixture, CurrentIsTheIncomingSceneFromTheStartOfTheChange) {
     add("A");
     add("B");
     enter("A");
-    scenes.gotoScene("B", {"fade", 100, Value{{"baby", 3}}});
+    scenes.gotoScene("B", {"fade", 100, ValueSlot::of({{"baby", 3}})});
     for (const auto& e : events) {
         EXPECT_EQ(e.params["current"], "B") << describe(e);
         EXPECT_EQ(e.params["previous"], "A") << describe(e);

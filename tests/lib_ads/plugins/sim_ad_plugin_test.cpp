@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/core/value_json.h"
 #include "tests/lib_ads/plugins/plugin_fixture.h"
 
 namespace engine::testing {
