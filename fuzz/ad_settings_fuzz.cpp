@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/value.h"
+#include "engine/core/value_json.h"
 #include "lib_ads/ad_settings.h"
 #include "lib_ads/lib_ads_settings.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/value_json.h"
 #include "engine/device/url_opener.h"
 #include "fuzz/fuzz_check.h"
 #include "services/lib_gdpr_notice.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/value.h"
+#include "engine/core/value_json.h"
 #include "services/lib_crosspromo_v3.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/settings.h"
+#include "engine/core/value_json.h"
 #include "fuzz/fuzz_files.h"
 
 namespace fuzz {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/value_json.h"
 #include "engine/files/files.h"
 #include "fuzz/fuzz_check.h"
 #include "lib_ads/house/creative_view.h"

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/saved_files.h"
+#include "engine/core/value_json.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_files.h"
 #include "lib_ads/house/lib_ads_tamiro.h"

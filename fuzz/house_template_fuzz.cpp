@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "fuzz/fuzz_app.h"
 #include "lib_ads/house/creative_view.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/value_json.h"
 #include "engine/files/image_header.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_files.h"

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/load_save.h"
+#include "engine/core/value_json.h"
 #include "fuzz/fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/lib_remote_config.h"
 #include "app/settings.h"
+#include "engine/core/value_json.h"
 #include "fuzz/fuzz_app.h"
 
 namespace {

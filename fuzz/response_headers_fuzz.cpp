@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/value_json.h"
 #include "engine/net/http_response.h"
 #include "fuzz/fuzz_check.h"
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/saved_files.h"
+#include "engine/core/value_json.h"
 #include "fuzz/fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/load_save.h"
+#include "engine/core/value_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
