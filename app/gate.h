@@ -15,6 +15,8 @@ class Gate {
   public:
     virtual ~Gate() = default;
     virtual void show_dialog(GateOptions options = {}) = 0;
+    // True while a dialog is up: it stays on top and no other modal view may open over it.
+    virtual bool is_open() const { return false; }
 };
 
 }  // namespace wendlow

@@ -596,6 +596,11 @@ std::shared_ptr<CrosspromoButton> LibCrosspromo::new_crosspromo_button() {
 }
 
 std::shared_ptr<CrosspromoScreen> LibCrosspromo::new_crosspromo() {
+    // A gate that is up stays the topmost modal: a press that started before it opened is dropped.
+    if (app_.parental_gate && app_.parental_gate->is_open()) {
+        debug("Not opening over the parental gate");
+        return nullptr;
+    }
     auto screen = std::make_shared<CrosspromoScreen>(app_, *this);
     // The module destroys its screen before it goes, so the screen's teardown may reach it.
     screen->on_destroy = [this](Object& object) {

@@ -171,7 +171,8 @@ class LibCrosspromo {
 
     // Builds the button at its corner; the caller inserts it into its view and destroys it.
     std::shared_ptr<CrosspromoButton> new_crosspromo_button();
-    // Builds and shows the screen; it stays the module's crosspromo_obj until it is destroyed.
+    // Builds and shows the screen; it stays the module's crosspromo_obj until it is destroyed. Nothing
+    // while a parental gate is open.
     std::shared_ptr<CrosspromoScreen> new_crosspromo();
     // Destroys the open screen, if any, and stops the download check; never destroys a button.
     void destroy();

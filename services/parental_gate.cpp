@@ -1,5 +1,6 @@
 #include "services/parental_gate.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/app.h"
@@ -348,6 +349,13 @@ ParentalGate::~ParentalGate() {
     for (const auto& made : std::exchange(made_, {}))
         if (auto dialog = made.lock()) dialog->destroy();
     dialog_.reset();
+}
+
+bool ParentalGate::is_open() const {
+    return std::ranges::any_of(made_, [](const auto& made) {
+        auto dialog = made.lock();
+        return dialog && !dialog->isDestroyed();
+    });
 }
 
 void ParentalGate::show_dialog(GateOptions options) {

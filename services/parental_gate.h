@@ -9,6 +9,8 @@
 // without either callback. Cancel and close run fail_callback; destroying the dialog (by any road) closes
 // its scope, which ends its pending success, its shake and its listeners, so no callback of a closed dialog
 // ever runs. The module destroys every dialog it built when it goes.
+//
+// An open dialog is the topmost modal view: the others ask is_open() and do not open over it.
 
 #include <functional>
 #include <map>
@@ -94,6 +96,7 @@ class ParentalGate : public Gate {
     std::shared_ptr<ParentalGateDialog> new_dialog(GateOptions options = {});
 
     bool parental_gate_on() const { return on_; }
+    bool is_open() const override;
     // The open dialog, or nothing.
     const std::shared_ptr<ParentalGateDialog>& dialog() const { return dialog_; }
 

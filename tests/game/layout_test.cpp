@@ -465,7 +465,7 @@ TEST(LayoutTest, ActivityGateAndCrossPromotionPartsLieOnScreen) {
         auto gate = std::dynamic_pointer_cast<ParentalGate>(game.app.parental_gate);
         ASSERT_TRUE(gate && gate->dialog());
         game.expectPartsInside("parental gate", *gate->dialog());
-        game.driver.pressKey("back");
+        gate->dialog()->destroy();  // the cross-promotion screen never opens over an open gate
         game.settle();
         auto screen = game.app.crosspromo->new_crosspromo();
         game.rt->advance(700);
