@@ -37,7 +37,7 @@ enum class AdOpRole {
 enum class ArgKind { Text, Number, Bool, Table, Callback };
 const char* argKindName(ArgKind kind);
 
-struct ArgSpec {
+struct ArgRule {
     ArgKind kind = ArgKind::Text;
     bool orUnset = false;  // the plugin also takes nothing there
     // The record field the value stands for ("pid", "sid", "tid", "yAlign"), so a test can check that
@@ -49,7 +49,7 @@ struct AdOperation {
     std::string name;
     AdOpRole role = AdOpRole::Record;
     AdKind kind = AdKind::Interstitial;
-    std::vector<ArgSpec> args;
+    std::vector<ArgRule> args;
     int required = -1;     // how many of args a call must give; -1: all
     int alignArg = -1;     // banner loads: the argument holding the position ("top"/"bottom")
     std::string stateKey;  // SetNumber / GetNumber

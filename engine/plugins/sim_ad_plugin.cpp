@@ -60,10 +60,10 @@ std::string checkArgs(const AdOperation& op, const PluginArgs& args) {
                (op.maxArgs() != op.minArgs() ? ".." + std::to_string(op.maxArgs()) : "") +
                " arguments, got " + std::to_string(count);
     for (size_t i = 0; i < args.size(); ++i) {
-        const ArgSpec& spec = op.args[i];
-        if (hasKind(args[i], spec.kind) || (spec.orUnset && isUnset(args[i]))) continue;
-        return "argument " + std::to_string(i + 1) + (spec.field.empty() ? "" : " (" + spec.field + ")") +
-               " takes a " + argKindName(spec.kind) + (spec.orUnset ? " or nothing" : "") + ", got " +
+        const ArgRule& rule = op.args[i];
+        if (hasKind(args[i], rule.kind) || (rule.orUnset && isUnset(args[i]))) continue;
+        return "argument " + std::to_string(i + 1) + (rule.field.empty() ? "" : " (" + rule.field + ")") +
+               " takes a " + argKindName(rule.kind) + (rule.orUnset ? " or nothing" : "") + ", got " +
                kindOf(args[i]);
     }
     return {};

@@ -9,24 +9,24 @@ namespace plugin {
 using engine::ArgKind;
 using R = engine::AdOpRole;
 
-ArgSpec text(std::string field) {
+ArgRule text(std::string field) {
     return {ArgKind::Text, false, std::move(field)};
 }
-ArgSpec number() {
+ArgRule number() {
     return {ArgKind::Number, false, ""};
 }
-ArgSpec flag() {
+ArgRule flag() {
     return {ArgKind::Bool, false, ""};
 }
-ArgSpec list(std::string field) {
+ArgRule list(std::string field) {
     return {ArgKind::Table, false, std::move(field)};
 }
-ArgSpec callback() {
+ArgRule callback() {
     return {ArgKind::Callback, false, ""};
 }
-ArgSpec orUnset(ArgSpec spec) {
-    spec.orUnset = true;
-    return spec;
+ArgRule orUnset(ArgRule rule) {
+    rule.orUnset = true;
+    return rule;
 }
 Args withConsent(Args args) {
     args.push_back(flag());

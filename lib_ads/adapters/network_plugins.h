@@ -17,16 +17,16 @@ namespace plugin {
 using engine::AdKind;
 using engine::AdKindWords;
 using engine::AdOperation;
-using engine::ArgSpec;
-using Args = std::vector<ArgSpec>;
+using engine::ArgRule;
+using Args = std::vector<ArgRule>;
 
 // Argument kinds; `field` names the hook or init field the value stands for.
-ArgSpec text(std::string field = "");
-ArgSpec number();
-ArgSpec flag();
-ArgSpec list(std::string field = "");
-ArgSpec callback();
-ArgSpec orUnset(ArgSpec spec);
+ArgRule text(std::string field = "");
+ArgRule number();
+ArgRule flag();
+ArgRule list(std::string field = "");
+ArgRule callback();
+ArgRule orUnset(ArgRule rule);
 // The consent pair most networks' init ends with.
 Args withConsent(Args args);
 

@@ -50,9 +50,9 @@ std::set<std::string> needsOf(const engine::AdNetwork& net, AdKind kind) {
     for (const auto& op : net.operations) {
         if (op.kind != kind || op.role == AdOpRole::Record || op.role == AdOpRole::Init) continue;
         for (int i = 0; i < op.minArgs(); ++i) {
-            const auto& spec = op.args[static_cast<size_t>(i)];
-            if (!spec.orUnset && (spec.field == "pid" || spec.field == "sid" || spec.field == "tid"))
-                out.insert(spec.field);
+            const auto& rule = op.args[static_cast<size_t>(i)];
+            if (!rule.orUnset && (rule.field == "pid" || rule.field == "sid" || rule.field == "tid"))
+                out.insert(rule.field);
         }
     }
     return out;
