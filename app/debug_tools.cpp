@@ -63,7 +63,7 @@ void DebugTools::simulateAds(engine::TouchListener listener) {
     ad->anchorY = 0;
     ad->x = 160;
     ad->y = display.screen().screenOriginY();
-    if (listener) ad->addTouchListener(std::move(listener));
+    if (listener) app_.rt.touch().addListener(ad, std::move(listener), scope_);
 }
 
 void DebugTools::removeSimulateAds() {

@@ -68,8 +68,7 @@ void RemoteConfig::get_config() {
         return;
     }
     cancel_request();
-    engine::HttpOptions options;
-    options.scope = scope_;
+    engine::HttpOptions options{.scope = scope_};
     download_request_ = app_.rt.http().request(
         url, "GET",
         [this](const engine::HttpResponse& response) {

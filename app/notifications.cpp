@@ -61,10 +61,12 @@ void Notifications::init() {
     debugLine("Local notifications enabled. Running on device!");
     initialized_ = true;  // before registering: the registration must not come back here
     register_notifications();
-    systemListener_ = app_.rt.systemEvents().add([this](const engine::SystemEvent& event) {
-        onSystemEvent("system", std::string(event.type));
-        return false;
-    });
+    systemListener_ = app_.rt.systemEvents().add(
+        [this](const engine::SystemEvent& event) {
+            onSystemEvent("system", std::string(event.type));
+            return false;
+        },
+        app_.scope);
 }
 
 bool Notifications::register_notifications(bool force) {

@@ -79,17 +79,15 @@ void Osd::startLabel(const engine::ObjectPtr& label, const LabelOptions& options
     if (!options.fixed) {
         engine::TweenTargets rise;
         rise.y = options.y - options.distance;
-        engine::TweenOptions riseOptions;
+        engine::TweenOptions riseOptions{.scope = scope_};
         riseOptions.time = options.scalein_time + options.fadeout_delay + options.fadeout_time;
         riseOptions.easing = "linear";
-        riseOptions.scope = scope_;
         partData(*label).tweenSlots["transition1"] = tweens.to(label, rise, riseOptions);
     }
     engine::TweenTargets grow;
     grow.xScale = grow.yScale = 1;
-    engine::TweenOptions growOptions;
+    engine::TweenOptions growOptions{.scope = scope_};
     growOptions.time = options.scalein_time;
-    growOptions.scope = scope_;
     growOptions.onComplete = [this, options](const engine::ObjectPtr& l) { fadeLabel(l, options); };
     partData(*label).tweenSlots["transition"] = tweens.to(label, grow, growOptions);
 }
@@ -100,9 +98,8 @@ void Osd::fadeLabel(const engine::ObjectPtr& label, const LabelOptions& options)
         [this, label, options](const engine::TimerEvent&) {
             engine::TweenTargets fade;
             fade.alpha = 0;
-            engine::TweenOptions fadeOptions;
+            engine::TweenOptions fadeOptions{.scope = scope_};
             fadeOptions.time = options.fadeout_time;
-            fadeOptions.scope = scope_;
             fadeOptions.onComplete = [this](const engine::ObjectPtr& done) { destroyLabel(done, true); };
             partData(*label).tweenSlots["transition"] = app_.rt.tweens().to(label, fade, fadeOptions);
         },

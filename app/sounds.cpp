@@ -204,7 +204,8 @@ std::optional<int> Sounds::playOnFreeChannel(engine::SoundHandle handle, double 
     std::optional<int> channel = audio.findFreeChannel();
     if (!channel) return std::nullopt;
     audio.setVolume(*channel, volume);
-    return audio.play(handle, engine::PlayOptions{.channel = channel, .loops = loops, .fadeInMs = fadeInMs});
+    return audio.play(handle, engine::PlayOptions{
+                                  .channel = channel, .loops = loops, .fadeInMs = fadeInMs, .scope = scope_});
 }
 
 std::optional<int> Sounds::play_sound(const std::string& name, std::optional<double> volume, int loops) {

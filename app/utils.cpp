@@ -89,7 +89,7 @@ std::string Utils::formatTime(long long seconds) {
 
 void Utils::testNetworkConnection(std::function<void(bool)> done) const {
     const std::string url = app_.serviceScheme() + app_.config.remoteConfigHost + "/";
-    engine::HttpOptions options;
+    engine::HttpOptions options{.scope = app_.scope};
     options.timeoutMs = 5000;
     app_.rt.http().request(
         url, "HEAD",

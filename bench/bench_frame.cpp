@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/display/display.h"
+#include "engine/input/touch.h"
 #include "engine/runtime.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
@@ -35,7 +36,7 @@ void wholeFrame(benchmark::State& state) {
     auto layer = rt.display().newGroup();
     for (int i = 0; i < n; ++i) {
         auto r = rt.display().newRect(random.fraction() * 320, random.fraction() * 480, 16, 16, layer.get());
-        engine::TweenOptions options;
+        engine::TweenOptions options{.scope = engine::kNoOwner};
         options.time = 1000;
         options.iterations = -1;
         options.delay = random.fraction() * 1000;
@@ -43,9 +44,10 @@ void wholeFrame(benchmark::State& state) {
             r, {.x = random.fraction() * 320, .y = random.fraction() * 480, .alpha = random.fraction()},
             options);
         rt.timers().performWithDelay(
-            10 + random.fraction() * 990, [&](const engine::TimerEvent&) { ++fired; }, 0);
+            10 + random.fraction() * 990, [&](const engine::TimerEvent&) { ++fired; }, 0, engine::kNoOwner);
     }
-    rt.display().stage().addTouchListener([](engine::TouchEvent&) { return false; });
+    rt.touch().addListener(
+        rt.display().stage().shared_from_this(), [](engine::TouchEvent&) { return false; }, engine::kNoOwner);
     bench::measureFrames(state, [&] { rt.frame(); });
     state.counters["objects"] = n;
     benchmark::DoNotOptimize(fired);

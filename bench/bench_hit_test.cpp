@@ -53,10 +53,13 @@ struct Scene {
         for (int i = 0; made < kObjects; ++i, ++made) {
             auto leaf = display.newRect(pos(rng), pos(rng), size(rng), size(rng), level[i % level.size()]);
             if (made % 4 == 0) leaf->rotation = angle(rng);
-            leaf->addTouchListener([this](engine::TouchEvent&) {
-                ++touched;
-                return true;
-            });
+            touch.addListener(
+                leaf,
+                [this](engine::TouchEvent&) {
+                    ++touched;
+                    return true;
+                },
+                engine::kNoOwner);
         }
     }
 };

@@ -119,7 +119,7 @@ void tweenStorm(benchmark::State& state) {
         to.x = s.between(0, 320);
         to.y = s.between(0, 480);
         to.alpha = s.between(0, 1);
-        engine::TweenOptions options;
+        engine::TweenOptions options{.scope = engine::kNoOwner};
         options.time = 1000;
         options.iterations = -1;
         options.delay = s.between(0, 1000);
@@ -150,7 +150,7 @@ void timerStorm(benchmark::State& state) {
     for (size_t i = 0; i < n; ++i) {
         const double period = s.between(10, 1000);
         s.timers.performWithDelay(
-            period, [&fired](const engine::TimerEvent&) { ++fired; }, 0);
+            period, [&fired](const engine::TimerEvent&) { ++fired; }, 0, engine::kNoOwner);
         floor.timers.push_back({period, period, [](long long& count) { ++count; }});
     }
     bench::measureFramesAgainstFloor(

@@ -12,6 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scope.h"
 #include "engine/display/display.h"
+#include "engine/input/touch.h"
 #include "engine/particles/particles.h"
 
 namespace bench {
@@ -24,7 +25,9 @@ struct ParticleStorm {
     engine::Random random{20260101};
     engine::Display display;
     engine::Scopes scopes;
-    engine::Particles particles{display, guard, random, scopes};
+    engine::VirtualClock clock;
+    engine::TouchSystem touch{display.stage(), guard, clock, scopes};
+    engine::Particles particles{display, touch, guard, random, scopes};
     std::shared_ptr<engine::ParticleEmitter> emitter;
 
     ParticleStorm(long n, const std::filesystem::path& resources, const std::string& image)
@@ -47,8 +50,8 @@ struct ParticleStorm {
         t.rotationChange = 90;
         t.emissionShape = engine::kShapeDisc;
         t.emissionRadius = 20;
-        particles.newType("Storm", t);
-        emitter = particles.newEmitter("StormEmitter", 160, 240, 0, false, true);
+        particles.newType("Storm", t, engine::kNoOwner);
+        emitter = particles.newEmitter("StormEmitter", 160, 240, 0, false, true, engine::kNoOwner);
         // Births balance deaths: rate x life = n.
         particles.attach("Storm", "StormEmitter", static_cast<double>(n) * 1000 / kLifeMs, 1000, 0);
         particles.start("StormEmitter");

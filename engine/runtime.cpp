@@ -59,7 +59,7 @@ struct Runtime::Services {
           scenes(display, *clock, guard, log, scopes),
           widgets(display, touch, guard, *clock),
           physics(scopes),
-          particles(display, guard, random, scopes),
+          particles(display, touch, guard, random, scopes),
           system(config.profile, memory),
           alerts(*clock, guard, scopes),
           permissions(guard, system),

@@ -186,9 +186,8 @@ void CharacterFaces::character_smile(bool on) {
 }
 
 void CharacterFaces::tremble(bool on, double step) {
-    ui_effects::BounceOptions b;
+    ui_effects::BounceOptions b{.scope = c_.scope()};
     b.name = "transition";
-    b.scope = c_.scope();
     if (on) {
         b.times = {step, step};
         b.scales = {1.02, 1};
@@ -203,9 +202,8 @@ void CharacterFaces::tremble(bool on, double step) {
 void CharacterFaces::shake_brow(bool on, double step) {
     engine::ObjectPtr brow = c_.item("eyebrow_sad");
     if (!brow) return;
-    ui_effects::BounceXYOptions b;
+    ui_effects::BounceXYOptions b{.scope = c_.scope()};
     b.name = "transition";
-    b.scope = c_.scope();
     if (on) {
         b.times = {step, step};
         b.offsets_x = {0, 0};
@@ -266,9 +264,8 @@ bool CharacterFaces::headSwingRunning() const {
 void CharacterFaces::head_animation(bool on) {
     auto head = c_.head_group();
     if (!head) return;
-    ui_effects::ShakeOptions o;
+    ui_effects::ShakeOptions o{.scope = c_.scope()};
     o.name = kSwingSlot;
-    o.scope = c_.scope();
     if (!on) {
         // Stops where it is: the head keeps its angle.
         o.action = "stop";
@@ -302,12 +299,11 @@ void CharacterFaces::pause_head_animation(bool pause) {
 void CharacterFaces::shake_head(int loops) {
     auto head = c_.head_group();
     if (!head || headSwingRunning()) return;
-    ui_effects::ShakeEffectOptions o;
+    ui_effects::ShakeEffectOptions o{.scope = c_.scope()};
     o.name = kSwingSlot;
     o.angle = 1.5;
     o.time_min = 250;
     o.loops = loops;
-    o.scope = c_.scope();
     o.callback = [this] {
         if (auto h = c_.head_group()) h->rotation = 0;
     };

@@ -157,7 +157,7 @@ void CharacterNeeds::destroy_tooth_dirt() {
 
 void CharacterNeeds::buildParticles(bool eats) {
     engine::Particles& particles = c_.app().rt.particles();
-    const std::string owner = c_.app().rt.scenes().currentName();
+    const engine::ScopeHandle owner = c_.scope();
     engine::Group* back = c_.layer("back").get();
     auto keep = [&](const std::shared_ptr<engine::ParticleEmitter>& emitter) {
         if (emitter) emitters_.emplace_back(emitter->emitterName(), emitter);
@@ -185,7 +185,7 @@ void CharacterNeeds::buildParticles(bool eats) {
     smellType.lifeMs = 2000;
     smellType.autoOrient = true;
     particles.newType(c_.smell_type_name(), smellType, owner);
-    keep(particles.newEmitter(c_.smell_emitter_name(), 0, 0, 0, false, true, owner, back, c_.scope()));
+    keep(particles.newEmitter(c_.smell_emitter_name(), 0, 0, 0, false, true, owner, back));
     particles.attach(c_.smell_type_name(), c_.smell_emitter_name(), 5, 1000, 0);
 
     engine::ParticleTypeSettings snotType;
@@ -210,7 +210,7 @@ void CharacterNeeds::buildParticles(bool eats) {
     snotType.lifeMs = 1900;
     snotType.autoOrient = true;
     particles.newType(c_.snot_type_name(), snotType, owner);
-    keep(particles.newEmitter(c_.snot_emitter_name(), 0, 0, 180, false, true, owner, back, c_.scope()));
+    keep(particles.newEmitter(c_.snot_emitter_name(), 0, 0, 180, false, true, owner, back));
     // A slow drip: one or two drops every four seconds.
     particles.attach(c_.snot_type_name(), c_.snot_emitter_name(), c_.random(1, 2) * 0.25, 4000, 0);
 
@@ -237,8 +237,7 @@ void CharacterNeeds::buildParticles(bool eats) {
     eatType.autoOrient = false;
     particles.newType("EatParticles", eatType, owner);
     // Near the mouth, 75 units above the body's centre.
-    keep(particles.newEmitter("EatEmmiter", 0, -75, 0, false, false, owner, c_.layer("overlay").get(),
-                              c_.scope()));
+    keep(particles.newEmitter("EatEmmiter", 0, -75, 0, false, false, owner, c_.layer("overlay").get()));
     particles.attach("EatParticles", "EatEmmiter", 30, 200, 0);
     made_eat_particles_ = true;
 }

@@ -102,7 +102,7 @@ void Eye::center_eye() {
     engine::TweenTargets to;
     to.x = center_x;
     to.y = center_y;
-    engine::TweenOptions options;
+    engine::TweenOptions options{.scope = scope_};
     options.time = kReturnMs;
     transition = rt_.tweens().to(black, to, std::move(options));
 }
@@ -162,9 +162,8 @@ void Eye::listenTouches(const engine::ObjectPtr& source) {
 void Eye::stopListening() {
     if (frameListener_) rt_.enterFrame().remove(frameListener_);
     frameListener_ = {};
-    if (auto source = touchSource_.lock()) source->removeTouchListener(touchListener_);
+    rt_.touch().removeListener(std::exchange(touchListener_, {}));
     touchSource_.reset();
-    touchListener_ = 0;
 }
 
 std::shared_ptr<Eye> new_eye(App& app, const EyeParams& params, engine::Group* parent) {
@@ -216,14 +215,14 @@ void Eyes::blink(std::function<void()> callback) {
     yScale = 1;
     engine::TweenTargets shut;
     shut.yScale = kShutScale;
-    engine::TweenOptions options;
+    engine::TweenOptions options{.scope = engine::kNoOwner};
     options.time = kShutMs;
     // The pair is the tween's target: the completion gets it, alive and on display.
     options.onComplete = [done = std::move(callback)](const engine::ObjectPtr& target) {
         auto& pair = static_cast<Eyes&>(*target);
         engine::TweenTargets open;
         open.yScale = 1;
-        engine::TweenOptions reopen;
+        engine::TweenOptions reopen{.scope = engine::kNoOwner};
         reopen.time = kOpenMs;
         pair.blink_transition = pair.rt_.tweens().to(target, open, std::move(reopen));
         if (done) done();  // while the eyes are shut

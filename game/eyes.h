@@ -90,7 +90,7 @@ class Eye : public engine::Group {
     std::weak_ptr<engine::DisplayObject> touch_target_;
     engine::Handle<engine::FrameSignal> frameListener_;
     std::weak_ptr<engine::DisplayObject> touchSource_;  // touch_target, or the stage in global mode
-    int touchListener_ = 0;
+    engine::TouchListenerHandle touchListener_;
     engine::Point offset_{0, 0};
     bool destroyed_ = false;
 };

@@ -93,7 +93,7 @@ engine::TweenHandle Character::startTween(const std::string& name, const engine:
 
 engine::TweenHandle Character::tween(const std::string& name, const engine::ObjectPtr& target,
                                      const engine::TweenTargets& to, double ms, double delay) {
-    engine::TweenOptions options;
+    engine::TweenOptions options{.scope = scope()};
     options.time = ms;
     options.delay = delay;
     return startTween(name, target, to, std::move(options));

@@ -214,7 +214,7 @@ template <typename Step>
 requires std::invocable<Step&, Character&> engine::TweenHandle Character::tween(
     const std::string& name, const engine::ObjectPtr& target, const engine::TweenTargets& to, double ms,
     Step done) {
-    engine::TweenOptions options;
+    engine::TweenOptions options{.scope = scope()};
     options.time = ms;
     options.onComplete = [this, done](const engine::ObjectPtr&) mutable {
         auto keep = self();

@@ -82,7 +82,7 @@ void TholvenRecord::show_record() {
                                 {"y", 264.5 + kOffset}},
                                ui.get())
                          .image) {
-        board->addTouchListener([](engine::TouchEvent&) { return true; });
+        listen(board, [](const engine::TouchEvent&) { return true; });
         items["board"] = board;
     }
 

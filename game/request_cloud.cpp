@@ -87,12 +87,11 @@ void RequestCloud::show_dialog(bool show, std::optional<double> delay) {
         if (!shown || shown->isRemoved()) return;
         shown->isVisible = true;
         c.ask_sound("dialog");
-        ui_effects::BounceOptions pop;
+        ui_effects::BounceOptions pop{.scope = c.scope()};
         pop.name = "transition";
         pop.times = {100, 50, 50, 50, 50};
         pop.scales = {1.2, 0.9, 1.1, 0.95, 1};
         pop.start_scale_x = pop.start_scale_y = 0.3;
-        pop.scope = c.scope();
         ui_effects::bounce(c.app(), shown, pop);
         partData(*shown).timerSlots["timer"] = c.after("", 3500, [weakCloud](Character&) {
             if (auto hidden = weakCloud.lock()) hidden->isVisible = false;
@@ -101,7 +100,7 @@ void RequestCloud::show_dialog(bool show, std::optional<double> delay) {
 }
 
 void RequestCloud::teardown() {
-    if (tap_listener_) c_.view()->removeTouchListener(std::exchange(tap_listener_, 0));
+    c_.app().rt.touch().removeListener(std::exchange(tap_listener_, {}));
 }
 
 }  // namespace wendlow

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/handle.h"
+
 namespace wendlow {
 
 class Character;
@@ -20,7 +22,7 @@ class RequestCloud {
 
   private:
     Character& c_;
-    int tap_listener_ = 0;
+    engine::TouchListenerHandle tap_listener_;
 };
 
 }  // namespace wendlow

@@ -10,6 +10,7 @@
 #include "engine/device/alerts.h"
 #include "engine/device/url_opener.h"
 #include "engine/display/display.h"
+#include "engine/input/touch.h"
 #include "engine/scene/scene_manager.h"
 #include "services/lib_crosspromo_v3.h"
 #include "services/lib_gdpr_notice.h"
@@ -25,10 +26,10 @@ namespace {
 constexpr double kCx = 160, kCy = 240;
 
 // The play button's release: the press feedback, then the ad and the way to the playroom.
-void onPlayRelease(App& app, const std::shared_ptr<ui_effects::PressLock>& press,
+void onPlayRelease(App& app, engine::ScopeHandle owner, const std::shared_ptr<ui_effects::PressLock>& press,
                    const std::shared_ptr<ui::ImageButton>& button) {
     App* a = &app;
-    ui_effects::button_bounce(app, button, ui_effects::title_play_press(press), [a] {
+    ui_effects::button_bounce(app, button, ui_effects::title_play_press(owner, press), [a] {
         // The ad is asked for only with a change that really starts.
         a->rt.scenes().gotoScene("playroom",
                                  {"crossFade", 200, {}, [a] {
@@ -48,7 +49,7 @@ bool onPrivacyTouch(App& app, const ui_effects::PressLock& press, const engine::
 }  // namespace
 
 MenuScene::MenuScene(App& app, std::shared_ptr<ui_effects::PressLock> pressLock)
-    : app_(app), press_(std::move(pressLock)) {}
+    : app_(app), scope_(app.rt.scopes()), press_(std::move(pressLock)) {}
 
 bool MenuScene::pressFlag() const {
     return !press_->held;
@@ -87,8 +88,10 @@ void MenuScene::build() {
         privacy_->x = kCx;
         privacy_->y = bottom - 109;
         App* a = &app;
-        privacy_->addTouchListener(
-            [a, press = press_](engine::TouchEvent& event) { return onPrivacyTouch(*a, *press, event); });
+        app.rt.touch().addListener(
+            privacy_,
+            [a, press = press_](engine::TouchEvent& event) { return onPrivacyTouch(*a, *press, event); },
+            scope_);
     }
 
     auto strip = display.newImageRect("menu/crosspromotion_bg.png", 360, 118, root);
@@ -108,8 +111,9 @@ void MenuScene::build() {
         App* a = &app;
         // Kept and called by the button itself.
         ui::ImageButton* button = play_.get();
-        play_->_onRelease = [a, press = press_, button](const engine::TouchEvent&) {
-            onPlayRelease(*a, press, std::static_pointer_cast<ui::ImageButton>(button->shared_from_this()));
+        play_->_onRelease = [a, owner = scope_.handle(), press = press_, button](const engine::TouchEvent&) {
+            onPlayRelease(*a, owner, press,
+                          std::static_pointer_cast<ui::ImageButton>(button->shared_from_this()));
             return true;
         };
     }
@@ -121,14 +125,15 @@ void MenuScene::build() {
     music.state = !(engine::getField(app.session, "music") == engine::Value(false));
     music.referencePoint = engine::ReferencePoint::Center;
     App* a = &app;
-    music.callback = [a](toggle::Toggle& t) {
+    music.callback = [a, owner = scope_.handle()](toggle::Toggle& t) {
         // The state is read when the bounce ends: a second tap meanwhile replaces this bounce, and the
         // music must follow the face the player sees last. The bounce's action runs only while its target,
         // the toggle, is alive and shown.
         toggle::Toggle* toggle = &t;
-        ui_effects::button_bounce(*a, t.shared_from_this(), ui_effects::title_music_toggle(), [a, toggle] {
-            if (a->sounds) a->sounds->toggleMusic(toggle->state);
-        });
+        ui_effects::button_bounce(*a, t.shared_from_this(), ui_effects::title_music_toggle(owner),
+                                  [a, toggle] {
+                                      if (a->sounds) a->sounds->toggleMusic(toggle->state);
+                                  });
     };
     music_ = toggle::new_(app, std::move(music), root);
     music_->x = 35;
@@ -154,7 +159,7 @@ void MenuScene::build() {
 
 void MenuScene::startIdleBounce() {
     if (!play_) return;
-    ui_effects::BounceOptions idle;
+    ui_effects::BounceOptions idle{.scope = scope_};
     idle.loop = true;
     idle.times = {2000, 150, 150, 125, 125, 100};
     idle.scales_x = {1, 1.2, 0.9, 1.1, 0.95, 1};

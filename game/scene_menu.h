@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "engine/core/scope.h"
 #include "engine/display/display_fwd.h"
 #include "engine/display/text.h"
 #include "engine/scene/scene_manager.h"
@@ -53,6 +54,7 @@ class MenuScene : public engine::Scene {
     void startIdleBounce();
 
     App& app_;
+    engine::OwnerScope scope_;  // the menu's own effects and listeners
     std::shared_ptr<ui_effects::PressLock> press_;
     std::shared_ptr<ui::ImageButton> play_;
     std::shared_ptr<toggle::Toggle> music_;

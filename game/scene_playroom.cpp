@@ -145,8 +145,8 @@ void Playroom::namedTimer(const std::string& name, double ms, std::function<void
 
 void Playroom::initTrainSmoke() {
     auto& particles = app().rt.particles();
-    particles.newType("TrainSmoke", trainSmoke(), kPlayroomScene);
-    particles.newEmitter("TrainSmokeEmmiter", 0, 0, 0, false, false, kPlayroomScene, layers["front"].get());
+    particles.newType("TrainSmoke", trainSmoke(), scope());
+    particles.newEmitter("TrainSmokeEmmiter", 0, 0, 0, false, false, scope(), layers["front"].get());
     particles.attach("TrainSmoke", "TrainSmokeEmmiter", 35, 5000, 0);
 }
 
@@ -155,16 +155,16 @@ void Playroom::initTowerParticles() {
     for (int n = 1; n <= 5; ++n) {
         const std::string type = numbered("TowerParticles", n);
         const std::string emitter = numbered("TowerEmmiter", n);
-        particles.newType(type, towerParticles(n), kPlayroomScene);
-        particles.newEmitter(emitter, kCx, kCy, 0, false, false, kPlayroomScene, layers["front"].get());
+        particles.newType(type, towerParticles(n), scope());
+        particles.newEmitter(emitter, kCx, kCy, 0, false, false, scope(), layers["front"].get());
         particles.attach(type, emitter, 35, 200, 0);
     }
 }
 
 void Playroom::initStarDustParticles() {
     auto& particles = app().rt.particles();
-    particles.newType("StarDustParticles", starDust(), kPlayroomScene);
-    particles.newEmitter("StarDustEmmiter", kCx, kCy, 0, false, false, kPlayroomScene, layers["back"].get());
+    particles.newType("StarDustParticles", starDust(), scope());
+    particles.newEmitter("StarDustEmmiter", kCx, kCy, 0, false, false, scope(), layers["back"].get());
     particles.attach("StarDustParticles", "StarDustEmmiter", 35, 1500, 0);
 }
 
@@ -288,12 +288,11 @@ bool Playroom::onToyTouch(int id, const engine::TouchEvent& event) {
         return true;
     }
 
-    ui_effects::BounceOptions wobble;
+    ui_effects::BounceOptions wobble{.scope = scope()};
     wobble.name = "transition";
     wobble.times = {100, 90, 80, 70, 60};
     wobble.scales = {1.08, 0.92, 1.04, 0.96, 1};
     App* appPtr = &a;
-    wobble.scope = scope();
     wobble.callback = [appPtr] { appPtr->debugLine(kTag, "touch toy"); };
     ui_effects::bounce(a, picture, wobble);
 
@@ -320,15 +319,13 @@ void Playroom::jumpBall(int id) {
     const engine::ScopeHandle owner = scope();
     if (ball) {
         const double restY = ball->y;
-        engine::TweenOptions up;
+        engine::TweenOptions up{.scope = owner};
         up.time = 500;
         up.easing = "outQuad";
-        up.scope = owner;
         up.onComplete = [a, owner, restY](const engine::ObjectPtr& b) {
-            engine::TweenOptions down;
+            engine::TweenOptions down{.scope = owner};
             down.time = 1500;
             down.easing = "outBounce";
-            down.scope = owner;
             down.onComplete = [](const engine::ObjectPtr& landed) {
                 partData(*landed).tweenSlots.erase("transition");
             };
@@ -337,15 +334,13 @@ void Playroom::jumpBall(int id) {
         partData(*ball).tweenSlots["transition"] = tweens.to(ball, {.y = restY - kBallJump}, up);
     }
     if (shadow) {
-        engine::TweenOptions shrink;
+        engine::TweenOptions shrink{.scope = owner};
         shrink.time = 500;
         shrink.easing = "outQuad";
-        shrink.scope = owner;
         shrink.onComplete = [a, owner](const engine::ObjectPtr& s) {
-            engine::TweenOptions grow;
+            engine::TweenOptions grow{.scope = owner};
             grow.time = 1500;
             grow.easing = "outBounce";
-            grow.scope = owner;
             partData(*s).tweenSlots["transition"] =
                 a->rt.tweens().to(s, {.xScale = 1, .yScale = 1, .alpha = 1}, grow);
         };
@@ -420,10 +415,6 @@ void PlayroomScene::hide(const engine::SceneEvent& event) {
     destroyObjects();
     app_.rt.scenes().removeScene(kPlayroomScene);
     if (app_.lib_ads) app_.lib_ads->hide_panel();
-}
-
-void PlayroomScene::destroy(const engine::SceneEvent&) {
-    app_.rt.particles().cleanUp(kPlayroomScene);
 }
 
 void PlayroomScene::onBackButtonPressed() {

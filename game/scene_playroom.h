@@ -100,7 +100,6 @@ class PlayroomScene : public engine::Scene {
     void create(const engine::SceneEvent& event) override;
     void show(const engine::SceneEvent& event) override;
     void hide(const engine::SceneEvent& event) override;
-    void destroy(const engine::SceneEvent& event) override;
 
     bool hasBackButtonHook() const override { return true; }
     void onBackButtonPressed() override;

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "engine/display/display.h"
+#include "engine/input/touch.h"
 
 namespace wendlow {
 
@@ -19,7 +20,9 @@ void AdsBannerBorder::place(bool visible, const ads::Hook* hook, bool destroy) {
             image_ = display.newImageRect(kImage, 570, 60);
             image_->anchorX = 0.5;
             image_->anchorY = 0;
-            image_->addTouchListener([](engine::TouchEvent&) { return true; });
+            // Swallows touches on the border; the listener goes with the picture.
+            app_.rt.touch().addListener(
+                image_, [](engine::TouchEvent&) { return true; }, engine::kNoOwner);
         }
         const auto& screen = display.screen();
         image_->x = screen.contentWidth() / 2;

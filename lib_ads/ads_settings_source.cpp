@@ -143,10 +143,9 @@ void AdsSettingsSource::get_remote_settings() {
     log_.debug("Download url: " + url);
     auto& http = app_.rt.http();
     if (request_ != 0) http.cancel(request_);
-    engine::HttpOptions options;
+    engine::HttpOptions options{.scope = owner_};
     options.timeoutMs = timeoutMs_;
     options.maxBytes = kMaxSettingsBytes;
-    options.scope = owner_;
     request_ = http.request(
         url, "GET",
         [this](const engine::HttpResponse& response) {

@@ -30,21 +30,23 @@ void EuPolicy::show() {
     App* a = &app_;
     const std::string page = page_;
     const bool coppa = engine::isTrue(app_.tamiro_settings, "coppa");
-    app_.rt.alerts().show(kTitle, coppa ? kMessageCoppa : kMessage, {kCloseButton, kDetailsButton},
-                          [a, page](const engine::AlertAnswer& answer) {
-                              if (answer.action != engine::AlertAnswer::Action::Clicked) return;
-                              if (answer.index == 1) {
-                                  if (!Save({{"is_first_run", 0}}, kDataFile, a->rt.files(), a->rt.log()))
-                                      a->debugLine("EU POLICY", "could not save " + std::string(kDataFile));
-                                  return;
-                              }
-                              // A link out of a children's app goes through the parental gate, as every other
-                              // one does.
-                              if (!a->parental_gate) a->parental_gate = std::make_shared<ParentalGate>(*a);
-                              GateOptions gate;
-                              gate.success_callback = [a, page] { a->rt.urls().openUrl(page); };
-                              a->parental_gate->show_dialog(std::move(gate));
-                          });
+    app_.rt.alerts().show(
+        kTitle, coppa ? kMessageCoppa : kMessage, {kCloseButton, kDetailsButton},
+        [a, page](const engine::AlertAnswer& answer) {
+            if (answer.action != engine::AlertAnswer::Action::Clicked) return;
+            if (answer.index == 1) {
+                if (!Save({{"is_first_run", 0}}, kDataFile, a->rt.files(), a->rt.log()))
+                    a->debugLine("EU POLICY", "could not save " + std::string(kDataFile));
+                return;
+            }
+            // A link out of a children's app goes through the parental gate, as every other
+            // one does.
+            if (!a->parental_gate) a->parental_gate = std::make_shared<ParentalGate>(*a);
+            GateOptions gate;
+            gate.success_callback = [a, page] { a->rt.urls().openUrl(page); };
+            a->parental_gate->show_dialog(std::move(gate));
+        },
+        app_.scope);
 }
 
 }  // namespace wendlow

@@ -231,17 +231,15 @@ void CrosspromoButton::remote_config_event() {
         cancel_transition();
         g.isVisible = true;
         g.xScale = g.yScale = 0.01;
-        ui_effects::BounceOptions pop;
+        ui_effects::BounceOptions pop{.scope = scope()};
         pop.name = "transition";
         pop.times = {150, 70, 60};
         pop.scales = {1.1, 0.9, 1};
-        pop.scope = scope();
         ui_effects::bounce(a, view(), pop);
     } else if (!on && g.isVisible) {
         cancel_transition();
-        engine::TweenOptions shrink;
+        engine::TweenOptions shrink{.scope = scope()};
         shrink.time = 150;
-        shrink.scope = scope();
         shrink.onComplete = [this](const engine::ObjectPtr&) { group().isVisible = false; };
         transition() = a.rt.tweens().to(view(), {.xScale = 0.01, .yScale = 0.01}, shrink);
     }
@@ -269,13 +267,12 @@ bool CrosspromoButton::touch(const engine::TouchEvent& event) {
             }
             enabled = false;
             if (a.sounds) a.sounds->play_sound("button_sound");
-            ui_effects::BounceOptions press;
+            ui_effects::BounceOptions press{.scope = scope()};
             press.name = "transition";
             press.times = {100, 90, 80, 70, 60};
             press.scales_x = {1.1, 0.91, 1.08, 0.93, 1};
             press.scales_y = {0.9, 1.09, 0.92, 1.07, 1};
             const int id = event.id;
-            press.scope = scope();
             press.callback = [this, id] {
                 App& app = this->app();
                 if (app.crosspromo && !app.crosspromo->crosspromo_obj()) app.crosspromo->new_crosspromo();
@@ -321,7 +318,7 @@ void CrosspromoScreen::create() {
     auto bg = display.newRect(centreX, centreY, visible.width, visible.height, back.get());
     bg->imageFill = engine::ImageFill{display.resolveImage(std::string(kDir) + "pattern.png"), 128, 128};
     // Nothing under the screen can be reached.
-    bg->addTouchListener([](engine::TouchEvent&) { return true; });
+    listen(bg, [](const engine::TouchEvent&) { return true; });
     items["bg"] = bg;
 
     auto topBg = display.newImageRect(std::string(kDir) + "white_bg.png", visible.width, 53, front.get());
@@ -374,10 +371,9 @@ void CrosspromoScreen::create() {
 
     group().alpha = 0.01;
     group().isHitTestable = true;
-    engine::TweenOptions fade;
+    engine::TweenOptions fade{.scope = scope()};
     fade.time = kFadeMs;
     fade.easing = "inSine";
-    fade.scope = scope();
     fade.onComplete = [this](const engine::ObjectPtr&) { enabled = true; };
     transition() = a.rt.tweens().to(view(), {.alpha = 1}, std::move(fade));
 }
@@ -465,10 +461,9 @@ bool CrosspromoScreen::touch(const std::string& group, size_t index, const engin
     const std::vector<CrosspromoGame>& games = module_.current_games();
     CrosspromoGame game = index >= 1 && index <= games.size() ? games[index - 1] : CrosspromoGame{};
     const double s = module_.grid().iconScale;
-    ui_effects::BounceOptions tap;
+    ui_effects::BounceOptions tap{.scope = scope()};
     tap.times = {80, 100, 80};
     tap.scales = {0.9 * s, 1.05 * s, s};
-    tap.scope = scope();
     tap.callback = [this, game] {
         openStore(game.app_name, game.url_store);
         game_selected = false;
@@ -516,12 +511,11 @@ bool CrosspromoScreen::on_close_touch(const engine::TouchEvent& event) {
             enabled = false;
             App& a = app();
             if (a.sounds) a.sounds->play_sound("button_sound");
-            ui_effects::BounceOptions press;
+            ui_effects::BounceOptions press{.scope = scope()};
             press.name = "transition";
             press.times = {100, 280.0 / 3, 260.0 / 3, 80, 200.0 / 3};
             press.scales_x = {1.1025, 0.9142857, 1.0815, 0.9333333, 1};
             press.scales_y = {0.9047619, 1.092, 0.9238095, 1.071, 1};
-            press.scope = scope();
             press.callback = [this] { close(); };
             ui_effects::bounce(a, button, press);
             break;
@@ -544,10 +538,9 @@ void CrosspromoScreen::close() {
     if (closing_ || isDestroyed()) return;
     closing_ = true;
     cancel_transition();
-    engine::TweenOptions fade;
+    engine::TweenOptions fade{.scope = scope()};
     fade.time = kFadeMs;
     fade.easing = "inSine";
-    fade.scope = scope();
     fade.onComplete = [this](const engine::ObjectPtr&) {
         releaseFocus();
         enabled = true;
@@ -685,8 +678,7 @@ void LibCrosspromo::request_games_list() {
                             engine::buildQuery({{"store", engine::toText(app_.setting("targetPlatform"))},
                                                 {"app", engine::toText(app_.setting("more_games_app_id"))},
                                                 {"version", engine::toText(version)}});
-    engine::HttpOptions options;
-    options.scope = scope_;
+    engine::HttpOptions options{.scope = scope_};
     app_.rt.http().request(
         url, "GET", [this, url](const engine::HttpResponse& response) { on_list_response(url, response); },
         std::move(options));
@@ -737,8 +729,7 @@ void LibCrosspromo::startQueuedIcons() {
         const std::string url =
             withScheme(app_.serviceScheme(), replaceAll(game.iconUrl, "/icons/", "/new_icons/"));
         const std::string icon = game.icon;
-        engine::HttpOptions options;
-        options.scope = scope_;
+        engine::HttpOptions options{.scope = scope_};
         ++iconsDownloading_;
         app_.rt.http().download(
             url, "GET",

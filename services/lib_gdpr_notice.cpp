@@ -111,8 +111,7 @@ void GdprNotice::get_remote_data() {
     debug("get_remote_data()");
     debug("URL: " + url_);
     if (request_) app_.rt.http().cancel(request_);
-    engine::HttpOptions options;
-    options.scope = scope_;
+    engine::HttpOptions options{.scope = scope_};
     request_ = app_.rt.http().request(
         url_, "GET",
         [this](const engine::HttpResponse& response) {
@@ -178,10 +177,9 @@ void GdprNotice::buildStrip(NoticeAnswer answer) {
 
     GdprStrip* self = strip.get();
     strip->group().alpha = 0;
-    engine::TweenOptions fade;
+    engine::TweenOptions fade{.scope = strip->scope()};
     fade.time = GdprStrip::kFadeMs;
     fade.easing = "inSine";
-    fade.scope = strip->scope();
     fade.onComplete = [this, self](const engine::ObjectPtr&) { onFadedIn(*self); };
     strip->transition() = app_.rt.tweens().to(strip->view(), {.alpha = 1}, std::move(fade));
 
@@ -271,10 +269,9 @@ void GdprNotice::onFadedIn(GdprStrip& strip) {
 void GdprNotice::closeStrip(GdprStrip& strip) {
     strip.cancel_transition();
     GdprStrip* self = &strip;
-    engine::TweenOptions fade;
+    engine::TweenOptions fade{.scope = strip.scope()};
     fade.time = GdprStrip::kFadeMs;
     fade.easing = "outSine";
-    fade.scope = strip.scope();
     fade.onComplete = [self](const engine::ObjectPtr&) { self->destroy(); };
     strip.transition() = app_.rt.tweens().to(strip.view(), {.alpha = 0}, std::move(fade));
 }
@@ -324,8 +321,7 @@ void GdprNotice::saveSeen() {
 }
 
 void GdprNotice::sendReport(const std::string& action, bool saveOnAnswer) {
-    engine::HttpOptions options;
-    options.scope = reportScope_;
+    engine::HttpOptions options{.scope = reportScope_};
     app_.rt.http().request(
         url_ + "&action=" + action, "GET",
         [this, saveOnAnswer](const engine::HttpResponse& response) {

@@ -122,7 +122,7 @@ void ParentalGateDialog::build() {
     auto fog = display.newRect(0, 0, visibleWidth + 20, visibleHeight, back.get());
     fog->fill = Color{0, 0, 0, 1};
     fog->alpha = 0.35;
-    fog->addTouchListener([](engine::TouchEvent&) { return true; });
+    listen(fog, [](const engine::TouchEvent&) { return true; });
     items["fog"] = fog;
 
     items["bg"] = add_image({{"image", image("bg.png")}, {"width", 183}, {"height", 265}}, back.get()).image;
@@ -311,9 +311,8 @@ void ParentalGateDialog::shakeStep(size_t step) {
     }
     engine::TweenTargets targets;
     targets.x = app().rt.display().screen().contentWidth() / 2 + kShake[step].offset;
-    engine::TweenOptions options;
+    engine::TweenOptions options{.scope = scope()};
     options.time = kShake[step].ms;
-    options.scope = scope();
     options.onComplete = [this, step](const engine::ObjectPtr&) { shakeStep(step + 1); };
     transition() = app().rt.tweens().to(view(), targets, std::move(options));
 }

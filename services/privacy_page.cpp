@@ -12,11 +12,13 @@ namespace wendlow {
 
 void show_privacy_alert(App& app, std::string url) {
     App* a = &app;
-    app.rt.alerts().show(kPrivacyAlertTitle, kPrivacyAlertMessage, {"No", "Yes"},
-                         [a, url = std::move(url)](const engine::AlertAnswer& answer) {
-                             if (answer.action == engine::AlertAnswer::Action::Clicked && answer.index == 2)
-                                 a->rt.urls().openUrl(url);
-                         });
+    app.rt.alerts().show(
+        kPrivacyAlertTitle, kPrivacyAlertMessage, {"No", "Yes"},
+        [a, url = std::move(url)](const engine::AlertAnswer& answer) {
+            if (answer.action == engine::AlertAnswer::Action::Clicked && answer.index == 2)
+                a->rt.urls().openUrl(url);
+        },
+        app.scope);
 }
 
 void open_privacy_page(App& app, std::string url) {

@@ -114,7 +114,7 @@ void Navigation::enable_button(NavButton kind) {
 }
 
 void Navigation::bounce(NavButton kind) {
-    if (auto b = button(kind)) ui_effects::button_bounce(app(), b, ui_effects::navigation_bounce());
+    if (auto b = button(kind)) ui_effects::button_bounce(app(), b, ui_effects::navigation_bounce(scope()));
 }
 
 void Navigation::onRelease(const NavigationEntry& entry) {
@@ -127,8 +127,7 @@ void Navigation::onRelease(const NavigationEntry& entry) {
         auto keep = shared_from_this();  // held through the scene change, which may destroy it
         afterBounce(entry);
     };
-    ui_effects::ButtonBounceOptions press = ui_effects::navigation_press(lock_);
-    press.scope = scope();
+    ui_effects::ButtonBounceOptions press = ui_effects::navigation_press(scope(), lock_);
     ui_effects::button_bounce(app(), b, press, std::move(action));
     b->setEnabled(false);
 }

@@ -11,6 +11,7 @@
 #include "engine/core/scope.h"
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
+#include "engine/input/touch.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 #include "ui/ui_effects.h"
@@ -136,10 +137,9 @@ std::optional<int> SoundFunctions::play_sound(const std::string& name, PlaySound
     if (channel) {
         // Before the start, so the sound never begins at the channel's old volume.
         audio.setVolume(*channel, volume);
-        engine::PlayOptions play;
+        engine::PlayOptions play{.scope = scope_};
         play.channel = channel;
         play.loops = options.loops;
-        play.scope = scope_;
         play.onComplete = [appPtr = app_, weak = target_,
                            callback = std::move(options.callback)](const engine::AudioCompletion& done) {
             soundFinished(*appPtr, weak, done, callback);
@@ -160,9 +160,24 @@ std::optional<int> SoundFunctions::play_sound(const std::string& name, PlaySound
     return channel;
 }
 
-std::optional<SoundFunctions> add_sound_functions(App& app, const ObjectPtr& object) {
+std::optional<SoundFunctions> add_sound_functions(App& app, const ObjectPtr& object,
+                                                  engine::ScopeHandle scope) {
     if (!object) return std::nullopt;
-    return SoundFunctions(app, object);
+    return SoundFunctions(app, object, scope);
+}
+
+// --- Object helpers that bind its scope
+
+engine::TouchListenerHandle Object::listen(const engine::ObjectPtr& target, engine::TouchListener handler) {
+    if (!target || !handler) return {};
+    return app_.rt.touch().addListener(
+        target,
+        [this, handler = std::move(handler)](engine::TouchEvent& e) { return destroyed_ || handler(e); },
+        scope());
+}
+
+void Object::unlisten(engine::TouchListenerHandle& listener) {
+    app_.rt.touch().removeListener(std::exchange(listener, {}));
 }
 
 // --- Item
@@ -263,7 +278,7 @@ void Object::destroy_item(const std::string& name) {
     if (item.view) {
         cancelTweenSlot(app_, *item.view, "transition");
         cancelTimerSlot(app_, *item.view, "timer");
-        ui_effects::BounceOptions stop;
+        ui_effects::BounceOptions stop{.scope = scope_};
         stop.action = "stop";
         ui_effects::bounce(app_, item.view, stop);
     }

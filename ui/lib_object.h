@@ -32,6 +32,7 @@
 
 namespace engine {
 class Sprite;
+struct TouchEvent;
 struct ImageSheet;
 }  // namespace engine
 
@@ -51,8 +52,8 @@ struct PlaySoundOptions {
 
 class SoundFunctions {
   public:
-    // scope: the owner of the completions (an Object's); none for a plain display object.
-    SoundFunctions(App& app, std::weak_ptr<engine::DisplayObject> target, engine::ScopeHandle scope = {})
+    // scope: the owner of the completions (an Object's).
+    SoundFunctions(App& app, std::weak_ptr<engine::DisplayObject> target, engine::ScopeHandle scope)
         : app_(&app), target_(std::move(target)), scope_(scope) {}
 
     void cancel_sound() const;
@@ -67,7 +68,8 @@ class SoundFunctions {
 };
 
 // Nothing when object is absent.
-std::optional<SoundFunctions> add_sound_functions(App& app, const engine::ObjectPtr& object);
+std::optional<SoundFunctions> add_sound_functions(App& app, const engine::ObjectPtr& object,
+                                                  engine::ScopeHandle scope);
 
 // --- The Object
 
@@ -138,6 +140,11 @@ class Object : public std::enable_shared_from_this<Object> {
 
     // The owner to give everything scheduled for the Object: it closes at the end of destroy.
     engine::ScopeHandle scope() const { return scope_; }
+
+    // A touch listener on target that belongs to the Object's scope; an empty handle without target.
+    engine::TouchListenerHandle listen(const engine::ObjectPtr& target, engine::TouchListener handler);
+    // Removes the listener and forgets its handle; nothing for a stale one.
+    void unlisten(engine::TouchListenerHandle& listener);
     // True from the start of destroy on.
     bool isDestroyed() const { return destroyed_; }
 

@@ -20,10 +20,13 @@ LetterboxOverlay::LetterboxOverlay(App& app) : app_(app) {
     layer_ = display.newGroup();
     layer_->name = "letterbox";
     layout();
-    resizeListener_ = app.rt.events().addEventListener("resize", [this](const engine::Value&) {
-        layout();
-        return false;
-    });
+    resizeListener_ = app.rt.events().addEventListener(
+        "resize",
+        [this](const engine::Value&) {
+            layout();
+            return false;
+        },
+        app.scope);
 }
 
 LetterboxOverlay::~LetterboxOverlay() {

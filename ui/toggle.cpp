@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "engine/display/display.h"
 #include "engine/files/files.h"
+#include "engine/input/touch.h"
 
 namespace wendlow::toggle {
 
@@ -108,14 +109,17 @@ std::shared_ptr<Toggle> new_(App& app, const std::optional<ToggleParams>& params
     }
     // The listener lives on the toggle or on its own hit area, so the toggle outlives every call of it.
     Toggle* self = toggle.get();
-    taker->addTouchListener([self](engine::TouchEvent& event) {
-        if (event.phase == engine::TouchPhase::Began) {
-            self->state = !self->state;
-            self->showFaces();
-            self->fireCallback();
-        }
-        return true;
-    });
+    app.rt.touch().addListener(
+        taker->shared_from_this(),
+        [self](engine::TouchEvent& event) {
+            if (event.phase == engine::TouchPhase::Began) {
+                self->state = !self->state;
+                self->showFaces();
+                self->fireCallback();
+            }
+            return true;
+        },
+        engine::kNoOwner);
     app.rt.display().place(toggle, parent);
     return toggle;
 }

@@ -29,9 +29,8 @@ void grow(App& app, const std::shared_ptr<Ripple>& ripple, const std::shared_ptr
     engine::TweenTargets targets;
     targets.xScale = targets.yScale = toScale;
     targets.alpha = 0;
-    engine::TweenOptions options;
+    engine::TweenOptions options{.scope = app.scope};
     options.time = ms;
-    options.scope = app.scope;
     options.onComplete = [ripple](const engine::ObjectPtr& done) {
         if (done) done->removeSelf();
         if (--ripple->circlesLeft > 0) return;

@@ -76,7 +76,7 @@ bool ImageButton::touch(const TouchEvent& event) {
                 if (_onEvent) {
                     result = _onEvent({"release", _id});
                 } else if (_onRelease) {
-                    if (!_multiClick) removeTouchListener(listenerId_);
+                    if (!_multiClick) touches.removeListener(listenerId_);
                     result = _onRelease(event);
                 }
             }
@@ -130,9 +130,10 @@ std::shared_ptr<ImageButton> newButton(App& app, ButtonParams params, engine::Gr
     }
     if (params.x) button->x = *params.x;
     if (params.y) button->y = *params.y;
-    // The listener lives on the button itself, which is held alive while its listeners run.
+    // The listener lives on the button itself (it goes with it), which is held alive while it runs.
     ImageButton* self = button.get();
-    button->listenerId_ = button->addTouchListener([self](TouchEvent& event) { return self->touch(event); });
+    button->listenerId_ = app.rt.touch().addListener(
+        button, [self](TouchEvent& event) { return self->touch(event); }, engine::kNoOwner);
     if (params.text) button->setText(*params.text);
     display.place(button, parent);
     return button;

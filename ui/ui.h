@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/handle.h"
 #include "engine/display/display_fwd.h"
 #include "engine/display/text.h"
 
@@ -84,7 +85,7 @@ class ImageButton : public engine::Group {
     engine::Color textColor_;
     double offset_ = 0;
     bool outlineGiven_ = false;
-    int listenerId_ = 0;
+    engine::TouchListenerHandle listenerId_;
 };
 
 // Nothing without defaultSrc. The button goes into parent, or onto the stage.

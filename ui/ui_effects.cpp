@@ -95,7 +95,7 @@ struct StepRun : std::enable_shared_from_this<StepRun> {
     std::vector<Callback> stepCallbacks;
     Callback callback;
     bool loop = false;
-    engine::ScopeHandle scope;
+    engine::ScopeHandle scope = engine::kNoOwner;
     std::function<TweenTargets(const DisplayObject&, size_t)> targetOf;
     TweenHandle current;  // the tween of the step now running
 };
@@ -125,13 +125,12 @@ void runStep(StepRun& run, size_t i) {
     if (gone(obj)) return;
     engine::Tweens& tweens = run.app.rt.tweens();
     endTweenInSlot(tweens, *obj, run.slot);  // the previous step's tween ends first
-    engine::TweenOptions options;
+    engine::TweenOptions options{.scope = run.scope};
     options.time = run.times[i];
     if (i < run.easings.size()) options.easing = run.easings[i];
     StepRun* self = &run;
     options.onComplete = [self, i](const ObjectPtr&) { stepDone(*self, i); };
     options.keepAlive = run.shared_from_this();
-    options.scope = run.scope;
     TweenTargets targets = run.targetOf(*obj, i);
     run.current = tweens.to(obj, targets, std::move(options));
     setTweenSlot(*obj, run.slot, run.current);
@@ -257,7 +256,7 @@ struct ShakeRun {
     double decrease = 0;
     double xOffset = 0, yOffset = 0;
     Callback callback;
-    engine::ScopeHandle scope;
+    engine::ScopeHandle scope = engine::kNoOwner;
 
     double restRotation = 0, restAnchorX = 0.5, restAnchorY = 0.5;
     double amplitude = 0;
@@ -328,9 +327,8 @@ void shakeStep(const std::shared_ptr<ShakeRun>& run) {
         if (run->half) run->step = 3;  // the next advance closes the cycle
     }
 
-    engine::TweenOptions tween;
+    engine::TweenOptions tween{.scope = run->scope};
     tween.time = duration;
-    tween.scope = run->scope;
     TweenTargets targets;
     targets.rotation = run->swingTarget;
     run->tween = app.rt.tweens().to(obj, targets, std::move(tween));
@@ -415,12 +413,11 @@ void ShakeEffect::start_shake() {
         target = p.orig_angle;
         duration = p.time / 4;
     }
-    engine::TweenOptions tween;
+    engine::TweenOptions tween{.scope = p.scope};
     tween.time = duration;
     ShakeEffect* self = this;
     tween.onComplete = [self](const ObjectPtr&) { self->stepDone(); };
     tween.keepAlive = shared_from_this();  // the effect lives while it swings
-    tween.scope = p.scope;
     TweenTargets targets;
     targets.rotation = target;
     TweenHandle h = app_.rt.tweens().to(obj, targets, std::move(tween));
@@ -472,7 +469,7 @@ std::shared_ptr<ShakeEffect> add_shake_effect(App& app, const ObjectPtr& object,
         return nullptr;
     }
     const ShakeEffectOptions& o = *options;
-    ShakeEffect::Params p;
+    ShakeEffect::Params p{.scope = o.scope};
     p.angle = o.angle;
     p.time_min = o.time_min;
     p.time_max = o.time_max.value_or(o.time_min);
@@ -483,26 +480,25 @@ std::shared_ptr<ShakeEffect> add_shake_effect(App& app, const ObjectPtr& object,
     p.xReference_offset = o.xReference_offset;
     p.yReference_offset = o.yReference_offset;
     p.callback = o.callback;
-    p.scope = o.scope;
     return std::make_shared<ShakeEffect>(app, object, std::move(p), o.name);
 }
 
 // --- button_bounce
 
-ButtonBounceOptions navigation_press(std::shared_ptr<PressLock> lock) {
-    return {PressSound::PlaySound, "bounce", std::move(lock), 0};
+ButtonBounceOptions navigation_press(engine::ScopeHandle scope, std::shared_ptr<PressLock> lock) {
+    return {PressSound::PlaySound, "bounce", std::move(lock), 0, scope};
 }
 
-ButtonBounceOptions navigation_bounce() {
-    return {PressSound::None, "transition", nullptr, 0};
+ButtonBounceOptions navigation_bounce(engine::ScopeHandle scope) {
+    return {PressSound::None, "transition", nullptr, 0, scope};
 }
 
-ButtonBounceOptions title_play_press(std::shared_ptr<PressLock> lock) {
-    return {PressSound::ButtonSound, "bounce", std::move(lock), 100};
+ButtonBounceOptions title_play_press(engine::ScopeHandle scope, std::shared_ptr<PressLock> lock) {
+    return {PressSound::ButtonSound, "bounce", std::move(lock), 100, scope};
 }
 
-ButtonBounceOptions title_music_toggle() {
-    return {PressSound::ButtonSound, "bounce", nullptr, 0};
+ButtonBounceOptions title_music_toggle(engine::ScopeHandle scope) {
+    return {PressSound::ButtonSound, "bounce", nullptr, 0, scope};
 }
 
 bool button_bounce(App& app, const ObjectPtr& control, const ButtonBounceOptions& options, Callback action) {
@@ -513,11 +509,10 @@ bool button_bounce(App& app, const ObjectPtr& control, const ButtonBounceOptions
         if (options.sound == PressSound::PlaySound) app.sounds->play_sound("button_sound");
         if (options.sound == PressSound::ButtonSound) app.sounds->buttonSound();
     }
-    BounceOptions b;
+    BounceOptions b{.scope = options.scope};
     b.name = options.name;
     b.times = {100, 50, 50, 50, 50};
     b.scales = {1.2, 0.9, 1.1, 0.95, 1};
-    b.scope = options.scope;
     b.callback = [&app, lock = options.lock, delay = options.unlock_delay_ms, action = std::move(action)] {
         if (action) action();
         if (!lock) return;
@@ -525,7 +520,10 @@ bool button_bounce(App& app, const ObjectPtr& control, const ButtonBounceOptions
             lock->held = false;
             return;
         }
-        app.rt.timers().performWithDelay(delay, [lock](const engine::TimerEvent&) { lock->held = false; });
+        // The lock outlives the control's owner (a scene change is what a press often starts), so its
+        // release belongs to nobody.
+        app.rt.timers().performWithDelay(
+            delay, [lock](const engine::TimerEvent&) { lock->held = false; }, engine::kNoOwner);
     };
     bounce(app, control, b);
     return true;

@@ -165,10 +165,10 @@ struct ButtonBounceOptions {
 };
 
 // The four users.
-ButtonBounceOptions navigation_press(std::shared_ptr<PressLock> lock);
-ButtonBounceOptions navigation_bounce();
-ButtonBounceOptions title_play_press(std::shared_ptr<PressLock> lock);
-ButtonBounceOptions title_music_toggle();
+ButtonBounceOptions navigation_press(engine::ScopeHandle scope, std::shared_ptr<PressLock> lock);
+ButtonBounceOptions navigation_bounce(engine::ScopeHandle scope);
+ButtonBounceOptions title_play_press(engine::ScopeHandle scope, std::shared_ptr<PressLock> lock);
+ButtonBounceOptions title_music_toggle(engine::ScopeHandle scope);
 
 // False, and nothing happens, without a control or while the lock is held. The action never runs once the
 // control has been removed.

@@ -171,7 +171,7 @@ void BathRoom::show_current_hint(Step event, bool force) {
         plug_armed_ = true;
         for (int i = 0; i < 3; ++i) {
             auto area = item("plug_touch" + std::to_string(i + 1));
-            unlisten(area, plug_listeners_.at(static_cast<size_t>(i)));
+            unlisten(plug_listeners_.at(static_cast<size_t>(i)));
             plug_listeners_.at(static_cast<size_t>(i)) =
                 listen(area, [this](const engine::TouchEvent& e) { return on_plug_touch(e); });
         }
@@ -392,7 +392,7 @@ void BathRoom::close_bottle() {
 
 void BathRoom::arm_head_rub() {
     auto rect = item("head_touch_rect");
-    unlisten(rect, head_listener_);
+    unlisten(head_listener_);
     head_listener_ = listen(rect, [this](const engine::TouchEvent& e) { return on_head_rub(e); });
     // A finger already moving over the head rubs at once.
     rub_armed_any_ = true;

@@ -32,7 +32,6 @@ class ScenePlayer;
 namespace bath {
 
 constexpr const char* kTag = "BATH";
-constexpr const char* kOwner = "bath";  // the owner of the scene's particle types and emitters
 constexpr double kHintPeriodMs = 5000;
 constexpr double kBubbleSpacing = 7;    // a new foam bubble needs this much room
 constexpr double kHeadRubStep = 0.007;  // the shampoo drop's alpha used up per rubbing move
@@ -169,8 +168,8 @@ class BathRoom : public ActivityRoom {
     std::array<bath::Circle, 3> holes_{};
 
     std::unique_ptr<DraggedTool> soap_, shampoo_, towel_;
-    int head_listener_ = 0, faucet_listener_ = 0;
-    std::array<int, 3> plug_listeners_{};
+    engine::TouchListenerHandle head_listener_, faucet_listener_;
+    std::array<engine::TouchListenerHandle, 3> plug_listeners_{};
     bool pouring_ = false;
     double shampoo_drop_rest_y_ = 0;
     // The rubbing touch: armed by a touch that began on the head (that touch only), or, right after a
@@ -193,7 +192,7 @@ class BathRoom : public ActivityRoom {
     bool towel_wobbling_ = false;
 
     std::array<FloatingToy, bath::kToySlots> toys_{};
-    std::array<int, bath::kToySlots> toy_listeners_{};
+    std::array<engine::TouchListenerHandle, bath::kToySlots> toy_listeners_{};
     int total_toys_count_ = 0;
 };
 

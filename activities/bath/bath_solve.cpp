@@ -45,7 +45,7 @@ void BathRoom::solve(ScenePlayer& player) {
         const engine::Point from = content_position(*shampoo_->tool());
         const engine::Point to{cx, cy - 50};
         player.drag(line(from, to, 12));
-        if (!player.waitUntil([this] { return head_listener_ != 0 && current_step_ != bath::Step::Soap; },
+        if (!player.waitUntil([this] { return head_listener_.valid() && current_step_ != bath::Step::Soap; },
                               kWaitMs))
             return;
         player.advance(100);

@@ -48,7 +48,8 @@ void BathRoom::init_toys_physics() {
         rect->isVisible = false;
         rect->name = "bath_wall_" + std::to_string(number);
         items[rect->name] = rect;
-        physics.addBody(rect, {.kind = engine::BodyKind::Static, .density = 10, .friction = 0, .bounce = 1});
+        physics.addBody(rect, {.kind = engine::BodyKind::Static, .density = 10, .friction = 0, .bounce = 1},
+                        scope());
     };
     for (int n = 2; n <= 10; ++n)
         wall(n, outline.at(static_cast<size_t>(n - 2)), outline.at(static_cast<size_t>(n - 1)));
@@ -92,7 +93,7 @@ void BathRoom::add_new_toy(int kind, double x, double y) {
     if (t.image) {
         clock().cancel_timer(slot_of(name) + ".timer");
         clock().cancel_tween(slot_of(name));
-        unlisten(t.image, toy_listeners_.at(static_cast<size_t>(slot - 1)));
+        unlisten(toy_listeners_.at(static_cast<size_t>(slot - 1)));
         app().rt.physics().removeBody(t.body);
         t.image->removeSelf();
         items.erase(name);
@@ -109,11 +110,13 @@ void BathRoom::add_new_toy(int kind, double x, double y) {
     engine::Physics& physics = app().rt.physics();
     if (physics.isRunning() && !plug_pulled_) {
         clock().every(slot_of(name) + ".timer", 2 * kRockMs, 0, [this, slot](int) { rock_toy(slot, 0); });
-        t.body = physics.addBody(img, {.kind = engine::BodyKind::Dynamic,
-                                       .radius = kToyRadius,
-                                       .density = 1,
-                                       .friction = 0,
-                                       .bounce = 1});
+        t.body = physics.addBody(img,
+                                 {.kind = engine::BodyKind::Dynamic,
+                                  .radius = kToyRadius,
+                                  .density = 1,
+                                  .friction = 0,
+                                  .bounce = 1},
+                                 scope());
         engine::Random& random = app().rt.random();
         physics.applyForce(t.body, random.range(-5, 5), random.range(-5, 5), img->x, img->y);
         physics.setFixedRotation(t.body, true);
@@ -161,7 +164,7 @@ void BathRoom::settle_toys() {
         FloatingToy& t = toys_.at(static_cast<size_t>(slot - 1));
         if (!t.image) continue;
         t.body = {};
-        unlisten(t.image, toy_listeners_.at(static_cast<size_t>(slot - 1)));
+        unlisten(toy_listeners_.at(static_cast<size_t>(slot - 1)));
         clock().cancel_timer(slot_of(t.image->name) + ".timer");
         engine::TweenTargets to;
         to.rotation = 0;
@@ -233,10 +236,10 @@ void BathRoom::init_bubble_particles() {
     sparks.directionVariation = 360;
     sparks.startColor = {0.5882352941176471, 1, 1, 1};
 
-    particles.newType("Bubbles", bubbles, bath::kOwner);
-    particles.newType("Sparks", sparks, bath::kOwner);
-    particles.newEmitter("BubbleEmitter", area().cx, area().cy + 150, 0, false, true, bath::kOwner);
-    particles.newEmitter("SparkEmitter", area().cx, area().cy, 0, false, false, bath::kOwner);
+    particles.newType("Bubbles", bubbles, scope());
+    particles.newType("Sparks", sparks, scope());
+    particles.newEmitter("BubbleEmitter", area().cx, area().cy + 150, 0, false, true, scope());
+    particles.newEmitter("SparkEmitter", area().cx, area().cy, 0, false, false, scope());
     particles.setDeathListener("BubbleEmitter", [a](const engine::ParticleDeath& death) {
         engine::Particles& ps = a->rt.particles();
         if (auto burst = ps.emitter("SparkEmitter")) {

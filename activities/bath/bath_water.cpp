@@ -74,12 +74,12 @@ void BathRoom::init_water_particles() {
     const double cx = area().cx, cy = area().cy;
     auto emitter = [&](const char* name, double x, double y, double rotation, const char* layerName,
                        const char* type, double perSecond) {
-        particles.newEmitter(name, x, y, rotation, false, true, bath::kOwner, layer(layerName).get());
+        particles.newEmitter(name, x, y, rotation, false, true, scope(), layer(layerName).get());
         particles.attach(type, name, perSecond, 300, 0);
     };
     auto wet = dropParticles(-30, 0.5, 1500, 0.1, 20, 4000);
     wet.directionVariation = 100;
-    particles.newType("WetParticles", wet, bath::kOwner);
+    particles.newType("WetParticles", wet, scope());
     emitter("WetEmitter", cx - 5, cy - 105, 45, "front", "WetParticles", 15);
     emitter("WetEmitter2", cx + 5, cy - 105, -45, "front", "WetParticles", 15);
 
@@ -97,18 +97,18 @@ void BathRoom::init_water_particles() {
     rings.emissionRadius = 5;
     rings.blendMode = engine::BlendMode::Multiply;
     rings.anchorY = 0;
-    particles.newType("Rings", rings, bath::kOwner);
+    particles.newType("Rings", rings, scope());
     emitter("RingsEmitter", cx, cy + 130, 0, "front", "Rings", 10);
 
-    particles.newType("ShowerParticles", showerParticles(10, 55, 0.3, 70, 50), bath::kOwner);
+    particles.newType("ShowerParticles", showerParticles(10, 55, 0.3, 70, 50), scope());
     emitter("ShowerEmitter", cx, cy - 30, 0, "front", "ShowerParticles", 30);
-    particles.newType("ShowerParticlesSmall", showerParticles(7, 25, 0.15, 40, 20), bath::kOwner);
+    particles.newType("ShowerParticlesSmall", showerParticles(7, 25, 0.15, 40, 20), scope());
     emitter("ShowerEmitterSmall", cx - 90, cy + 152, 0, "front", "ShowerParticlesSmall", 15);
     particles.setCustomShape("RingsEmitter", {80, -10, 50, 150, 80, 180, 30, -120, 65, 13}, true, false,
                              false);
 
-    particles.newType("CharWetParticles", dropParticles(-10, 0.7, 7000, 0.002, 50, 20000), bath::kOwner);
-    particles.newEmitter("CharWetEmitter", cx, cy - 10, 0, false, true, bath::kOwner, layer("middle").get());
+    particles.newType("CharWetParticles", dropParticles(-10, 0.7, 7000, 0.002, 50, 20000), scope());
+    particles.newEmitter("CharWetEmitter", cx, cy - 10, 0, false, true, scope(), layer("middle").get());
     particles.attach("CharWetParticles", "CharWetEmitter", 2, 800, 0);
 }
 
@@ -201,11 +201,14 @@ void BathRoom::close_water() {
     clock().cancel_timer("rings_start");
     particles.stop("RingsEmitter");
     fade_channel(water_channel_);
-    // A sound-only timer: it outlives the room on purpose and holds nothing of it.
+    // A sound-only timer: it outlives the room on purpose (the app owns it) and holds nothing of it.
     App* a = &app();
-    app().rt.timers().performWithDelay(kShowerOffMs, [a](const engine::TimerEvent&) {
-        if (a->sounds) a->sounds->play_sound("shower_off");
-    });
+    app().rt.timers().performWithDelay(
+        kShowerOffMs,
+        [a](const engine::TimerEvent&) {
+            if (a->sounds) a->sounds->play_sound("shower_off");
+        },
+        app().scope);
 }
 
 // --- the plug
@@ -225,11 +228,10 @@ void BathRoom::pull_plug(const engine::ObjectPtr& area) {
         p1->toFront();
     }
     if (auto p2 = item("plug2")) p2->isVisible = false;
-    for (int i = 0; i < 3; ++i)
-        unlisten(item("plug_touch" + std::to_string(i + 1)), plug_listeners_.at(static_cast<size_t>(i)));
-    unlisten(item("faucet_button"), faucet_listener_);
+    for (int i = 0; i < 3; ++i) unlisten(plug_listeners_.at(static_cast<size_t>(i)));
+    unlisten(faucet_listener_);
     soap_->stop_listening();
-    unlisten(item("head_touch_rect"), head_listener_);
+    unlisten(head_listener_);
     shampoo_->stop_listening();
     app().rt.particles().stop("BubbleEmitter");
     close_water();

@@ -28,7 +28,6 @@ class ScenePlayer;
 
 namespace care {
 constexpr const char* kTag = "CARE";
-constexpr const char* kOwner = "care";
 constexpr int kNappyCount = 8;
 constexpr double kHintPeriodMs = 5000;
 constexpr double kRubStep = 0.005;     // alpha per rubbing or brushing move
@@ -95,7 +94,7 @@ class CareRoom : public ActivityRoom {
     std::optional<int> sound_channel_;
 
     std::unique_ptr<DraggedTool> handkerchief_, toothbrush_;
-    int box_listener_ = 0, tube_listener_ = 0;
+    engine::TouchListenerHandle box_listener_, tube_listener_;
     bool wiping_ = false;
     // The rubbing touch of each part: the touch that began on it.
     struct RubTouch {
@@ -107,7 +106,7 @@ class CareRoom : public ActivityRoom {
         double time = 0, x = 0, y = 0;
     };
     std::optional<RubMove> last_rub_;
-    int body_listener_ = 0, head_listener_ = 0;
+    engine::TouchListenerHandle body_listener_, head_listener_;
     int rub_moves_ = 0;
     bool rash_going_ = false;
     std::array<bool, 8> dab_fading_{};

@@ -51,8 +51,8 @@ void CareScene::after_build() {
     foam.emissionRadius = 5;
     foam.killOutsideScreen = true;
     foam.lifeMs = 1000;
-    particles.newType("BABY_P_FOAM", foam, sceneName());
-    particles.newEmitter("BABY_E_FOAM", 0, 0, 0, false, false, sceneName());
+    particles.newType("BABY_P_FOAM", foam, scope());
+    particles.newEmitter("BABY_E_FOAM", 0, 0, 0, false, false, scope());
     particles.attach("BABY_P_FOAM", "BABY_E_FOAM", 1, 1000, 0);
 }
 

@@ -80,7 +80,7 @@ void CareRoom::on_handkerchief_moved(const engine::TouchEvent& e) {
     const engine::Point at = snot_place();
     if (!inside({tool.tool()->x, tool.tool()->y}, at, kSnotSize, kSnotSize)) return;
     wiping_ = true;
-    unlisten(item("handkerchief_box"), box_listener_);
+    unlisten(box_listener_);
     sound("blow_nose");
     b->nose_blow();
     tool.stop_listening();
@@ -139,7 +139,7 @@ bool CareRoom::on_cream_tube_touch(const engine::TouchEvent& e) {
     auto full = item("cream_full");
     auto empty = item("cream_empty");
     if (!full || !full->isVisible) return true;
-    unlisten(full, tube_listener_);
+    unlisten(tube_listener_);
     full->isVisible = false;
     if (empty) empty->isVisible = true;
     sound("cream");
@@ -221,7 +221,7 @@ void CareRoom::rub_cream() {
     if (auto head = b->item("rash_head"))
         clock().tween("rash_head_remove_transition", head, gone, {.time = kFadeMs}, [this, head] {
             head->isVisible = false;
-            if (auto baby_ = baby()) unlisten(baby_->item("head"), head_listener_);
+            unlisten(head_listener_);
         });
     if (auto body = b->item("rash_body"))
         clock().tween("rash_body_remove_transition", body, gone, {.time = kFadeMs}, [this, body] {
@@ -229,7 +229,7 @@ void CareRoom::rub_cream() {
             body_touch_.reset();
             auto baby_ = baby();
             if (!baby_) return;
-            unlisten(baby_->item("body"), body_listener_);
+            unlisten(body_listener_);
             baby_->rash_cnt = 0;
             show_current_hint();
             report_goal();

@@ -208,27 +208,21 @@ void DressupMenu::on_garment_dropped(const engine::TouchEvent& e, const std::str
     engine::TweenTargets to;
     to.x = baby_at_.x + engine::getNumber(data, "snap_x_offset");
     to.y = baby_at_.y + engine::getNumber(data, "snap_y_offset");
-    std::weak_ptr<DressupMenu> weak = std::static_pointer_cast<DressupMenu>(shared_from_this());
     engine::ObjectPtr moved = tool.tool();
     std::weak_ptr<engine::DisplayObject> self = moved;
     ObjectClock(*this).tween(tool.slot(), moved, to, {.time = kGlideMs, .easing = "outSine"},
-                             [weak, key, self] {
-                                 auto menu = weak.lock();
-                                 auto garment = self.lock();
-                                 if (menu && garment && !menu->isDestroyed()) menu->land(key, garment);
+                             [this, key, self] {
+                                 if (auto garment = self.lock()) land(key, garment);
                              });
 }
 
 void DressupMenu::take_off(const std::string& key) {
     if (key == kCopyKey) {
         if (app().sounds) app().sounds->play_sound("trash");
-        discard_copy(
-            [weak = std::weak_ptr<DressupMenu>(std::static_pointer_cast<DressupMenu>(shared_from_this()))] {
-                auto menu = weak.lock();
-                if (!menu || menu->isDestroyed()) return;
-                menu->garments_.erase(kCopyKey);
-                if (menu->changed_) menu->changed_();
-            });
+        discard_copy([this] {
+            garments_.erase(kCopyKey);
+            if (changed_) changed_();
+        });
         return;
     }
     engine::ObjectPtr garment = item(key);
@@ -236,17 +230,14 @@ void DressupMenu::take_off(const std::string& key) {
     if (app().sounds) app().sounds->play_sound("trash");
     engine::TweenTargets to;
     to.alpha = 0;
-    std::weak_ptr<DressupMenu> weak = std::static_pointer_cast<DressupMenu>(shared_from_this());
     std::weak_ptr<engine::DisplayObject> self = garment;
-    ObjectClock(*this).tween(slot_of(key), garment, to, {.time = kDiscardFadeMs}, [weak, key, self] {
-        auto menu = weak.lock();
-        if (!menu || menu->isDestroyed()) return;
+    ObjectClock(*this).tween(slot_of(key), garment, to, {.time = kDiscardFadeMs}, [this, key, self] {
         // Only while this garment is still the one worn under its key.
-        if (menu->item(key) != self.lock()) return;
-        menu->garments_.erase(key);
-        menu->destroy_item(key);
-        menu->dress_record()->erase(key);
-        if (menu->changed_) menu->changed_();
+        if (item(key) != self.lock()) return;
+        garments_.erase(key);
+        destroy_item(key);
+        dress_record()->erase(key);
+        if (changed_) changed_();
     });
 }
 
@@ -281,16 +272,11 @@ void DressupMenu::smile() {
     clock.cancel_timer("dress_on_timer");
     if (auto m = b->item("mouth")) m->isVisible = false;
     if (auto m = b->item("mouth_smile")) m->isVisible = true;
-    std::weak_ptr<DressupMenu> weak = std::static_pointer_cast<DressupMenu>(shared_from_this());
-    clock.after("dress_on_timer", kSmileDelayMs, [weak] {
-        auto menu = weak.lock();
-        if (!menu || menu->isDestroyed()) return;
-        if (menu->app().sounds)
-            menu->app().sounds->play_sound("baby_happy" +
-                                           std::to_string(menu->app().rt.random().range(1, 4)));
-        ObjectClock(*menu).after("dress_on_timer", kSmileHoldMs, [weak] {
-            auto again = weak.lock();
-            auto face = again && !again->isDestroyed() ? again->baby() : nullptr;
+    clock.after("dress_on_timer", kSmileDelayMs, [this] {
+        if (app().sounds)
+            app().sounds->play_sound("baby_happy" + std::to_string(app().rt.random().range(1, 4)));
+        ObjectClock(*this).after("dress_on_timer", kSmileHoldMs, [this] {
+            auto face = baby();
             if (!face) return;
             if (auto m = face->item("mouth")) m->isVisible = true;
             if (auto m = face->item("mouth_smile")) m->isVisible = false;

@@ -43,11 +43,10 @@ bool DressupRoom::on_room_toy_touch(const engine::TouchEvent& e, engine::Display
                                     const std::string& name) {
     if (e.phase != engine::TouchPhase::Began || toy_bouncing_) return true;
     toy_bouncing_ = true;
-    ui_effects::BounceOptions o;
+    ui_effects::BounceOptions o{.scope = scope()};
     o.name = "transition";
     o.times = {100, 90, 80, 70, 60};
     o.scales = {1.1, 0.9, 1.05, 0.95, 1};
-    o.scope = scope();
     o.callback = [this] {
         app().debugLine(kTag, "touch toy");
         toy_bouncing_ = false;

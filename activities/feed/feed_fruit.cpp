@@ -116,7 +116,7 @@ void FruitMenu::init_fruit_cut_line(const engine::ObjectPtr& object, bool sliced
         items[kArea] = rect;
         area = rect;
         cut_count_ = 1;
-        cut_listener_ = 0;
+        cut_listener_ = {};
     }
     line->x = object->x;
     line->y = object->y;
@@ -137,11 +137,7 @@ void FruitMenu::init_fruit_cut_line(const engine::ObjectPtr& object, bool sliced
     area->yScale = line->yScale;
     area->toFront();
     if (!cut_listener_) {
-        std::weak_ptr<FruitMenu> weak = std::static_pointer_cast<FruitMenu>(shared_from_this());
-        cut_listener_ = area->addTouchListener([weak](engine::TouchEvent& e) {
-            auto menu = weak.lock();
-            return menu && !menu->isDestroyed() ? menu->on_cut_touch(e) : true;
-        });
+        cut_listener_ = listen(area, [this](const engine::TouchEvent& e) { return on_cut_touch(e); });
     }
 }
 
@@ -182,7 +178,7 @@ void FruitMenu::cut() {
     auto fruit = copy();
     const feed::FruitRecord* r = feed::fruit_record(fruit_id_);
     if (!area || !line || !fruit || !r) return;
-    area->removeTouchListener(std::exchange(cut_listener_, 0));
+    unlisten(cut_listener_);
     ++cut_count_;
     app().sounds->play_sound("cut_food");
     const double right = this->area().right;
@@ -272,7 +268,7 @@ void FruitMenu::remove_cut_objects() {
     for (int k = 1; k <= 6; ++k) destroy_item(part(k));
     destroy_item(kLine);
     destroy_item(kArea);
-    cut_listener_ = 0;
+    cut_listener_ = {};
     cut_touch_.reset();
 }
 

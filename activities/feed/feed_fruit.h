@@ -41,7 +41,7 @@ class FruitMenu : public ActivityMenu {
     // The cut area's count: 1 when the line is made, one more after each cut; 0 without a line.
     int cut_count() const { return item("cut_line_touch_rect") ? cut_count_ : 0; }
     // Whether a swipe on the cut area would cut now.
-    bool cut_ready() const { return cut_listener_ != 0; }
+    bool cut_ready() const { return cut_listener_.valid(); }
 
     // Pulls fruit `id` from the strip, lets it land and cuts it to the end.
     void solve(ScenePlayer& player, int id);
@@ -75,7 +75,7 @@ class FruitMenu : public ActivityMenu {
     std::function<void()> served_;
     int fruit_id_ = 0;
     int cut_count_ = 0;
-    int cut_listener_ = 0;
+    engine::TouchListenerHandle cut_listener_;
     std::optional<CutTouch> cut_touch_;
 };
 

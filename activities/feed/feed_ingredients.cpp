@@ -11,11 +11,10 @@ namespace wendlow {
 void make_pour_particles(FeedRoom& room, const std::string& type,
                          const engine::ParticleTypeSettings& settings, const std::string& emitter,
                          engine::Point at, double direction, const std::string& layer, double perSecond) {
-    constexpr const char* kOwner = "feed";
     constexpr double kPourParticlesMs = 1500;
     auto& particles = room.app().rt.particles();
-    particles.newType(type, settings, kOwner);
-    particles.newEmitter(emitter, at.x, at.y, direction, false, true, kOwner, room.layer(layer).get());
+    particles.newType(type, settings, room.scope());
+    particles.newEmitter(emitter, at.x, at.y, direction, false, true, room.scope(), room.layer(layer).get());
     particles.attach(type, emitter, perSecond, kPourParticlesMs, 0);
 }
 

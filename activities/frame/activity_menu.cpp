@@ -93,10 +93,7 @@ void ActivityMenu::create_top_menu() {
         }
         icon->y = kIconMiddle;
         icon->name = "menu_icon" + std::to_string(i);
-        icon->addTouchListener([weak, i](engine::TouchEvent& e) {
-            auto menu = weak.lock();
-            return menu && !menu->isDestroyed() ? menu->on_menu_item_touch(e, i) : true;
-        });
+        listen(icon, [this, i](engine::TouchEvent& e) { return on_menu_item_touch(e, i); });
         strip_->insert(icon);
         icons_.push_back(icon);
     }
@@ -168,16 +165,13 @@ engine::ObjectPtr ActivityMenu::drag_copy(engine::ObjectPtr copy, engine::Point 
 void ActivityMenu::discard_copy(std::function<void()> done) {
     engine::ObjectPtr c = copy();
     if (!c) return;
-    c->removeAllTouchListeners();
+    app().rt.touch().removeListeners(c);
     engine::TweenTargets to;
     to.alpha = 0;
     const std::string key = options_.copy_key;
-    std::weak_ptr<ActivityMenu> weak = std::static_pointer_cast<ActivityMenu>(shared_from_this());
     ObjectClock(*this).tween(slot_of(key), c, to, {.time = kDiscardFadeMs},
-                             [weak, key, done = std::move(done)] {
-                                 auto menu = weak.lock();
-                                 if (!menu) return;
-                                 menu->destroy_item(key);
+                             [this, key, done = std::move(done)] {
+                                 destroy_item(key);
                                  if (done) done();
                              });
 }

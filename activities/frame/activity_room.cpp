@@ -73,19 +73,6 @@ std::shared_ptr<Character> ActivityRoom::add_baby(CharacterParams look, engine::
     return character;
 }
 
-int ActivityRoom::listen(const engine::ObjectPtr& target,
-                         std::function<bool(const engine::TouchEvent&)> handler) {
-    if (!target) return 0;
-    return target->addTouchListener(
-        [this, handler = std::move(handler)](engine::TouchEvent& e) { return isDestroyed() || handler(e); },
-        scope());
-}
-
-void ActivityRoom::unlisten(const engine::ObjectPtr& target, int& id) {
-    if (target && id) target->removeTouchListener(id);
-    id = 0;
-}
-
 void ActivityRoom::sound(const std::string& name) const {
     if (app().sounds) app().sounds->play_sound(name);
 }

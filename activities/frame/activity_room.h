@@ -66,11 +66,6 @@ class ActivityRoom : public Object {
     std::shared_ptr<Character> add_baby(CharacterParams look, engine::Group* parent, double x, double y,
                                         const std::string& expression = "normal");
 
-    // A touch listener on target that lives as long as the room; its id (0 without target).
-    int listen(const engine::ObjectPtr& target, std::function<bool(const engine::TouchEvent&)> handler);
-    // Removes the listener `id` from target, and forgets it.
-    void unlisten(const engine::ObjectPtr& target, int& id);
-
     // A sound effect of the sound module.
     void sound(const std::string& name) const;
     // A sound effect played without end on a channel of its own, or nothing.

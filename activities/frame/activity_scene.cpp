@@ -50,7 +50,11 @@ engine::ParticleTypeSettings sparkle() {
 }  // namespace
 
 ActivityScene::ActivityScene(App& app, std::string sceneName, ActivityValues values)
-    : app_(app), sceneName_(std::move(sceneName)), tag_(upper(sceneName_)), values_(std::move(values)) {}
+    : app_(app),
+      scope_(app.rt.scopes()),
+      sceneName_(std::move(sceneName)),
+      tag_(upper(sceneName_)),
+      values_(std::move(values)) {}
 
 const std::shared_ptr<ActivityRoom>& ActivityScene::room() const {
     return room_;
@@ -135,8 +139,8 @@ void ActivityScene::withdraw_finish() {
 
 void ActivityScene::init_finish_particle() {
     auto& particles = app_.rt.particles();
-    particles.newEmitter(kSparkleEmitter, area_.cx, area_.cy, 0, false, false, sceneName_);
-    particles.newType(kSparkleType, sparkle(), sceneName_);
+    particles.newEmitter(kSparkleEmitter, area_.cx, area_.cy, 0, false, false, scope_);
+    particles.newType(kSparkleType, sparkle(), scope_);
     particles.attach(kSparkleType, kSparkleEmitter, 18, 1000, 0);
 }
 
@@ -178,7 +182,7 @@ void ActivityScene::hide(const engine::SceneEvent& event) {
 }
 
 void ActivityScene::destroy(const engine::SceneEvent&) {
-    app_.rt.particles().cleanUp(sceneName_);
+    scope_.close();
 }
 
 }  // namespace wendlow

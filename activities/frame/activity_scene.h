@@ -36,6 +36,7 @@
 
 #include "activities/frame/activity_room.h"
 #include "activities/frame/screen_area.h"
+#include "engine/core/scope.h"
 #include "engine/core/value.h"
 #include "engine/scene/scene_manager.h"
 
@@ -73,6 +74,7 @@ class ActivityScene : public engine::Scene, public std::enable_shared_from_this<
     void destroy(const engine::SceneEvent& event) final;
 
     const std::string& sceneName() const { return sceneName_; }
+    engine::ScopeHandle scope() const { return scope_; }
     // The upper-case scene name its debug lines carry.
     const std::string& tag() const { return tag_; }
     const ActivityValues& values() const { return values_; }
@@ -141,6 +143,7 @@ class ActivityScene : public engine::Scene, public std::enable_shared_from_this<
 
   private:
     App& app_;
+    engine::OwnerScope scope_;  // the scene's own particles; closes when the scene is destroyed
     std::string sceneName_;
     std::string tag_;
     ActivityValues values_;

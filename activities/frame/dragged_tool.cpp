@@ -40,13 +40,11 @@ void DraggedTool::listen(Phases phases) {
     auto owner = owner_.lock();
     if (!tool_ || !owner) return;
     phases_ = std::move(phases);
-    listener_ =
-        tool_->addTouchListener([this](engine::TouchEvent& e) { return on_touch(e); }, owner->scope());
+    listener_ = owner->listen(tool_, [this](const engine::TouchEvent& e) { return on_touch(e); });
 }
 
 void DraggedTool::stop_listening() {
-    if (listener_ && tool_) tool_->removeTouchListener(listener_);
-    listener_ = 0;
+    app_.rt.touch().removeListener(std::exchange(listener_, {}));
 }
 
 bool DraggedTool::on_touch(const engine::TouchEvent& event) {

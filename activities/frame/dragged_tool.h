@@ -70,7 +70,7 @@ class DraggedTool {
     // tool is consumed.
     void listen(Phases phases);
     void stop_listening();
-    bool listening() const { return listener_ != 0; }
+    bool listening() const { return listener_.valid(); }
 
     // Lets go of the tool by its holding touch, as a phase "moved" does on a hit that completes a use
     // (the phase "ended" then never comes for it). False for a touch that does not hold it.
@@ -102,7 +102,7 @@ class DraggedTool {
     engine::ObjectPtr tool_;
     std::weak_ptr<Character> baby_;
     std::string slot_;
-    int listener_ = 0;
+    engine::TouchListenerHandle listener_;
     Phases phases_;
     bool isFocus_ = false;
     int touch_ = 0;  // the touch that holds the tool

@@ -12,7 +12,8 @@ constexpr const char* kEffectSlot = "transition";
 
 void bounce_object(App& app, const engine::ObjectPtr& item, double base, double k1, double k2) {
     if (!item) return;
-    ui_effects::BounceOptions o;
+    // No callback: the bounce is the item's own and ends with it.
+    ui_effects::BounceOptions o{.scope = engine::kNoOwner};
     o.name = kEffectSlot;
     o.times = {200, 200, 150, 150};
     o.scales = {base + k1, base - k1, base + k2, base};
@@ -21,7 +22,7 @@ void bounce_object(App& app, const engine::ObjectPtr& item, double base, double 
 
 void stop_effect(App& app, const engine::ObjectPtr& item) {
     if (!item) return;
-    ui_effects::BounceOptions o;
+    ui_effects::BounceOptions o{.scope = engine::kNoOwner};
     o.name = kEffectSlot;
     o.action = "stop";
     o.end_scale_x = item->xScale;

@@ -43,9 +43,9 @@ void ObjectClock::every(const std::string& name, double ms, int iterations, std:
     auto handle = std::make_shared<engine::TimerHandle>();
     *handle = app_.rt.timers().performWithDelay(
         ms,
-        [weak = owner_, name, iterations, handle, fn = std::move(fn)](const engine::TimerEvent& event) {
-            auto self = alive(weak);
-            if (!self) return;
+        // The owner's scope ends the timer before the owner goes.
+        [self = owner.get(), name, iterations, handle, fn = std::move(fn)](const engine::TimerEvent& event) {
+            if (self->isDestroyed()) return;
             if (iterations > 0 && event.count >= iterations) forget(self->timers, name, *handle);
             if (fn) fn(event.count);
         },
@@ -54,19 +54,19 @@ void ObjectClock::every(const std::string& name, double ms, int iterations, std:
 }
 
 void ObjectClock::tween(const std::string& name, const engine::ObjectPtr& target,
-                        const engine::TweenTargets& to, engine::TweenOptions options,
+                        const engine::TweenTargets& to, const engine::TweenTiming& timing,
                         std::function<void()> done) {
     auto owner = alive(owner_);
     if (!owner || !target) return;
     owner->cancel_transition(name);
     auto handle = std::make_shared<engine::TweenHandle>();
-    options.onComplete = [weak = owner_, name, handle, done = std::move(done)](const engine::ObjectPtr&) {
-        auto self = alive(weak);
-        if (!self) return;
+    auto options = engine::TweenOptions::timed(timing, owner->scope());
+    options.onComplete = [self = owner.get(), name, handle,
+                          done = std::move(done)](const engine::ObjectPtr&) {
+        if (self->isDestroyed()) return;
         forget(self->transitions, name, *handle);
         if (done) done();
     };
-    options.scope = owner->scope();
     *handle = app_.rt.tweens().to(target, to, std::move(options));
     if (*handle) owner->transitions[name] = *handle;
 }

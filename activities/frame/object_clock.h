@@ -30,10 +30,9 @@ class ObjectClock {
     void after(const std::string& name, double ms, std::function<void()> fn);
     // fn(count) every ms, `iterations` times (0: without end).
     void every(const std::string& name, double ms, int iterations, std::function<void(int count)> fn);
-    // Tweens target (an item of the owner) to `to`; time, delay and easing come from options (its
-    // onComplete is replaced by done).
+    // Tweens target (an item of the owner) to `to` with that timing, in the owner's scope.
     void tween(const std::string& name, const engine::ObjectPtr& target, const engine::TweenTargets& to,
-               engine::TweenOptions options, std::function<void()> done = {});
+               const engine::TweenTiming& timing, std::function<void()> done = {});
 
     bool timer_pending(const std::string& name) const;
     bool tween_running(const std::string& name) const;

@@ -196,9 +196,7 @@ void OutsideRoom::add_flower_step() {
             img->alpha = 0;
         }
         auto grown = item(numbered("flower_phase_3_", i));
-        OutsideRoom* self = this;
-        grown->addTouchListener([self, i](engine::TouchEvent& e) { return self->on_flower_touch(e, i); },
-                                scope());
+        listen(grown, [this, i](const engine::TouchEvent& e) { return on_flower_touch(e, i); });
     }
     add_flower_tool(true, kSeedBag);
     init_flower_particles();
@@ -216,8 +214,8 @@ void OutsideRoom::init_flower_particles() {
                     .radius = 15};
     for (int i = 1; i <= 3; ++i) burst.images.push_back(outside::image(petal + std::to_string(i) + ".png"));
     const engine::ParticleTypeSettings t = leaf_burst(burst);
-    particles.newType(kFlowerParticle, t, "outside");
-    auto emitter = particles.newEmitter(kFlowerEmitter, 0, 0, 0, false, false, "outside");
+    particles.newType(kFlowerParticle, t, scope());
+    auto emitter = particles.newEmitter(kFlowerEmitter, 0, 0, 0, false, false, scope());
     particles.attach(kFlowerParticle, kFlowerEmitter, 30, 250, 0);
     if (emitter) layer("front")->insert(emitter);
 }
@@ -403,7 +401,7 @@ void OutsideRoom::flower_transitions(int i) {
     Tool& can = tools_[static_cast<size_t>(kWateringCan - 1)];
     const std::string in_key = numbered("flower_alpha_increase_", i);
     if (pot.water_step > 3 || clock().tween_running(in_key) || can.target != i) return;
-    engine::TweenOptions slow{.time = kGrowMs, .easing = "inSine"};
+    engine::TweenTiming slow{.time = kGrowMs, .easing = "inSine"};
     const int stage = pot.water_step;
     auto fade = [&](const std::string& key, const std::string& image, double alpha,
                     std::function<void()> done) {

@@ -65,9 +65,9 @@ void OutsideRoom::scale_steps(const std::string& slot, const engine::ObjectPtr& 
 }
 
 void OutsideRoom::glide(const std::string& name, const engine::ObjectPtr& item,
-                        const engine::TweenTargets& to, engine::TweenOptions options,
+                        const engine::TweenTargets& to, const engine::TweenTiming& timing,
                         std::function<void()> done) {
-    clock().tween(slot_of(name), item, to, std::move(options), std::move(done));
+    clock().tween(slot_of(name), item, to, timing, std::move(done));
 }
 
 // --- building
@@ -136,12 +136,11 @@ void OutsideRoom::add_sun() {
     engine::TweenTargets turn;
     turn.rotation = 360;
     clock().tween("sun_rotate", sun, turn, {.time = 30000, .iterations = -1});
-    ui_effects::BounceOptions pulse;
+    ui_effects::BounceOptions pulse{.scope = scope()};
     pulse.name = "transition";
     pulse.times = {1000, 1000};
     pulse.scales = {1.05, 1};
     pulse.loop = true;
-    pulse.scope = scope();
     ui_effects::bounce(app(), sun, pulse);
 }
 
@@ -170,7 +169,7 @@ void OutsideRoom::move_clouds() {
 
 void OutsideRoom::init_tree_particle() {
     auto& particles = app().rt.particles();
-    const std::string owner = "outside";
+    const engine::ScopeHandle owner = scope();
     const engine::ParticleTypeSettings t = leaf_burst({.images = {outside::image("leaf.png")},
                                                        .width = 14,
                                                        .height = 8,

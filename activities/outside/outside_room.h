@@ -91,7 +91,7 @@ class OutsideRoom : public ActivityRoom {
     void scale_steps(const std::string& slot, const engine::ObjectPtr& item, std::vector<double> times,
                      std::vector<double> scales, std::function<void()> done = {}, double flip = 1);
     void glide(const std::string& name, const engine::ObjectPtr& item, const engine::TweenTargets& to,
-               engine::TweenOptions options, std::function<void()> done = {});
+               const engine::TweenTiming& timing, std::function<void()> done = {});
     void show_hint(const std::string& target);
     void stop_baby_hint();
 

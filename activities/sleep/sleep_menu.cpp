@@ -77,13 +77,11 @@ engine::ObjectPtr SleepMenu::make_copy(int index, engine::Point at) {
 }
 
 void SleepMenu::listen(const std::string& key, const engine::ObjectPtr& view) {
-    std::weak_ptr<SleepMenu> weak = std::static_pointer_cast<SleepMenu>(shared_from_this());
     std::weak_ptr<engine::DisplayObject> me = view;
-    view->addTouchListener([weak, key, me](engine::TouchEvent& e) {
-        auto menu = weak.lock();
+    Object::listen(view, [this, key, me](engine::TouchEvent& e) {
         // An item replaced under its key no longer answers for that key.
-        if (!menu || menu->isDestroyed() || menu->item(key) != me.lock()) return false;
-        return menu->on_cot_item_touch(key, e);
+        if (item(key) != me.lock()) return false;
+        return on_cot_item_touch(key, e);
     });
 }
 
@@ -137,7 +135,7 @@ bool SleepMenu::on_cot_item_touch(const std::string& key, engine::TouchEvent& e)
             held.has_moved = false;
             if (!moved) return false;
             app().debugLine(SleepRoom::kTag, "item: " + key);
-            view->removeAllTouchListeners();
+            app().rt.touch().removeListeners(view);
             drop(key, e);
             return true;
         }

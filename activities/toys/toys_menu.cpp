@@ -59,17 +59,15 @@ void ToysMenu::show_checkmark(int index) {
     check->isVisible = true;
     check->xScale *= 3;
     check->yScale *= 3;
-    ui_effects::BounceOptions o;
+    ui_effects::BounceOptions o{.scope = scope()};
     o.name = "check_bounce";
     o.times = {200, 200, 180, 150};
     o.scales = {4, 0.85, 1.1, 1};
     ui_effects::bounce(app(), check, o);
     ++toy_count_;
     if (toy_count_ < sought_) return;
-    std::weak_ptr<ToysMenu> weak = std::static_pointer_cast<ToysMenu>(shared_from_this());
-    ObjectClock(*this).after("end_timer", kEndDelayMs, [weak] {
-        auto menu = weak.lock();
-        if (menu && !menu->isDestroyed() && menu->finish_) menu->finish_();
+    ObjectClock(*this).after("end_timer", kEndDelayMs, [this] {
+        if (finish_) finish_();
     });
 }
 

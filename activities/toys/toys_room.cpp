@@ -216,10 +216,10 @@ void ToysRoom::found(Hidden& h) {
     auto toy = item(h.key);
     if (!toy) return;
     app().debugLine(kTag, "hidden toy found!");
-    toy->removeAllTouchListeners();
+    app().rt.touch().removeListeners(toy);
     h.isFound = true;
     // A hint bounce still running would fight the found bounce over the scale.
-    ui_effects::BounceOptions stop;
+    ui_effects::BounceOptions stop{.scope = scope()};
     stop.name = "hint_bounce";
     stop.action = "stop";
     ui_effects::bounce(app(), toy, stop);
@@ -234,7 +234,7 @@ void ToysRoom::found(Hidden& h) {
     clock().tween(slot_of(key), toy, rise, {.time = kRiseMs, .easing = "inQuad"}, [this, key, index] {
         auto t = item(key);
         if (!t) return;
-        ui_effects::BounceOptions o;
+        ui_effects::BounceOptions o{.scope = scope()};
         o.name = "toy_bounce";
         o.times = {180, 180, 180, 150};
         o.scales = {1.25, 0.85, 1.15, 1};
@@ -263,7 +263,7 @@ void ToysRoom::show_step_hint() {
         if (h.isFound) continue;
         auto toy = item(h.key);
         if (!toy) continue;
-        ui_effects::BounceOptions o;
+        ui_effects::BounceOptions o{.scope = scope()};
         o.name = "hint_bounce";
         o.times = {150, 150, 150, 130};
         o.scales = {1.1, 0.9, 1.05, 1};

@@ -148,7 +148,7 @@ void Audio::closeScope(ScopeHandle scope) {
         if (!c.onComplete || !(c.scope == scope)) continue;
         dropped.push_back(std::move(c.onComplete));
         c.onComplete = nullptr;
-        c.scope = {};
+        c.scope = kNoOwner;
     }
     for (Pending& p : pending_)
         if (p.scope == scope) dropped.push_back(std::move(p.onComplete));
@@ -171,7 +171,7 @@ void Audio::finish(int channel, bool completed, bool tellMixer) {
             AudioCompletion{channel, PlayHandle{static_cast<uint32_t>(channel), c.plays}, c.sound, completed},
             std::move(c.onComplete), c.scope});
     c.onComplete = nullptr;
-    c.scope = {};
+    c.scope = kNoOwner;
     c.sound = {};
 }
 

@@ -51,7 +51,7 @@ struct PlayOptions {
     int loops = 0;  // extra plays after the first: 0 once, n extra, any negative without end
     double fadeInMs = 0.0;
     std::function<void(const AudioCompletion&)> onComplete = nullptr;
-    ScopeHandle scope = {};  // the owner of onComplete; a closed one plays nothing
+    ScopeHandle scope;  // the owner of onComplete; a closed one plays nothing
 };
 
 class Audio final : public Scopes::Client {
@@ -81,7 +81,7 @@ class Audio final : public Scopes::Client {
 
     // Plays on the given channel (stopping what it held) or on the lowest free one. None, and nothing
     // plays, for a stale handle, an invalid channel, no free channel or a closed scope.
-    std::optional<int> play(SoundHandle sound, PlayOptions options = {});
+    std::optional<int> play(SoundHandle sound, PlayOptions options);
     // The play on a channel now (playing or paused); empty when nothing is there.
     PlayHandle playing(int channel) const;
     // Whether that play is still on its channel (playing or paused).
@@ -130,7 +130,7 @@ class Audio final : public Scopes::Client {
         SoundHandle sound;
         uint32_t plays = 0;  // the generation of the current play's handle
         std::function<void(const AudioCompletion&)> onComplete = nullptr;
-        ScopeHandle scope;
+        ScopeHandle scope = kNoOwner;
         double volume = 1.0;
         double playedMs = 0;        // playing time before the current run
         double runningSinceMs = 0;  // clock time the current run began
@@ -146,7 +146,7 @@ class Audio final : public Scopes::Client {
     struct Pending {
         AudioCompletion event;
         std::function<void(const AudioCompletion&)> onComplete = nullptr;
-        ScopeHandle scope;
+        ScopeHandle scope = kNoOwner;
     };
 
     Channel* channelAt(int channel);  // nullptr outside 1..32

@@ -27,7 +27,7 @@ class EventBus final : public Scopes::Client {
     EventBus& operator=(const EventBus&) = delete;
 
     // An empty handle when the scope is closed already.
-    ListenerHandle addEventListener(const std::string& name, Listener listener, ScopeHandle scope = {});
+    ListenerHandle addEventListener(const std::string& name, Listener listener, ScopeHandle scope);
     // Harmless for stale or unknown handles.
     bool removeEventListener(ListenerHandle handle);
     bool hasListener(ListenerHandle handle) const { return listeners_.contains(handle); }
@@ -46,7 +46,7 @@ class EventBus final : public Scopes::Client {
     struct Entry {
         std::string name;
         std::shared_ptr<Listener> listener;
-        ScopeHandle scope;
+        ScopeHandle scope = kNoOwner;
     };
     bool run(const std::string& name, Value fields, bool newestFirst);
 

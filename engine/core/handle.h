@@ -22,12 +22,38 @@ struct Handle {
 struct TimerTag;
 struct TweenTag;
 struct ListenerTag;
-struct ScopeTag;
+struct TouchListenerTag;
 using TimerHandle = Handle<TimerTag>;
 using TweenHandle = Handle<TweenTag>;
 using ListenerHandle = Handle<ListenerTag>;
-// An owner scope (engine/core/scope.h). The empty handle stands for "no owner".
-using ScopeHandle = Handle<ScopeTag>;
+using TouchListenerHandle = Handle<TouchListenerTag>;
+
+// An owner scope (engine/core/scope.h). It has no default value, so no work can be asked for without
+// saying whose it is: the runtime's Scopes issue real ones, and kNoOwner says "nobody" by name.
+class ScopeHandle {
+  public:
+    ScopeHandle() = delete;
+
+    uint32_t index = 0;
+    uint32_t generation = 0;  // 0: no owner
+
+    bool valid() const { return generation != 0; }
+    explicit operator bool() const { return valid(); }
+    friend bool operator==(ScopeHandle a, ScopeHandle b) {
+        return a.index == b.index && a.generation == b.generation;
+    }
+
+  private:
+    friend class Scopes;
+    friend struct NoOwner;
+    constexpr ScopeHandle(uint32_t i, uint32_t g) : index(i), generation(g) {}
+};
+
+struct NoOwner {
+    static constexpr ScopeHandle make() { return ScopeHandle(0, 0); }
+};
+// Work that belongs to nobody: only its own service ends it. For app-wide work that outlives every owner.
+inline constexpr ScopeHandle kNoOwner = NoOwner::make();
 
 // Storage for objects named by handles. Slots are reused; each reuse bumps the generation.
 template <typename T, typename Tag>

@@ -9,8 +9,8 @@
 // refuses new work for a closed scope, so an owner that has gone through its teardown cannot schedule more.
 //
 // The owner keeps an OwnerScope member: it opens on construction and closes on destruction (or earlier,
-// with close(), in the owner's teardown). Work started with the empty handle belongs to nobody and is only
-// ended by its own service.
+// with close(), in the owner's teardown). Work started with kNoOwner belongs to nobody and is only ended
+// by its own service.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +40,7 @@ class Scopes {
     ScopeHandle open();
     // Cancels everything the scope owns in every attached service. False when it was not open.
     bool close(ScopeHandle scope);
-    // True for an open scope and for the empty handle (no owner); false once closed.
+    // True for an open scope and for kNoOwner; false once closed.
     bool isOpen(ScopeHandle scope) const {
         return !scope.valid() ||
                (scope.index < generations_.size() && generations_[scope.index] == scope.generation);
@@ -64,18 +64,18 @@ class Scopes {
 // is refused rather than becoming ownerless.
 class OwnerScope {
   public:
-    OwnerScope() = default;  // owns nothing
+    OwnerScope() = default;  // owns nothing: its handle is kNoOwner
     explicit OwnerScope(Scopes& scopes) : scopes_(&scopes), handle_(scopes.open()) {}
     ~OwnerScope() { close(); }
     OwnerScope(const OwnerScope&) = delete;
     OwnerScope& operator=(const OwnerScope&) = delete;
     OwnerScope(OwnerScope&& other) noexcept
-        : scopes_(other.scopes_), handle_(std::exchange(other.handle_, {})) {}
+        : scopes_(other.scopes_), handle_(std::exchange(other.handle_, kNoOwner)) {}
     OwnerScope& operator=(OwnerScope&& other) noexcept {
         if (this != &other) {
             close();
             scopes_ = other.scopes_;
-            handle_ = std::exchange(other.handle_, {});
+            handle_ = std::exchange(other.handle_, kNoOwner);
         }
         return *this;
     }
@@ -90,7 +90,7 @@ class OwnerScope {
 
   private:
     Scopes* scopes_ = nullptr;
-    ScopeHandle handle_;
+    ScopeHandle handle_ = kNoOwner;
 };
 
 }  // namespace engine

@@ -33,7 +33,7 @@ class Signal final : public Scopes::Client {
     Signal& operator=(const Signal&) = delete;
 
     // An empty id when the scope is closed already.
-    Id add(Listener listener, ScopeHandle scope = {}) {
+    Id add(Listener listener, ScopeHandle scope) {
         if (!listener || !scopes_.isOpen(scope)) return {};
         Id id{nextIndex_++, 1};
         entries_.push_back(Entry{id, scope, std::make_shared<Listener>(std::move(listener))});
@@ -73,7 +73,7 @@ class Signal final : public Scopes::Client {
   private:
     struct Entry {
         Id id;
-        ScopeHandle scope;
+        ScopeHandle scope = kNoOwner;
         std::shared_ptr<Listener> fn;  // null once removed; shared so a listener survives its own removal
     };
 

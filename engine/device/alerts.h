@@ -46,7 +46,7 @@ class NativeAlerts final : public Scopes::Client {
 
     // Nothing is shown for a closed scope.
     AlertHandle show(std::string title, std::string message, std::vector<std::string> buttons,
-                     Listener listener, ScopeHandle scope = {});
+                     Listener listener, ScopeHandle scope);
 
     // Answers an open alert; false for an alert already answered or gone, and for an index outside 1..n.
     bool answer(AlertHandle alert, int index);
@@ -69,12 +69,12 @@ class NativeAlerts final : public Scopes::Client {
     struct Open {
         AlertInfo info;
         Listener listener;
-        ScopeHandle scope;
+        ScopeHandle scope = kNoOwner;
     };
     struct Answered {
         Listener listener;
         AlertAnswer answer;
-        ScopeHandle scope;
+        ScopeHandle scope = kNoOwner;
     };
     bool finish(AlertHandle alert, AlertAnswer::Action action, int index);
 

@@ -257,32 +257,22 @@ void DisplayObject::toBack() {
     p->insert(0, self);
 }
 
-int DisplayObject::addTouchListener(TouchListener listener, ScopeHandle scope) {
-    if (removed_ || !listener) return 0;
-    int id = nextListenerId_++;
-    touchListeners_.push_back({id, scope, std::make_shared<TouchListener>(std::move(listener))});
-    return id;
+void DisplayObject::addTouchListener(TouchListenerHandle handle, TouchListener listener, ScopeHandle scope) {
+    touchListeners_.push_back({handle, scope, std::make_shared<TouchListener>(std::move(listener))});
 }
 
-bool DisplayObject::removeTouchListener(int id) {
-    auto it =
-        std::find_if(touchListeners_.begin(), touchListeners_.end(), [id](auto& e) { return e.id == id; });
+bool DisplayObject::removeTouchListener(TouchListenerHandle handle) {
+    auto it = std::find_if(touchListeners_.begin(), touchListeners_.end(),
+                           [handle](auto& e) { return e.handle == handle; });
     if (it == touchListeners_.end()) return false;
     auto fn = std::move(it->fn);  // dies after the erase: its captures' destructors are game code
     touchListeners_.erase(it);
     return true;
 }
 
-int DisplayObject::removeTouchListeners(ScopeHandle scope) {
-    std::vector<std::shared_ptr<TouchListener>> dropped;
-    for (auto& e : touchListeners_)
-        if (e.scope == scope) dropped.push_back(std::move(e.fn));
-    std::erase_if(touchListeners_, [](const TouchEntry& e) { return !e.fn; });
-    return static_cast<int>(dropped.size());
-}
-
-bool DisplayObject::hasListenerId(int id) const {
-    return std::any_of(touchListeners_.begin(), touchListeners_.end(), [id](auto& e) { return e.id == id; });
+bool DisplayObject::hasTouchListener(TouchListenerHandle handle) const {
+    return std::any_of(touchListeners_.begin(), touchListeners_.end(),
+                       [handle](auto& e) { return e.handle == handle; });
 }
 
 // --- Group

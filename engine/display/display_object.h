@@ -242,27 +242,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>,
     void toFront();
     void toBack();
 
-    // --- touch listeners (several per object, called newest last). A listener may belong to an owner
-    // scope; TouchSystem::addListener registers it so that closing the scope removes it.
-    int addTouchListener(TouchListener listener, ScopeHandle scope = {});
-    bool removeTouchListener(int id);
-    // Removes the listeners of one scope; how many went.
-    int removeTouchListeners(ScopeHandle scope);
-    void removeAllTouchListeners() { touchListeners_.clear(); }
+    // Touch listeners are added and removed through TouchSystem only (one door, handles, scopes).
     bool hasTouchListeners() const { return !touchListeners_.empty(); }
-    // Runs the listeners in order until one returns true; call(listener, scope) decides whether to call.
-    // The object stays alive during the calls.
-    template <typename Call>
-    bool runTouchListeners(Call&& call) {
-        auto keepAlive = shared_from_this();
-        auto snapshot = touchListeners_;
-        for (auto& entry : snapshot) {
-            if (removed_) break;
-            if (!hasListenerId(entry.id)) continue;
-            if (call(*entry.fn, entry.scope)) return true;
-        }
-        return false;
-    }
 
   protected:
     friend class Group;
@@ -272,19 +253,36 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject>,
         field = value;
         boundsChanged();
     }
-    bool hasListenerId(int id) const;
 
   private:
+    friend class TouchSystem;
+    // Several per object, called in the order added.
+    void addTouchListener(TouchListenerHandle handle, TouchListener listener, ScopeHandle scope);
+    bool removeTouchListener(TouchListenerHandle handle);
+    bool hasTouchListener(TouchListenerHandle handle) const;
+    // Runs the listeners in order until one returns true; call(listener, scope) decides whether to call.
+    // The object stays alive during the calls.
+    template <typename Call>
+    bool runTouchListeners(Call&& call) {
+        auto keepAlive = shared_from_this();
+        auto snapshot = touchListeners_;
+        for (auto& entry : snapshot) {
+            if (removed_) break;
+            if (!hasTouchListener(entry.handle)) continue;
+            if (call(*entry.fn, entry.scope)) return true;
+        }
+        return false;
+    }
+
     void setOther(Property p, double value);
     void refreshHitBounds() const;
     void markBoundsStale();
 
     Kind kind_;
     Group* parent_ = nullptr;
-    int nextListenerId_ = 1;
     std::unique_ptr<Extension> extension_;
     struct TouchEntry {
-        int id;
+        TouchListenerHandle handle;
         ScopeHandle scope;
         std::shared_ptr<TouchListener> fn;
     };

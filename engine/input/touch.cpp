@@ -105,28 +105,54 @@ TouchSystem::~TouchSystem() {
     scopes_.detach(*this);
 }
 
-int TouchSystem::addListener(const ObjectPtr& obj, TouchListener listener, ScopeHandle scope) {
-    if (!obj || obj->isRemoved() || !scopes_.isOpen(scope)) return 0;
-    const int id = obj->addTouchListener(std::move(listener), scope);
-    if (id && scope.valid()) {
-        // One entry per object and scope; entries of freed objects go as soon as a scope closes.
-        auto same = [&](const auto& entry) {
-            return entry.first == scope && !entry.second.owner_before(obj) && !obj.owner_before(entry.second);
-        };
-        if (std::none_of(scoped_.begin(), scoped_.end(), same)) scoped_.emplace_back(scope, obj);
+TouchListenerHandle TouchSystem::addListener(const ObjectPtr& obj, TouchListener listener,
+                                             ScopeHandle scope) {
+    if (!obj || obj->isRemoved() || !listener || !scopes_.isOpen(scope)) return {};
+    if (listeners_.size() >= sweepAt_) {
+        for (TouchListenerHandle h : listeners_.ids()) {
+            const Registered* entry = listeners_.get(h);
+            auto o = entry ? entry->object.lock() : nullptr;
+            if (!o || !o->hasTouchListener(h)) listeners_.erase(h);
+        }
+        sweepAt_ = std::max<size_t>(64, listeners_.size() * 2);
     }
-    return id;
+    const TouchListenerHandle handle = listeners_.insert(Registered{obj, scope});
+    obj->addTouchListener(handle, std::move(listener), scope);
+    return handle;
+}
+
+bool TouchSystem::removeListener(TouchListenerHandle handle) {
+    Registered* entry = listeners_.get(handle);
+    if (!entry) return false;
+    ObjectPtr obj = entry->object.lock();
+    listeners_.erase(handle);
+    return obj && obj->removeTouchListener(handle);
+}
+
+void TouchSystem::removeListeners(const ObjectPtr& obj) {
+    if (!obj) return;
+    auto dropped = std::move(obj->touchListeners_);  // their captures' destructors are game code
+    obj->touchListeners_.clear();
+    for (const DisplayObject::TouchEntry& e : dropped) listeners_.erase(e.handle);
+}
+
+bool TouchSystem::hasListener(TouchListenerHandle handle) const {
+    const Registered* entry = listeners_.get(handle);
+    if (!entry) return false;
+    ObjectPtr obj = entry->object.lock();
+    return obj && obj->hasTouchListener(handle);
 }
 
 void TouchSystem::closeScope(ScopeHandle scope) {
-    std::vector<ObjectPtr> owners;
-    std::erase_if(scoped_, [&](const auto& entry) {
-        if (entry.second.expired()) return true;
-        if (!(entry.first == scope)) return false;
-        owners.push_back(entry.second.lock());
-        return true;
-    });
-    for (const ObjectPtr& obj : owners) obj->removeTouchListeners(scope);
+    std::vector<std::pair<TouchListenerHandle, ObjectPtr>> owned;
+    for (TouchListenerHandle h : listeners_.ids()) {
+        const Registered* entry = listeners_.get(h);
+        if (!entry || !(entry->scope == scope)) continue;
+        owned.emplace_back(h, entry->object.lock());
+        listeners_.erase(h);
+    }
+    for (auto& [h, obj] : owned)
+        if (obj) obj->removeTouchListener(h);
 }
 
 // The display service holds the stage in a shared_ptr, as every object is held.

@@ -33,9 +33,16 @@ class TouchSystem final : public Scopes::Client {
     TouchSystem(const TouchSystem&) = delete;
     TouchSystem& operator=(const TouchSystem&) = delete;
 
-    // Adds a touch listener to obj that belongs to scope: it never runs once the scope is closed, and
-    // closing the scope removes it. 0 (nothing added) for a missing or removed object or a closed scope.
-    int addListener(const ObjectPtr& obj, TouchListener listener, ScopeHandle scope);
+    // The one way to add a touch listener to obj (several per object, called in the order added). It
+    // belongs to scope: it never runs once the scope is closed. It ends by removeListener(), by closing
+    // its scope or by the object's removal. An empty handle (nothing added) for a missing or removed
+    // object, no listener or a closed scope.
+    TouchListenerHandle addListener(const ObjectPtr& obj, TouchListener listener, ScopeHandle scope);
+    // False, touching nothing else, for a stale handle: one removed already or whose object has gone.
+    bool removeListener(TouchListenerHandle handle);
+    // Removes every listener obj has.
+    void removeListeners(const ObjectPtr& obj);
+    bool hasListener(TouchListenerHandle handle) const;
 
     // Queues a touch in content coordinates; the runtime delivers the queue at the start of a frame.
     void queue(TouchPhase phase, double x, double y, int id = 1);
@@ -72,6 +79,10 @@ class TouchSystem final : public Scopes::Client {
     void closeScope(ScopeHandle scope) override;
 
   private:
+    struct Registered {
+        std::weak_ptr<DisplayObject> object;
+        ScopeHandle scope = kNoOwner;
+    };
     struct Queued {
         TouchPhase phase;
         double x, y;
@@ -88,8 +99,10 @@ class TouchSystem final : public Scopes::Client {
     Guard& guard_;
     const Clock& clock_;
     Scopes& scopes_;
-    // The objects that hold listeners of some scope, so a closing scope finds them.
-    std::vector<std::pair<ScopeHandle, std::weak_ptr<DisplayObject>>> scoped_;
+    // Every listener added, so that a handle or a closing scope finds its object. Entries of objects
+    // that went are swept when the pool has doubled since the last sweep.
+    SlotPool<Registered, TouchListenerTag> listeners_;
+    size_t sweepAt_ = 64;
     std::vector<Queued> queue_;
     std::map<int, Point> starts_;
     std::map<int, Point> lasts_;

@@ -70,7 +70,7 @@ struct Http::Transfer {
     CURL* easy = nullptr;
     curl_slist* requestHeaders = nullptr;
     HttpListener listener;
-    ScopeHandle scope;
+    ScopeHandle scope = kNoOwner;
     HttpResponse response;
     std::string earlyError;  // set when it never started; reported at the next update()
     std::string fileName;

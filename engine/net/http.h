@@ -55,7 +55,7 @@ class Http final : public Scopes::Client {
     // method: "GET", "POST", "HEAD", or another HTTP method token. Returns the request's id; 0 (nothing
     // started, no listener call) when the options' scope is closed.
     HttpRequestId request(std::string_view url, std::string_view method, HttpListener listener,
-                          HttpOptions options = {});
+                          HttpOptions options);
 
     // Saves the answer's body as fileName (sub-folders allowed, "xpcache/a.png") under the base directory.
     // The file appears only when the request succeeds with a 2xx status; otherwise no file is left and an

@@ -7,6 +7,7 @@
 #include "engine/core/guard.h"
 #include "engine/core/random.h"
 #include "engine/display/display.h"
+#include "engine/input/touch.h"
 
 namespace engine {
 
@@ -49,8 +50,8 @@ Particle* ParticleRef::get() const {
 
 // --- Particles
 
-Particles::Particles(Display& display, Guard& guard, Random& random, Scopes& scopes)
-    : display_(display), guard_(guard), random_(random), scopes_(scopes) {
+Particles::Particles(Display& display, TouchSystem& touch, Guard& guard, Random& random, Scopes& scopes)
+    : display_(display), touch_(touch), guard_(guard), random_(random), scopes_(scopes) {
     scopes_.attach(*this);
 }
 
@@ -58,7 +59,7 @@ Particles::~Particles() {
     scopes_.detach(*this);
     // Emitters may outlive the service in the display tree; they must not call back into it.
     for (auto& [name, e] : emitters_) {
-        e.emitter->removeTouchListener(e.touchListenerId);
+        touch_.removeListener(e.touchListener);
         e.emitter->clearParticles();
     }
 }
@@ -74,7 +75,7 @@ const Particles::EmitterEntry* Particles::entry(const std::string& name) const {
 }
 
 void Particles::retire(EmitterEntry& e) {
-    e.emitter->removeTouchListener(e.touchListenerId);
+    touch_.removeListener(e.touchListener);
     e.emitter->clearParticles();
     e.emitter->removeSelf();
 }
@@ -93,10 +94,11 @@ const std::string& Particles::resolveImage(const std::string& file) {
 // --- types
 
 ParticleTypeSettings& Particles::newType(const std::string& name, ParticleTypeSettings settings,
-                                         const std::string& owner) {
+                                         ScopeHandle scope) {
+    if (!scopes_.isOpen(scope)) return refused_ = std::move(settings);
     TypeEntry& t = types_[name];
     t.settings = std::make_shared<ParticleTypeSettings>(std::move(settings));
-    t.owner = owner;
+    t.scope = scope;
     return *t.settings;
 }
 
@@ -109,8 +111,7 @@ ParticleTypeSettings* Particles::type(const std::string& name) {
 
 std::shared_ptr<ParticleEmitter> Particles::newEmitter(const std::string& name, double x, double y,
                                                        double rotation, bool drawsItself, bool looping,
-                                                       const std::string& owner, Group* parent,
-                                                       ScopeHandle scope) {
+                                                       ScopeHandle scope, Group* parent) {
     if (!scopes_.isOpen(scope)) return nullptr;
     if (auto it = emitters_.find(name); it != emitters_.end()) {
         retire(it->second);
@@ -125,13 +126,16 @@ std::shared_ptr<ParticleEmitter> Particles::newEmitter(const std::string& name, 
 
     EmitterEntry e;
     e.emitter = emitter;
-    e.owner = owner;
     e.scope = scope;
     std::weak_ptr<ParticleEmitter> weak = emitter;
-    e.touchListenerId = emitter->addTouchListener([this, weak](TouchEvent& event) {
-        auto em = weak.lock();
-        return em ? handleTouch(em, event) : false;
-    });
+    // The service's own listener, removed with the emitter's entry.
+    e.touchListener = touch_.addListener(
+        emitter,
+        [this, weak](TouchEvent& event) {
+            auto em = weak.lock();
+            return em ? handleTouch(em, event) : false;
+        },
+        kNoOwner);
     emitters_.emplace(name, std::move(e));
     return emitter;
 }
@@ -223,18 +227,6 @@ bool Particles::clearParticles(const std::string& emitterName) {
     return true;
 }
 
-void Particles::cleanUp(const std::string& owner) {
-    for (auto it = emitters_.begin(); it != emitters_.end();) {
-        if (it->second.owner == owner) {
-            retire(it->second);
-            it = emitters_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::erase_if(types_, [&](const auto& kv) { return kv.second.owner == owner; });
-}
-
 void Particles::closeScope(ScopeHandle scope) {
     // Entries leave the registry first; their listeners die after the walk (their destructors are game
     // code and may use this service).
@@ -247,6 +239,7 @@ void Particles::closeScope(ScopeHandle scope) {
             ++it;
         }
     }
+    std::erase_if(types_, [&](const auto& kv) { return kv.second.scope == scope; });
     for (EmitterEntry& e : closed) retire(e);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The particle service: named particle types, named emitters (display objects, see emitter.h), attaching
 // a type to an emitter with a rate, a duration and a delay, start / single burst / stop, per-emitter death
-// listeners, per-particle touch handlers, and clean-up by owner.
+// listeners, per-particle touch handlers, and clean-up by owner scope.
 //
 // What the settings mean (all times in ms, angles in degrees, distances in content units):
 // - Directions: 0 points up, positive turns clockwise (like an object's rotation). An emitter's rotation is
@@ -41,12 +41,12 @@
 // box counts them), and the listener offers the touch to the topmost such particle under the finger;
 // otherwise the touch passes on.
 //
-// Lifetimes: an emitter may belong to an owner scope; closing the scope removes it as cleanUp does (its
-// listeners never run again). An emitter made under an existing name replaces the old one (removed from
-// display, its particles cleared); so does a type (particles alive keep the settings they were born with). An
-// emitter whose display object is removed stops, loses its particles and leaves the registry at the next
-// update. Listeners and handlers run through the guard, after the particle arrays have been updated; they may
-// remove, clear, start or re-create any emitter.
+// Lifetimes: emitters and types belong to an owner scope; closing the scope removes its emitters (from
+// display, with their particles; their listeners never run again) and its types. An emitter made under an
+// existing name replaces the old one (removed from display, its particles cleared); so does a type (particles
+// alive keep the settings they were born with). An emitter whose display object is removed stops, loses its
+// particles and leaves the registry at the next update. Listeners and handlers run through the guard, after
+// the particle arrays have been updated; they may remove, clear, start or re-create any emitter.
 
 #include <cstdint>
 #include <functional>
@@ -65,6 +65,7 @@ namespace engine {
 class Display;
 class Guard;
 class Random;
+class TouchSystem;
 
 // A live particle of an emitter, safe to keep: get() is null once it has died or been cleared.
 class ParticleRef {
@@ -128,7 +129,7 @@ struct ParticleTypeSettings {
 
 class Particles final : public Scopes::Client {
   public:
-    Particles(Display& display, Guard& guard, Random& random, Scopes& scopes);
+    Particles(Display& display, TouchSystem& touch, Guard& guard, Random& random, Scopes& scopes);
     ~Particles();
     Particles(const Particles&) = delete;
     Particles& operator=(const Particles&) = delete;
@@ -139,15 +140,15 @@ class Particles final : public Scopes::Client {
     // The runtime's frame step; does nothing while automatic updating is off.
     void update(double dtMs);
 
-    // --- types. The returned settings are live: a change acts at once, also on particles alive.
-    ParticleTypeSettings& newType(const std::string& name, ParticleTypeSettings settings,
-                                  const std::string& owner = "");
+    // --- types. The returned settings are live: a change acts at once, also on particles alive. For a
+    // closed scope nothing is registered (the settings returned are a scratch copy).
+    ParticleTypeSettings& newType(const std::string& name, ParticleTypeSettings settings, ScopeHandle scope);
     ParticleTypeSettings* type(const std::string& name);
 
     // --- emitters: placed into parent, or onto the stage. Null for a closed scope.
     std::shared_ptr<ParticleEmitter> newEmitter(const std::string& name, double x, double y, double rotation,
-                                                bool drawsItself, bool looping, const std::string& owner = "",
-                                                Group* parent = nullptr, ScopeHandle scope = {});
+                                                bool drawsItself, bool looping, ScopeHandle scope,
+                                                Group* parent = nullptr);
     // The emitter of that name, or null.
     std::shared_ptr<ParticleEmitter> emitter(const std::string& name) const;
 
@@ -162,10 +163,9 @@ class Particles final : public Scopes::Client {
     bool isActive(const std::string& emitterName) const;
     bool clearParticles(const std::string& emitterName);
 
-    // --- clean-up: removes the emitters (from display, with their particles) and types of one owner, or all
-    void cleanUp(const std::string& owner);
+    // --- clean-up: removes every emitter (from display, with its particles) and type
     void cleanUpAll();
-    // Removes the emitters of a scope.
+    // Removes the emitters and types of a scope.
     void closeScope(ScopeHandle scope) override;
 
     size_t emitterCount() const { return emitters_.size(); }
@@ -185,19 +185,18 @@ class Particles final : public Scopes::Client {
     };
     struct EmitterEntry {
         std::shared_ptr<ParticleEmitter> emitter;
-        std::string owner;
-        ScopeHandle scope;
+        ScopeHandle scope = kNoOwner;
         std::vector<Attachment> attachments;
         std::optional<CustomShape> shape;
         ParticleDeathListener onDeath;
         bool active = false;
         double runMs = 0;  // since the last start
-        int touchListenerId = 0;
+        TouchListenerHandle touchListener;
         std::vector<ParticleDeath> dying;  // reported after the update
     };
     struct TypeEntry {
         std::shared_ptr<ParticleTypeSettings> settings;
-        std::string owner;
+        ScopeHandle scope = kNoOwner;
     };
 
     EmitterEntry* entry(const std::string& name);
@@ -213,12 +212,14 @@ class Particles final : public Scopes::Client {
     const std::string& resolveImage(const std::string& file);
 
     Display& display_;
+    TouchSystem& touch_;
     Guard& guard_;
     Random& random_;
     Scopes& scopes_;
     bool autoUpdate_ = true;
     std::map<std::string, EmitterEntry> emitters_;
     std::map<std::string, TypeEntry> types_;
+    ParticleTypeSettings refused_;                       // what newType hands back for a closed scope
     std::map<std::string, std::string> resolvedImages_;  // image name -> file drawn
     bool resolvedForHd_ = false;
     std::vector<std::pair<std::string, std::weak_ptr<ParticleEmitter>>> dyingEmitters_;

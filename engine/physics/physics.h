@@ -65,7 +65,7 @@ class Physics final : public Scopes::Client {
 
     // Attaches a body to obj in the running or paused world; an invalid handle when there is no world or
     // the scope is closed.
-    BodyHandle addBody(const ObjectPtr& obj, const BodyDef& def, ScopeHandle scope = {});
+    BodyHandle addBody(const ObjectPtr& obj, const BodyDef& def, ScopeHandle scope);
     bool removeBody(BodyHandle body);
     bool hasBody(BodyHandle body);
     size_t bodyCount() const { return bodies_.size(); }
@@ -87,7 +87,7 @@ class Physics final : public Scopes::Client {
     struct Body {
         b2Body* body = nullptr;
         std::weak_ptr<DisplayObject> object;
-        ScopeHandle scope;
+        ScopeHandle scope = kNoOwner;
     };
 
     // The live body of a handle; a body whose object is gone is destroyed here.

@@ -11,13 +11,17 @@ std::vector<std::string> WindowsAdHostRecorder::eventNames() {
 
 WindowsAdHostRecorder::WindowsAdHostRecorder(EventBus& events) : events_(events) {
     for (const auto& name : eventNames()) {
-        listeners_.push_back(events_.addEventListener(name, [this](const Value& event) {
-            Value fields = event;
-            std::string eventName = getString(fields, "name");
-            if (fields.is_object()) fields.erase("name");
-            received_.add(Received{std::move(eventName), std::move(fields)});
-            return false;
-        }));
+        // Removed by handle in the destructor.
+        listeners_.push_back(events_.addEventListener(
+            name,
+            [this](const Value& event) {
+                Value fields = event;
+                std::string eventName = getString(fields, "name");
+                if (fields.is_object()) fields.erase("name");
+                received_.add(Received{std::move(eventName), std::move(fields)});
+                return false;
+            },
+            kNoOwner));
     }
 }
 

@@ -62,7 +62,7 @@ struct SceneManager::Impl {
     struct Entry {
         Factory factory;
         std::shared_ptr<Scene> scene;  // null until created, and again after removal
-        ScopeHandle scope;
+        ScopeHandle scope = kNoOwner;
     };
     std::map<std::string, Entry> scenes;
 

@@ -60,7 +60,7 @@ class Scene {
 
     // Listeners attached from outside the scene; they run after the scene's own handler.
     using Listener = std::function<void(const SceneEvent&)>;
-    int addListener(SceneEventType type, Listener listener, ScopeHandle scope = {});
+    int addListener(SceneEventType type, Listener listener, ScopeHandle scope);
     bool removeListener(int id);
     void removeListeners(ScopeHandle scope);
 
@@ -75,7 +75,7 @@ class Scene {
         int id;
         SceneEventType type;
         std::shared_ptr<Listener> fn;
-        ScopeHandle scope;
+        ScopeHandle scope = kNoOwner;
     };
     std::vector<Entry> listeners_;
 };
@@ -102,7 +102,7 @@ class SceneManager final : public Scopes::Client {
 
     // False, with a log line, for a name that is registered already (the first registration stays), and
     // for a closed scope.
-    bool registerScene(const std::string& name, Factory factory, ScopeHandle scope = {});
+    bool registerScene(const std::string& name, Factory factory, ScopeHandle scope);
     bool isRegistered(const std::string& name) const;
 
     // Starts a change; false when ignored (unknown name, or a change is running). Going to the scene that

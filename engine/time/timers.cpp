@@ -55,7 +55,7 @@ struct Timers::Impl {
     };
     // The rest, which only cancel, pause and scopes look at.
     struct State {
-        ScopeHandle scope;
+        ScopeHandle scope = kNoOwner;
         uint64_t sequence = 0;  // creation order, kept across a pause
         bool live = false;
         bool paused = false;

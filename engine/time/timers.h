@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "engine/core/handle.h"
 #include "engine/core/scope.h"
@@ -33,7 +34,10 @@ class Timers final : public Scopes::Client {
 
     // Calls fn after delayMs, `iterations` times (each delayMs apart), until it ends or its scope closes.
     // An empty handle when the scope is closed already.
-    TimerHandle performWithDelay(double delayMs, Callback fn, int iterations = 1, ScopeHandle scope = {});
+    TimerHandle performWithDelay(double delayMs, Callback fn, int iterations, ScopeHandle scope);
+    TimerHandle performWithDelay(double delayMs, Callback fn, ScopeHandle scope) {
+        return performWithDelay(delayMs, std::move(fn), 1, scope);
+    }
 
     bool cancel(TimerHandle h);  // false for ended or stale handles; safe from inside the callback
     bool pause(TimerHandle h);   // keeps the time left

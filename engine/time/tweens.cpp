@@ -93,7 +93,7 @@ struct Tweens::Impl {
     struct Cold {
         std::weak_ptr<DisplayObject> target;  // to hold it alive through the callbacks
         TweenHandle handle;
-        ScopeHandle scope;
+        ScopeHandle scope = kNoOwner;
         double pausedAt = 0;
         CallbacksId callbacks;  // in Impl::callbacks, only when the game gave some
         EasingFunction ease = nullptr;

@@ -46,6 +46,14 @@ struct TweenTargets {
     }
 };
 
+// The timing of a tween without its owner: what helpers take that bind their own scope.
+struct TweenTiming {
+    double time = 500;
+    double delay = 0;
+    std::string easing;
+    int iterations = 1;
+};
+
 struct TweenOptions {
     double time = 500;   // ms; 0 sets the targets on the next update
     double delay = 0;    // ms before the start values are taken
@@ -53,10 +61,15 @@ struct TweenOptions {
     int iterations = 1;  // passes; -1 (or 0) repeats without end, each pass restarting from the start values
     std::function<void(const ObjectPtr&)> onStart;
     std::function<void(const ObjectPtr&)> onComplete;  // after the last pass
-    ScopeHandle scope;                                 // the owner; none: ended only by the tweens
+    ScopeHandle scope;                                 // the owner; kNoOwner: ended only by the tweens
     // Kept while the tween lives and released when it ends: state the callbacks point to, so that they
     // can stay small (a callback of a pointer or two is stored without an allocation).
     std::shared_ptr<const void> keepAlive;
+
+    static TweenOptions timed(const TweenTiming& timing, ScopeHandle scope) {
+        return {timing.time, timing.delay, timing.easing, timing.iterations,
+                nullptr,     nullptr,      scope,         nullptr};
+    }
 };
 
 class Tweens final : public Scopes::Client {
@@ -67,7 +80,7 @@ class Tweens final : public Scopes::Client {
     Tweens& operator=(const Tweens&) = delete;
 
     // An empty handle for a missing or removed target, or a closed scope.
-    TweenHandle to(const ObjectPtr& target, const TweenTargets& targets, TweenOptions options = {});
+    TweenHandle to(const ObjectPtr& target, const TweenTargets& targets, TweenOptions options);
 
     bool cancel(TweenHandle h);  // harmless for ended or stale handles; safe inside callbacks
     bool pause(TweenHandle h);

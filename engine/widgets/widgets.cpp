@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/display/display.h"
+#include "engine/input/touch.h"
 #include "engine/widgets/widget_services.h"
 
 namespace engine {
@@ -25,10 +26,14 @@ std::shared_ptr<Button> Widgets::newButton(ButtonOptions options, Group* parent)
     std::shared_ptr<Button> button(new Button(services_));
     button->build(services_->display, theme_, std::move(options));
     std::weak_ptr<Button> weak = button;
-    button->addTouchListener([weak](TouchEvent& event) {
-        auto self = weak.lock();
-        return self && self->handleTouch(event);
-    });
+    // A widget's own listener: it goes with the widget.
+    services_->touch.addListener(
+        button,
+        [weak](TouchEvent& event) {
+            auto self = weak.lock();
+            return self && self->handleTouch(event);
+        },
+        kNoOwner);
     services_->display.place(button, parent);
     return button;
 }
@@ -37,10 +42,13 @@ std::shared_ptr<ScrollView> Widgets::newScrollView(const ScrollViewOptions& opti
     std::shared_ptr<ScrollView> view(new ScrollView(services_, options));
     view->build(services_->display);
     std::weak_ptr<ScrollView> weak = view;
-    view->addTouchListener([weak](TouchEvent& event) {
-        auto self = weak.lock();
-        return self && self->handleTouch(event);
-    });
+    services_->touch.addListener(
+        view,
+        [weak](TouchEvent& event) {
+            auto self = weak.lock();
+            return self && self->handleTouch(event);
+        },
+        kNoOwner);
     services_->display.place(view, parent);
     scrollViews_.push_back(view);
     return view;

@@ -22,6 +22,15 @@ using engine::Value;
 
 namespace {
 
+// A part's touch listener is kept in its props as one number.
+uint64_t packListener(engine::TouchListenerHandle h) {
+    return (uint64_t{h.index} << 32) | h.generation;
+}
+
+engine::TouchListenerHandle unpackListener(uint64_t packed) {
+    return {static_cast<uint32_t>(packed >> 32), static_cast<uint32_t>(packed & 0xffffffffu)};
+}
+
 constexpr const char* kTag = "LIB_ADS_TAMIRO";
 constexpr const char* kCacheDir = "xpcache/";
 
@@ -371,19 +380,19 @@ void CreativeView::create(const Layout& layout, const Value& creative) {
         if (!item.touch_id.empty()) {
             PartData& part = partData(*object);
             if (auto old = part.props->find("touch_listener");
-                old != part.props->end() && old->is_number_integer())
-                object->removeTouchListener(old->get<int>());
+                old != part.props->end() && old->is_number_unsigned())
+                a.rt.touch().removeListener(unpackListener(old->get<uint64_t>()));
             part.props["touch_id"] = item.touch_id;
             touchObjects_.push_back(object);
             const std::string touchId = item.touch_id;
             std::weak_ptr<engine::DisplayObject> weakTarget = object;
-            part.props["touch_listener"] = a.rt.touch().addListener(
+            part.props["touch_listener"] = packListener(a.rt.touch().addListener(
                 object,
                 [this, touchId, weakTarget](engine::TouchEvent& event) {
                     auto target = weakTarget.lock();
                     return target ? touch(touchId, target, event) : true;
                 },
-                scope());
+                scope()));
         }
         applyFillEffect(item, *object);
         const CustomParams& c = item.custom;

@@ -146,8 +146,7 @@ void HouseInterstitial::notify_ad_server(const std::string& status) {
     std::vector<std::pair<std::string, std::string>> query = {{"cn", status}, {"rid", request_id}};
     if (status == "clicked" && !sku.empty()) query.emplace_back("asku", module_.clickAsku(sku));
     const std::string url = request_url + "&" + engine::buildQuery(query);
-    engine::HttpOptions options;
-    options.scope = module_.scope();
+    engine::HttpOptions options{.scope = module_.scope()};
     LibAdsTamiro* module = &module_;
     app_.rt.http().request(
         url, "GET",
@@ -192,8 +191,7 @@ bool HouseInterstitial::load_creative(const Value& options) {
     if (const Value& params = engine::getField(options, "url_params"); params.is_string())
         url += params.get<std::string>();
     debug("get creative url: " + url);
-    engine::HttpOptions http;
-    http.scope = module_.scope();
+    engine::HttpOptions http{.scope = module_.scope()};
     download_request = app_.rt.http().request(
         url, "GET", [this](const engine::HttpResponse& response) { on_creative_request(response); },
         std::move(http));
@@ -252,8 +250,7 @@ void HouseInterstitial::templateStep() {
         return;
     }
     const std::string url = request_url + "&" + engine::buildQuery({{"tpl", name}});
-    engine::HttpOptions http;
-    http.scope = module_.scope();
+    engine::HttpOptions http{.scope = module_.scope()};
     download_request = app_.rt.http().request(
         url, "GET",
         [this, name, url](const engine::HttpResponse& response) { on_template_request(name, url, response); },
@@ -333,8 +330,7 @@ void HouseInterstitial::downloadNext() {
     const Download next = download_queue.front();
     download_queue.erase(download_queue.begin());
     const std::string url = app_.serviceScheme() + next.url;
-    engine::HttpOptions http;
-    http.scope = module_.scope();
+    engine::HttpOptions http{.scope = module_.scope()};
     download_request = app_.rt.http().download(
         url, "GET",
         [this, next, url](const engine::HttpResponse& response) { on_image_download(next, url, response); },
@@ -627,8 +623,7 @@ void LibAdsTamiro::check_referrer() {
     }
     const std::string url = adRequestUrl_ + "?ref=ref&" + engine::buildQuery({{"asku", asku_}});
     debug(url);
-    engine::HttpOptions options;
-    options.scope = scope_.handle();
+    engine::HttpOptions options{.scope = scope_.handle()};
     app_.rt.http().request(
         url, "GET", [this](const engine::HttpResponse& response) { on_referrer_request(response); },
         std::move(options));

@@ -45,10 +45,13 @@ class AdRoadTest : public ::testing::Test, protected testing::GameHarness {
             return panel;
         });
         rt->plugins().setShowScript({2000, true});  // a player closes each ad after two seconds
-        applied_ = rt->events().addEventListener("lib_ads_v2_event", [this](const Value& e) {
-            if (e["result"] == "initialized") appliedAtMs.push_back(rt->nowMs());
-            return false;
-        });
+        applied_ = rt->events().addEventListener(
+            "lib_ads_v2_event",
+            [this](const Value& e) {
+                if (e["result"] == "initialized") appliedAtMs.push_back(rt->nowMs());
+                return false;
+            },
+            engine::kNoOwner);
     }
 
     static Value settings() {

@@ -59,10 +59,13 @@ class RewardedVideoRoadTest : public ::testing::Test {
         admob->setDefaultLoadOutcome(engine::LoadOutcome::failure(300, "no fill"));
         game.driver().settle();
         panel = manager().test(20, 40);
-        listener = game.rt().events().addEventListener("rewarded_video_event", [this](const Value& e) {
-            heard.push_back(e);
-            return false;
-        });
+        listener = game.rt().events().addEventListener(
+            "rewarded_video_event",
+            [this](const Value& e) {
+                heard.push_back(e);
+                return false;
+            },
+            engine::kNoOwner);
         game.runFor(30000);  // the manager has started and tried its units
     }
     void TearDown() override { game.rt().events().removeEventListener(listener); }

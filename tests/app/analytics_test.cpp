@@ -32,7 +32,7 @@ struct AnalyticsFixture : testing::RuntimeFixture {
     // Throws from a timer, as game code would inside any engine callback.
     void throwFromTimer(const std::string& message) {
         rt->timers().performWithDelay(
-            0, [message](const engine::TimerEvent&) { throw std::runtime_error(message); });
+            0, [message](const engine::TimerEvent&) { throw std::runtime_error(message); }, engine::kNoOwner);
         rt->frame();
     }
 };
@@ -186,7 +186,8 @@ TEST_F(AnalyticsFixture, ReleaseBuildSwallowsEveryErrorAndShowsNothing) {
 
     // The game goes on: later callbacks still run.
     bool ran = false;
-    rt->timers().performWithDelay(0, [&](const engine::TimerEvent&) { ran = true; });
+    rt->timers().performWithDelay(
+        0, [&](const engine::TimerEvent&) { ran = true; }, engine::kNoOwner);
     rt->frame();
     EXPECT_TRUE(ran);
 }

@@ -214,10 +214,13 @@ class StoragePermissionTest : public NotificationsTest {
   protected:
     void SetUp() override {
         NotificationsTest::SetUp();
-        rt->events().addEventListener("gotStoragePermissionEvent", [this](const engine::Value& e) {
-            events.push_back(e);
-            return false;
-        });
+        rt->events().addEventListener(
+            "gotStoragePermissionEvent",
+            [this](const engine::Value& e) {
+                events.push_back(e);
+                return false;
+            },
+            engine::kNoOwner);
     }
     std::vector<engine::Value> events;
 };

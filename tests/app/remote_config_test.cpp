@@ -22,10 +22,13 @@ class RemoteConfigTest : public testing::RuntimeFixture {
     RemoteConfigTest() {
         rt->system().profile().appVersionString = "1.39 (beta & co)";
         rt->system().profile().build = "2026.1 #7=x";
-        listener_ = rt->events().addEventListener("remote_config_event", [this](const Value& e) {
-            events.push_back(e);
-            return false;
-        });
+        listener_ = rt->events().addEventListener(
+            "remote_config_event",
+            [this](const Value& e) {
+                events.push_back(e);
+                return false;
+            },
+            engine::kNoOwner);
     }
 
     // A fresh app whose services point at the loopback server.

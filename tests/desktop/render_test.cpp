@@ -11,10 +11,12 @@
 
 #include "desktop/offscreen.h"
 #include "desktop/renderer.h"
+#include "engine/core/clock.h"
 #include "engine/core/guard.h"
 #include "engine/core/random.h"
 #include "engine/core/scope.h"
 #include "engine/display/display.h"
+#include "engine/input/touch.h"
 #include "engine/particles/particles.h"
 #include "tests/desktop/test_images.h"
 #include "tests/support/temp_dir.h"
@@ -370,16 +372,18 @@ TEST_F(RenderTest, ParticlesDrawInTheirEmittersPlacementSpace) {
     engine::Guard guard(log);
     engine::Random random(1);
     engine::Scopes scopes;
-    engine::Particles particles(display, guard, random, scopes);
+    engine::VirtualClock clock;
+    engine::TouchSystem touch(display.stage(), guard, clock, scopes);
+    engine::Particles particles(display, touch, guard, random, scopes);
     engine::ParticleTypeSettings still;
     still.images = {"images/halves.png"};
     still.imageWidth = 40, still.imageHeight = 20;
     still.lifeMs = 10000;
-    particles.newType("still", still);
+    particles.newType("still", still, engine::kNoOwner);
     auto group = display.newGroup();
     group->x = 100, group->y = 50;
-    auto emitter =
-        particles.newEmitter("spot", 60, 150, 0, false, false, "", group.get());  // content (160, 200)
+    auto emitter = particles.newEmitter("spot", 60, 150, 0, false, false, engine::kNoOwner,
+                                        group.get());  // content (160, 200)
     ASSERT_TRUE(particles.attach("still", "spot", 1, 0, 0));
     ASSERT_TRUE(particles.start("spot", true));
     particles.update(16);

@@ -82,10 +82,12 @@ class SessionDialogs : public ::testing::Test {
   protected:
     void open(HeadlessGame& game, std::vector<std::string> buttons = {"One", "Two", "Three"}) {
         answer.reset();
-        game.rt().alerts().show("Choose", "A question with three answers.", std::move(buttons),
-                                [this](const engine::AlertAnswer& a) {
-                                    answer = Answer{a.action, a.index};
-                                });
+        game.rt().alerts().show(
+            "Choose", "A question with three answers.", std::move(buttons),
+            [this](const engine::AlertAnswer& a) {
+                answer = Answer{a.action, a.index};
+            },
+            engine::kNoOwner);
         game.frames(1);
     }
     static engine::Point centre(const engine::Bounds& b) {

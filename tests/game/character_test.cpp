@@ -89,12 +89,15 @@ struct CharacterTest : testing::RuntimeFixture {
 
     void registerScene(const std::string& name, std::function<void(HookScene&)> onCreate,
                        std::function<void(HookScene&)> onHide = {}) {
-        rt->scenes().registerScene(name, [onCreate, onHide] {
-            auto scene = std::make_shared<HookScene>();
-            scene->onCreate = onCreate;
-            scene->onHide = onHide;
-            return scene;
-        });
+        rt->scenes().registerScene(
+            name,
+            [onCreate, onHide] {
+                auto scene = std::make_shared<HookScene>();
+                scene->onCreate = onCreate;
+                scene->onHide = onHide;
+                return scene;
+            },
+            engine::kNoOwner);
     }
 };
 
@@ -779,10 +782,13 @@ struct CloudTest : CharacterTest {
             "playroom",
             [this](HookScene& scene) {
                 floor = rt->display().newRect(160, 240, 360, 570, &scene.view());
-                floor->addTouchListener([this](engine::TouchEvent&) {
-                    ++floorTouches;
-                    return true;
-                });
+                rt->touch().addListener(
+                    floor,
+                    [this](engine::TouchEvent&) {
+                        ++floorTouches;
+                        return true;
+                    },
+                    engine::kNoOwner);
                 hubBaby = new_character(app, {.id = 3});
                 hubBaby->position = 2;
                 hubBaby->view()->x = 160;

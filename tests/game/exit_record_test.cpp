@@ -34,7 +34,8 @@ struct ExitSceneTest : testing::RuntimeFixture {
         app.tamiro_settings = buildSettings({"play", true}, ServiceConfig{});
         app.session = {{"sound", true}, {"music", true}};
         app.utils->reset_character_data();
-        rt->scenes().registerScene("menu", [] { return std::make_shared<engine::Scene>(); });
+        rt->scenes().registerScene(
+            "menu", [] { return std::make_shared<engine::Scene>(); }, engine::kNoOwner);
         registerExitScene(app);
         go("menu");
     }
@@ -169,10 +170,13 @@ TEST_F(RecordTest, ChecksOnlyTheEntriesFlaggedOne) {
 TEST_F(RecordTest, FilterClosesAtTheEndOfItsTouchAndNothingFallsThrough) {
     int below = 0;
     auto under = rt->display().newRect(160, 240, 320, 480);
-    under->addTouchListener([&](engine::TouchEvent&) {
-        ++below;
-        return true;
-    });
+    rt->touch().addListener(
+        under,
+        [&](engine::TouchEvent&) {
+            ++below;
+            return true;
+        },
+        engine::kNoOwner);
     auto record = shown();
     auto view = record->view();
 

@@ -120,10 +120,13 @@ TEST_F(EyeTest, TouchesGoOnToWhatLiesBelowTheSource) {
     auto below = rt->display().newRect(160, 240, 320, 480);
     below->toBack();
     std::vector<TouchPhase> seen;
-    below->addTouchListener([&](engine::TouchEvent& e) {
-        seen.push_back(e.phase);
-        return true;
-    });
+    rt->touch().addListener(
+        below,
+        [&](engine::TouchEvent& e) {
+            seen.push_back(e.phase);
+            return true;
+        },
+        engine::kNoOwner);
     auto eye = new_eye(app, babyEye());
     eye->x = 100;
     eye->y = 100;
@@ -223,7 +226,8 @@ TEST_F(EyeTest, WithoutTargetOrSourceTheEyeFollowsTouchesNothingTook) {
     rt->advance(100);
 
     auto button = rt->display().newRect(100, 0, 40, 40);
-    button->addTouchListener([](engine::TouchEvent&) { return true; });
+    rt->touch().addListener(
+        button, [](engine::TouchEvent&) { return true; }, engine::kNoOwner);
     touch(TouchPhase::Began, 100, 0);
     expectAt(*eye, 0, 0);
     touch(TouchPhase::Ended, 100, 0);

@@ -31,10 +31,13 @@ class AdapterFixture : public AdsFixture {
         app->analytics->init_google_analytics();
         analyticsSeen_ = 0;
         for (const char* name : {"interstitial_event", "video_event", "banner_event", "panel_event"})
-            listeners_.push_back(rt->events().addEventListener(name, [this](const engine::Value& e) {
-                events.push_back(AdapterEvent::fromValue(e));
-                return false;
-            }));
+            listeners_.push_back(rt->events().addEventListener(
+                name,
+                [this](const engine::Value& e) {
+                    events.push_back(AdapterEvent::fromValue(e));
+                    return false;
+                },
+                engine::kNoOwner));
         utils = std::make_unique<LibAdsUtils>(*app, config.testDevices);
         adapter = makeAdapter(*app, *utils, provider, config);
     }

@@ -58,10 +58,13 @@ class AdsFixture : public RuntimeFixture {
         app->session = {{"music", true}, {"sound", true}};
         app->analytics = std::make_shared<Analytics>(*app);
         rt->events().removeEventListener(listener_);
-        listener_ = rt->events().addEventListener("lib_ads_v2_event", [this](const engine::Value& e) {
-            managerEvents.push_back(e);
-            return false;
-        });
+        listener_ = rt->events().addEventListener(
+            "lib_ads_v2_event",
+            [this](const engine::Value& e) {
+                managerEvents.push_back(e);
+                return false;
+            },
+            engine::kNoOwner);
     }
 
     // A new runtime on emptied folders, for a table case that needs a device of its own.

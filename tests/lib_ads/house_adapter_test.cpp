@@ -31,7 +31,8 @@ TEST_F(HouseAdTest, PreloadShowTapThroughTheGateAndClose) {
     // Something of the game under the ad, which must never hear a touch while the ad is open.
     auto under = rt->display().newRect(160, 240, 320, 480);
     int underTouches = 0;
-    under->addTouchListener([&](engine::TouchEvent&) { return ++underTouches, true; });
+    rt->touch().addListener(
+        under, [&](engine::TouchEvent&) { return ++underTouches, true; }, engine::kNoOwner);
 
     Value preload = load();
     EXPECT_EQ(engine::getString(preload, "provider"), "tamiro");
@@ -423,10 +424,13 @@ TEST_F(HouseAdTest, HdScreensFetchAndDrawTheSuffixedImages) {
 
 TEST_F(HouseAdTest, InitNeedsAUsableCacheFolder) {
     std::vector<Value> initEvents;
-    rt->events().addEventListener("lib_ads_event", [&](const Value& e) {
-        initEvents.push_back(e);
-        return false;
-    });
+    rt->events().addEventListener(
+        "lib_ads_event",
+        [&](const Value& e) {
+            initEvents.push_back(e);
+            return false;
+        },
+        engine::kNoOwner);
     // A file where the cache folder belongs.
     ASSERT_TRUE(rt->files().write("xpcache", "x"));
     initAdapter();

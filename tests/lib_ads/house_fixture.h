@@ -134,10 +134,13 @@ class HouseFixture : public AdsFixture {
         app->utils = std::make_unique<Utils>(*app);
         utils = std::make_unique<LibAdsUtils>(*app, std::map<std::string, std::vector<std::string>>{});
         utils->ADID = "38400000-8cf0-11bd-b23e-10b96e40000d";
-        rt->events().addEventListener("interstitial_event", [this](const engine::Value& e) {
-            adEvents.push_back(e);
-            return false;
-        });
+        rt->events().addEventListener(
+            "interstitial_event",
+            [this](const engine::Value& e) {
+                adEvents.push_back(e);
+                return false;
+            },
+            engine::kNoOwner);
         serveDefaultAd();
     }
 

@@ -40,10 +40,13 @@ class AdLifecycleTest : public testing::AdsFixture {
         return out;
     }
     void noteTimes() {
-        times_ = rt->events().addEventListener("lib_ads_v2_event", [this](const Value& e) {
-            if (e["result"] == "initialized") startedAtMs.push_back(rt->nowMs());
-            return false;
-        });
+        times_ = rt->events().addEventListener(
+            "lib_ads_v2_event",
+            [this](const Value& e) {
+                if (e["result"] == "initialized") startedAtMs.push_back(rt->nowMs());
+                return false;
+            },
+            engine::kNoOwner);
     }
     // Adapters that record what they are asked, for every provider.
     std::map<std::string, std::shared_ptr<testing::RecordingAdapter>> recorders;

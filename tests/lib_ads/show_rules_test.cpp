@@ -343,10 +343,13 @@ TEST_F(ShowRulesTest, RewardedVideosHonourThePlacementsViewLimits) {
 TEST_F(ShowRulesTest, ARewardedViewIsRecordedAndEndsWithItsPlaybackEvent) {
     start(testing::adSettings({testing::adHook("admob", "rewarded_video", 1)}));
     std::vector<Value> events;
-    rt->events().addEventListener("rewarded_video_event", [&](const Value& e) {
-        events.push_back(e);
-        return false;
-    });
+    rt->events().addEventListener(
+        "rewarded_video_event",
+        [&](const Value& e) {
+            events.push_back(e);
+            return false;
+        },
+        engine::kNoOwner);
     at(21);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0], Value({{"name", "rewarded_video_event"}, {"action", "preload"}, {"success", true}}));

@@ -295,7 +295,7 @@ void Run::listenForAds() {
                                                                 : report_.met.networkAds);
                 return false;
             },
-            {}));
+            engine::kNoOwner));
 }
 
 void Run::noticeServiceScreens() {

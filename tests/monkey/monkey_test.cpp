@@ -158,26 +158,32 @@ TEST(MonkeyChecks, EachPlantedFaultEndsTheRunAtItsEvent) {
     };
     auto throwOnTouch = [](GameHarness& game) {
         auto touches = std::make_shared<int>(0);
-        game.rt->display().stage().addTouchListener([touches](engine::TouchEvent&) -> bool {
-            if (++*touches == 300) throw std::runtime_error("planted");
-            return false;
-        });
+        game.rt->touch().addListener(
+            game.rt->display().stage().shared_from_this(),
+            [touches](engine::TouchEvent&) -> bool {
+                if (++*touches == 300) throw std::runtime_error("planted");
+                return false;
+            },
+            engine::kNoOwner);
     };
     auto trap = [](GameHarness& game) {
-        game.rt->scenes().registerScene("trap", [] { return std::make_shared<TrapScene>(); });
+        game.rt->scenes().registerScene(
+            "trap", [] { return std::make_shared<TrapScene>(); }, engine::kNoOwner);
     };
     auto leakTimerPerVisit = [](GameHarness& game) {
         engine::Runtime* rt = game.rt.get();
         auto last = std::make_shared<std::string>();
-        rt->enterFrame().add([rt, last](const engine::FrameEvent&) {
-            const std::string& now = rt->scenes().currentName();
-            if (now == "playroom" && *last != now)
-                for (int i = 0; i < 5; ++i)
-                    rt->timers().performWithDelay(
-                        1000, [](const engine::TimerEvent&) {}, 0);
-            *last = now;
-            return false;
-        });
+        rt->enterFrame().add(
+            [rt, last](const engine::FrameEvent&) {
+                const std::string& now = rt->scenes().currentName();
+                if (now == "playroom" && *last != now)
+                    for (int i = 0; i < 5; ++i)
+                        rt->timers().performWithDelay(
+                            1000, [](const engine::TimerEvent&) {}, 0, engine::kNoOwner);
+                *last = now;
+                return false;
+            },
+            engine::kNoOwner);
     };
     const Plant plants[] = {
         {"an exception in a touch listener", throwOnTouch, "menu", "an error reached the error handler"},

@@ -44,12 +44,15 @@ struct GateTest : testing::RuntimeFixture {
         app.tamiro_settings = buildSettings({"play", true}, ServiceConfig{});
         app.session = {{"sound", true}, {"music", true}};
         // The app's own back key, as start-up installs it, counted.
-        rt->keys().add([this](const engine::KeyEvent& event) {
-            ++appKeyCalls;
-            return onKeyEvent(app, event.keyName, event.phase);
-        });
+        rt->keys().add(
+            [this](const engine::KeyEvent& event) {
+                ++appKeyCalls;
+                return onKeyEvent(app, event.keyName, event.phase);
+            },
+            engine::kNoOwner);
         for (const char* name : {"menu", "playroom", "toys"})
-            rt->scenes().registerScene(name, [] { return std::make_shared<engine::Scene>(); });
+            rt->scenes().registerScene(
+                name, [] { return std::make_shared<engine::Scene>(); }, engine::kNoOwner);
         rt->scenes().gotoScene("toys", {"", 0, {}});
         rt->advanceFrames(2);
     }
@@ -474,10 +477,13 @@ TEST_F(GateTest, DestroyedDuringTheSuccessDelayOrTheShakeRunsNothing) {
 TEST_F(GateTest, FogSwallowsTouchesAroundTheDialog) {
     int below = 0;
     auto under = rt->display().newRect(160, 240, 320, 480);
-    under->addTouchListener([&](engine::TouchEvent&) {
-        ++below;
-        return true;
-    });
+    rt->touch().addListener(
+        under,
+        [&](engine::TouchEvent&) {
+            ++below;
+            return true;
+        },
+        engine::kNoOwner);
     under->toBack();
     open(counting());
     for (engine::Point p : {engine::Point{10, 10}, engine::Point{300, 470}, engine::Point{160, 150}}) {

@@ -174,10 +174,13 @@ TEST_F(StartupTest, AFailedSaveSaysOneLine) {
 
 TEST_F(StartupTest, AdManagerReportsDisabledAfterFiveSeconds) {
     std::vector<Value> events;
-    rt->events().addEventListener("lib_ads_v2_event", [&](const Value& e) {
-        events.push_back(e);
-        return false;
-    });
+    rt->events().addEventListener(
+        "lib_ads_v2_event",
+        [&](const Value& e) {
+            events.push_back(e);
+            return false;
+        },
+        engine::kNoOwner);
     start();
     rt->advance(4900);
     EXPECT_TRUE(events.empty());
@@ -255,10 +258,14 @@ class BackKeyTest : public StartupTest {
 
     void SetUp() override {
         auto& scenes = rt->scenes();
-        scenes.registerScene("menu", [] { return std::make_shared<engine::Scene>(); });
-        scenes.registerScene("playroom", [] { return std::make_shared<engine::Scene>(); });
-        scenes.registerScene("feed", [] { return std::make_shared<engine::Scene>(); });
-        scenes.registerScene("hooked", [this] { return std::make_shared<HookScene>(&hookCalls); });
+        scenes.registerScene(
+            "menu", [] { return std::make_shared<engine::Scene>(); }, engine::kNoOwner);
+        scenes.registerScene(
+            "playroom", [] { return std::make_shared<engine::Scene>(); }, engine::kNoOwner);
+        scenes.registerScene(
+            "feed", [] { return std::make_shared<engine::Scene>(); }, engine::kNoOwner);
+        scenes.registerScene(
+            "hooked", [this] { return std::make_shared<HookScene>(&hookCalls); }, engine::kNoOwner);
         start();
         rt->advance(200);
     }

@@ -24,14 +24,15 @@ using engine::Value;
 
 class ObjectTest : public testing::UiFixture {
   protected:
-    engine::TimerHandle after(double ms, std::function<void()> fn, engine::ScopeHandle owner = {}) {
+    engine::TimerHandle after(double ms, std::function<void()> fn,
+                              engine::ScopeHandle owner = engine::kNoOwner) {
         return rt->timers().performWithDelay(
             ms, [fn = std::move(fn)](const engine::TimerEvent&) { fn(); }, 1, owner);
     }
     engine::TweenHandle slide(const engine::ObjectPtr& target, double toX, double ms = 1000) {
         engine::TweenTargets t;
         t.x = toX;
-        engine::TweenOptions o;
+        engine::TweenOptions o{.scope = engine::kNoOwner};
         o.time = ms;
         return rt->tweens().to(target, t, o);
     }
@@ -131,7 +132,8 @@ TEST_F(ObjectTest, DestroyRunsItsStepsInOrder) {
     partData(*img).tweenSlots["transition"] = slide(img, 50);
     partData(*img).timerSlots["timer"] = after(100, count);
     img->mask = engine::Mask{"mask.png", 10, 10};
-    ui_effects::bounce(app, img, ui_effects::BounceOptions{.times = {500}, .scales = {2}});
+    ui_effects::bounce(app, img,
+                       ui_effects::BounceOptions{.times = {500}, .scales = {2}, .scope = engine::kNoOwner});
     obj->transition() = slide(obj->view(), 30);
     obj->timer() = after(100, count);
     obj->transitions["t"] = slide(img, 80);
@@ -261,7 +263,7 @@ TEST_F(ObjectTest, DestroyedInsideItsOwnCallbacks) {
         auto img = rt->display().newRect(0, 0, 1, 1, &obj->group());
         obj->items["img"] = img;
         int finished = 0;
-        ui_effects::BounceOptions b;
+        ui_effects::BounceOptions b{.scope = engine::kNoOwner};
         b.name = "transition";
         b.times = {100, 100};
         b.scales = {1.5, 1};
@@ -304,7 +306,8 @@ TEST_F(ObjectTest, PauseCoversSlotsSpritesAndSubObjects) {
     auto plain = rt->display().newRect(0, 0, 1, 1, &obj->group());
     obj->items["plain"] = plain;
     ui_effects::bounce(app, plain,
-                       ui_effects::BounceOptions{.name = "transition", .times = {200}, .scales = {2}});
+                       ui_effects::BounceOptions{
+                           .name = "transition", .times = {200}, .scales = {2}, .scope = engine::kNoOwner});
     auto sprite = obj->add_image({{"image", "s.png"}, {"sprite_data", "test_sheet"}}, &obj->group()).sprite;
     obj->items["sprite"] = sprite;
     auto free = obj->add_image({{"image", "s.png"}, {"sprite_data", "test_sheet"}}, &obj->group()).sprite;
@@ -523,7 +526,7 @@ TEST_F(ObjectSoundTest, FadeAndCancelDuringAFade) {
 TEST_F(ObjectSoundTest, NoFreeChannel) {
     auto obj = new_object(app);
     auto click = app.sounds->sound("button_sound");
-    for (int ch = 3; ch <= 32; ++ch) rt->audio().play(*click, {.loops = -1});
+    for (int ch = 3; ch <= 32; ++ch) rt->audio().play(*click, {.loops = -1, .scope = engine::kNoOwner});
     rt->simulatedMixer()->clearPlayed();
     obj->sound_channel() = 5;
     EXPECT_FALSE(obj->play_sound("mmm"));
@@ -586,9 +589,9 @@ TEST_F(ObjectSoundTest, PauseHoldsTheObjectsChannel) {
 }
 
 TEST_F(ObjectSoundTest, SoundFunctionsOnAnyDisplayObject) {
-    EXPECT_FALSE(add_sound_functions(app, nullptr));
+    EXPECT_FALSE(add_sound_functions(app, nullptr, engine::kNoOwner));
     auto img = rect();
-    auto sound = add_sound_functions(app, img);
+    auto sound = add_sound_functions(app, img, engine::kNoOwner);
     ASSERT_TRUE(sound);
     std::optional<int> ch = sound->play_sound("mmm");
     EXPECT_EQ(partData(*img).sound.channel, ch);

@@ -62,11 +62,14 @@ class NavigationTest : public testing::UiFixture {
         app.lib_ads = std::make_shared<LibAds>(app);
         auto& scenes = rt->scenes();
         for (const std::string name : {"feed", "bath", "toys"})
-            scenes.registerScene(name, [this, name] {
-                return std::make_shared<NavScene>(this, activityList(app, name == "toys"));
-            });
-        scenes.registerScene("playroom", [this] { return std::make_shared<NavScene>(this, kHub); });
-        scenes.registerScene("menu", [this] { return std::make_shared<NavScene>(this, std::nullopt); });
+            scenes.registerScene(
+                name,
+                [this, name] { return std::make_shared<NavScene>(this, activityList(app, name == "toys")); },
+                engine::kNoOwner);
+        scenes.registerScene(
+            "playroom", [this] { return std::make_shared<NavScene>(this, kHub); }, engine::kNoOwner);
+        scenes.registerScene(
+            "menu", [this] { return std::make_shared<NavScene>(this, std::nullopt); }, engine::kNoOwner);
     }
 
     void enter(const std::string& scene) {
@@ -270,10 +273,13 @@ TEST_F(NavigationTest, ASecondTapDuringTheBounceReachesNothingBelow) {
     // The room under the buttons, taking every touch it gets.
     std::vector<engine::TouchPhase> reachedRoom;
     auto room = rt->display().newRect(160, 240, 480, 640);
-    room->addTouchListener([&](engine::TouchEvent& e) {
-        reachedRoom.push_back(e.phase);
-        return true;
-    });
+    rt->touch().addListener(
+        room,
+        [&](engine::TouchEvent& e) {
+            reachedRoom.push_back(e.phase);
+            return true;
+        },
+        engine::kNoOwner);
     rt->scenes().currentScene()->view().insert(0, room);
 
     tap(NavButton::next_button);

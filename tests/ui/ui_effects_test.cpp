@@ -31,57 +31,94 @@ TEST_F(EffectsTest, ValidationMessagesChangeNothing) {
     };
     const std::vector<double> t2{100, 100}, one{1}, two{1, 1};
     const Case cases[] = {
-        {"No object!", [](App& a, auto&) { bounce(a, nullptr, BounceOptions{}); }},
-        {"No object!", [](App& a, auto&) { bouncexy(a, nullptr, BounceXYOptions{}); }},
-        {"No object!", [](App& a, auto&) { bounce_alpha(a, nullptr, BounceAlphaOptions{}); }},
-        {"No object!", [](App& a, auto&) { shake(a, nullptr, ShakeOptions{}); }},
+        {"No object!", [](App& a, auto&) { bounce(a, nullptr, BounceOptions{.scope = engine::kNoOwner}); }},
         {"No object!",
-         [](App& a, auto&) { EXPECT_FALSE(add_shake_effect(a, nullptr, ShakeEffectOptions{})); }},
+         [](App& a, auto&) { bouncexy(a, nullptr, BounceXYOptions{.scope = engine::kNoOwner}); }},
+        {"No object!",
+         [](App& a, auto&) { bounce_alpha(a, nullptr, BounceAlphaOptions{.scope = engine::kNoOwner}); }},
+        {"No object!", [](App& a, auto&) { shake(a, nullptr, ShakeOptions{.scope = engine::kNoOwner}); }},
+        {"No object!",
+         [](App& a, auto&) {
+             EXPECT_FALSE(add_shake_effect(a, nullptr, ShakeEffectOptions{.scope = engine::kNoOwner}));
+         }},
         {"No parameters provided!", [](App& a, auto& o) { bounce(a, o, std::nullopt); }},
         {"No parameters provided!", [](App& a, auto& o) { bouncexy(a, o, std::nullopt); }},
         {"No parameters provided!", [](App& a, auto& o) { bounce_alpha(a, o, std::nullopt); }},
         {"No parameters provided!", [](App& a, auto& o) { shake(a, o, std::nullopt); }},
         {"No parameters provided!",
          [](App& a, auto& o) { EXPECT_FALSE(add_shake_effect(a, o, std::nullopt)); }},
-        {"Times table not provided!", [&](App& a, auto& o) { bounce(a, o, BounceOptions{.scales = two}); }},
         {"Times table not provided!",
-         [&](App& a, auto& o) { bouncexy(a, o, BounceXYOptions{.offsets_x = two, .offsets_y = two}); }},
+         [&](App& a, auto& o) { bounce(a, o, BounceOptions{.scales = two, .scope = engine::kNoOwner}); }},
         {"Times table not provided!",
-         [&](App& a, auto& o) { bounce_alpha(a, o, BounceAlphaOptions{.values = two}); }},
-        {"Scales table (x) not provided!",
-         [&](App& a, auto& o) { bounce(a, o, BounceOptions{.times = t2, .scales_y = two}); }},
-        {"Scales table (y) not provided!",
-         [&](App& a, auto& o) { bounce(a, o, BounceOptions{.times = t2, .scales_x = two}); }},
-        {"Lenghts of times and scales tables must match!",
          [&](App& a, auto& o) {
-             bounce(a, o, BounceOptions{.times = {100, 100, 100, 100}, .scales = {1, 2, 3}});
+             bouncexy(a, o, BounceXYOptions{.offsets_x = two, .offsets_y = two, .scope = engine::kNoOwner});
+         }},
+        {"Times table not provided!",
+         [&](App& a, auto& o) {
+             bounce_alpha(a, o, BounceAlphaOptions{.values = two, .scope = engine::kNoOwner});
+         }},
+        {"Scales table (x) not provided!",
+         [&](App& a, auto& o) {
+             bounce(a, o, BounceOptions{.times = t2, .scales_y = two, .scope = engine::kNoOwner});
+         }},
+        {"Scales table (y) not provided!",
+         [&](App& a, auto& o) {
+             bounce(a, o, BounceOptions{.times = t2, .scales_x = two, .scope = engine::kNoOwner});
          }},
         {"Lenghts of times and scales tables must match!",
-         [&](App& a, auto& o) { bounce(a, o, BounceOptions{.times = t2, .scales = two, .scales_y = one}); }},
+         [&](App& a, auto& o) {
+             bounce(a, o,
+                    BounceOptions{
+                        .times = {100, 100, 100, 100}, .scales = {1, 2, 3}, .scope = engine::kNoOwner});
+         }},
+        {"Lenghts of times and scales tables must match!",
+         [&](App& a, auto& o) {
+             bounce(a, o,
+                    BounceOptions{.times = t2, .scales = two, .scales_y = one, .scope = engine::kNoOwner});
+         }},
         {"Offsets x table not provided!",
-         [&](App& a, auto& o) { bouncexy(a, o, BounceXYOptions{.times = t2, .offsets_y = two}); }},
+         [&](App& a, auto& o) {
+             bouncexy(a, o, BounceXYOptions{.times = t2, .offsets_y = two, .scope = engine::kNoOwner});
+         }},
         {"Offsets y table not provided!",
-         [&](App& a, auto& o) { bouncexy(a, o, BounceXYOptions{.times = t2, .offsets_x = two}); }},
+         [&](App& a, auto& o) {
+             bouncexy(a, o, BounceXYOptions{.times = t2, .offsets_x = two, .scope = engine::kNoOwner});
+         }},
         {"Lenghts of times and x offsets tables must match!",
          [&](App& a, auto& o) {
-             bouncexy(a, o, BounceXYOptions{.times = t2, .offsets_x = one, .offsets_y = two});
+             bouncexy(
+                 a, o,
+                 BounceXYOptions{.times = t2, .offsets_x = one, .offsets_y = two, .scope = engine::kNoOwner});
          }},
         {"Lenghts of times and y offsets tables must match!",
          [&](App& a, auto& o) {
-             bouncexy(a, o, BounceXYOptions{.times = t2, .offsets_x = two, .offsets_y = one});
+             bouncexy(
+                 a, o,
+                 BounceXYOptions{.times = t2, .offsets_x = two, .offsets_y = one, .scope = engine::kNoOwner});
          }},
         {"Scales table not provided!",
-         [&](App& a, auto& o) { bounce_alpha(a, o, BounceAlphaOptions{.times = t2}); }},
+         [&](App& a, auto& o) {
+             bounce_alpha(a, o, BounceAlphaOptions{.times = t2, .scope = engine::kNoOwner});
+         }},
         {"Lenghts of times and scales tables must match!",
-         [&](App& a, auto& o) { bounce_alpha(a, o, BounceAlphaOptions{.times = t2, .values = one}); }},
+         [&](App& a, auto& o) {
+             bounce_alpha(a, o, BounceAlphaOptions{.times = t2, .values = one, .scope = engine::kNoOwner});
+         }},
         {"Undefined action specified",
-         [&](App& a, auto& o) { bounce(a, o, BounceOptions{.times = t2, .scales = two, .action = "go"}); }},
+         [&](App& a, auto& o) {
+             bounce(a, o,
+                    BounceOptions{.times = t2, .scales = two, .action = "go", .scope = engine::kNoOwner});
+         }},
         {"Undefined action specified",
-         [&](App& a, auto& o) { bouncexy(a, o, BounceXYOptions{.action = "go"}); }},
+         [&](App& a, auto& o) {
+             bouncexy(a, o, BounceXYOptions{.action = "go", .scope = engine::kNoOwner});
+         }},
         {"Undefined action specified",
-         [&](App& a, auto& o) { bounce_alpha(a, o, BounceAlphaOptions{.action = ""}); }},
+         [&](App& a, auto& o) {
+             bounce_alpha(a, o, BounceAlphaOptions{.action = "", .scope = engine::kNoOwner});
+         }},
         {"Undefined action specified",
-         [&](App& a, auto& o) { shake(a, o, ShakeOptions{.action = "shake"}); }},
+         [&](App& a, auto& o) { shake(a, o, ShakeOptions{.action = "shake", .scope = engine::kNoOwner}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -100,7 +137,7 @@ TEST_F(EffectsTest, ValidationMessagesChangeNothing) {
     // Only in a debug build.
     app.tamiro_settings["debug"] = false;
     rt->log().clearCaptured();
-    bounce(app, nullptr, BounceOptions{});
+    bounce(app, nullptr, BounceOptions{.scope = engine::kNoOwner});
     EXPECT_TRUE(rt->log().captured().empty());
 }
 
@@ -109,9 +146,10 @@ TEST_F(EffectsTest, BounceStepsAndTheCallbackOnTheNextFrame) {
     obj->isVisible = false;
     int done = 0;
     bounce(app, obj,
-           BounceOptions{.times = {100, 50, 50, 50, 50}, .scales = {1.2, 0.9, 1.1, 0.95, 1}, .callback = [&] {
-                             ++done;
-                         }});
+           BounceOptions{.times = {100, 50, 50, 50, 50},
+                         .scales = {1.2, 0.9, 1.1, 0.95, 1},
+                         .callback = [&] { ++done; },
+                         .scope = engine::kNoOwner});
     EXPECT_TRUE(obj->isVisible);  // at once, before the first step
     for (double scale : {1.2, 0.9, 1.1, 0.95, 1.0}) {
         rt->advance(scale == 1.2 ? 100 : 50);
@@ -129,14 +167,20 @@ TEST_F(EffectsTest, BounceStepsAndTheCallbackOnTheNextFrame) {
 TEST_F(EffectsTest, BounceAxesFlipAndStartScales) {
     auto obj = rect();
     obj->xScale = -1;
-    bounce(app, obj, BounceOptions{.times = {100}, .scales_x = {2}, .scales_y = {3}, .flipped = -1});
+    bounce(app, obj,
+           BounceOptions{
+               .times = {100}, .scales_x = {2}, .scales_y = {3}, .flipped = -1, .scope = engine::kNoOwner});
     rt->advance(100);
     EXPECT_EQ(obj->xScale, -2);  // stays mirrored
     EXPECT_EQ(obj->yScale, 3);
 
     bounce(app, obj,
-           BounceOptions{
-               .times = {100}, .scales = {5}, .start_scale_x = 0.5, .start_scale_y = 0.25, .x_fixed = true});
+           BounceOptions{.times = {100},
+                         .scales = {5},
+                         .start_scale_x = 0.5,
+                         .start_scale_y = 0.25,
+                         .x_fixed = true,
+                         .scope = engine::kNoOwner});
     EXPECT_EQ(obj->xScale, 0.5);
     EXPECT_EQ(obj->yScale, 0.25);
     rt->advance(100);
@@ -147,26 +191,44 @@ TEST_F(EffectsTest, BounceAxesFlipAndStartScales) {
 TEST_F(EffectsTest, ANewRunInTheSlotReplacesTheOld) {
     auto obj = rect();
     std::vector<char> calls;
-    bounce(app, obj, BounceOptions{.times = {200}, .scales = {2}, .callback = [&] { calls.push_back('a'); }});
+    bounce(app, obj,
+           BounceOptions{.times = {200},
+                         .scales = {2},
+                         .callback = [&] { calls.push_back('a'); },
+                         .scope = engine::kNoOwner});
     rt->advance(100);
     const double reached = obj->xScale;
     EXPECT_GT(reached, 1);
-    bounce(app, obj, BounceOptions{.times = {100}, .scales = {1}, .callback = [&] { calls.push_back('b'); }});
+    bounce(app, obj,
+           BounceOptions{.times = {100},
+                         .scales = {1},
+                         .callback = [&] { calls.push_back('b'); },
+                         .scope = engine::kNoOwner});
     EXPECT_EQ(obj->xScale, reached);  // starts from the scale reached so far
     rt->advance(500);
     EXPECT_EQ(calls, std::vector<char>{'b'});
 
     // bounce and bouncexy share the default slot; a named slot is apart.
     calls.clear();
-    bouncexy(app, obj, BounceXYOptions{.times = {300}, .offsets_x = {30}, .offsets_y = {0}, .callback = [&] {
-                                           calls.push_back('x');
-                                       }});
-    bounce_alpha(app, obj, BounceAlphaOptions{.name = "fade", .times = {300}, .values = {0}, .callback = [&] {
-                                                  calls.push_back('f');
-                                              }});
+    bouncexy(app, obj,
+             BounceXYOptions{.times = {300},
+                             .offsets_x = {30},
+                             .offsets_y = {0},
+                             .callback = [&] { calls.push_back('x'); },
+                             .scope = engine::kNoOwner});
+    bounce_alpha(app, obj,
+                 BounceAlphaOptions{.name = "fade",
+                                    .times = {300},
+                                    .values = {0},
+                                    .callback = [&] { calls.push_back('f'); },
+                                    .scope = engine::kNoOwner});
     rt->advance(100);
     const double x = obj->x;
-    bounce(app, obj, BounceOptions{.times = {100}, .scales = {1}, .callback = [&] { calls.push_back('s'); }});
+    bounce(app, obj,
+           BounceOptions{.times = {100},
+                         .scales = {1},
+                         .callback = [&] { calls.push_back('s'); },
+                         .scope = engine::kNoOwner});
     rt->advance(500);
     EXPECT_EQ(obj->x, x);
     EXPECT_EQ(obj->alpha, 0);
@@ -179,7 +241,8 @@ TEST_F(EffectsTest, StopEndsTheRunAndDefersItsOwnCallback) {
     obj->xScale = obj->yScale = 0.5;
     int stopped = 0;
     // Nothing running: the scale still becomes 1 by 1.
-    bounce(app, obj, BounceOptions{.callback = [&] { ++stopped; }, .action = "stop"});
+    bounce(app, obj,
+           BounceOptions{.callback = [&] { ++stopped; }, .action = "stop", .scope = engine::kNoOwner});
     EXPECT_EQ(obj->xScale, 1);
     EXPECT_EQ(obj->yScale, 1);
     EXPECT_EQ(stopped, 0);
@@ -187,19 +250,25 @@ TEST_F(EffectsTest, StopEndsTheRunAndDefersItsOwnCallback) {
     EXPECT_EQ(stopped, 1);
 
     int finished = 0;
-    bounce(app, obj, BounceOptions{.times = {200}, .scales = {2}, .callback = [&] { ++finished; }});
+    bounce(app, obj,
+           BounceOptions{
+               .times = {200}, .scales = {2}, .callback = [&] { ++finished; }, .scope = engine::kNoOwner});
     rt->advance(100);
-    bounce(app, obj, BounceOptions{.end_scale_x = 0.7, .end_scale_y = 0.8, .action = "stop"});
+    bounce(
+        app, obj,
+        BounceOptions{.end_scale_x = 0.7, .end_scale_y = 0.8, .action = "stop", .scope = engine::kNoOwner});
     rt->advance(300);
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(obj->xScale, 0.7);
     EXPECT_EQ(obj->yScale, 0.8);
 
     // bouncexy and bounce_alpha leave the object where it is.
-    bouncexy(app, obj, BounceXYOptions{.times = {200}, .offsets_x = {100}, .offsets_y = {0}});
+    bouncexy(
+        app, obj,
+        BounceXYOptions{.times = {200}, .offsets_x = {100}, .offsets_y = {0}, .scope = engine::kNoOwner});
     rt->advance(100);
     const double x = obj->x;
-    bouncexy(app, obj, BounceXYOptions{.action = "stop"});
+    bouncexy(app, obj, BounceXYOptions{.action = "stop", .scope = engine::kNoOwner});
     rt->advance(200);
     EXPECT_EQ(obj->x, x);
 }
@@ -213,7 +282,8 @@ TEST_F(EffectsTest, StepCallbacksAndLoops) {
     BounceOptions o{.times = {50, 50, 50, 50},
                     .scales = {1.1, 0.9, 1.05, 1},
                     .step_callbacks = stepCallbacks,
-                    .callback = [&] { ++done; }};
+                    .callback = [&] { ++done; },
+                    .scope = engine::kNoOwner};
     bounce(app, obj, o);
     rt->advance(300);
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
@@ -233,16 +303,23 @@ TEST_F(EffectsTest, BouncexyRelativeLoopsDoNotDriftAndFixedIsAbsolute) {
     auto obj = rect();
     obj->y = 100;
     bouncexy(app, obj,
-             BounceXYOptions{.times = {100, 100}, .offsets_x = {0, 0}, .offsets_y = {-1, 1}, .loop = true});
+             BounceXYOptions{.times = {100, 100},
+                             .offsets_x = {0, 0},
+                             .offsets_y = {-1, 1},
+                             .loop = true,
+                             .scope = engine::kNoOwner});
     for (int cycle = 0; cycle < 5; ++cycle) {
         rt->advance(100);
         EXPECT_DOUBLE_EQ(obj->y, 99);
         rt->advance(100);
         EXPECT_DOUBLE_EQ(obj->y, 100);
     }
-    bouncexy(
-        app, obj,
-        BounceXYOptions{.times = {100, 100}, .offsets_x = {10, 20}, .offsets_y = {30, 40}, .fixed = true});
+    bouncexy(app, obj,
+             BounceXYOptions{.times = {100, 100},
+                             .offsets_x = {10, 20},
+                             .offsets_y = {30, 40},
+                             .fixed = true,
+                             .scope = engine::kNoOwner});
     rt->advance(100);
     EXPECT_EQ(obj->x, 10);
     EXPECT_EQ(obj->y, 30);
@@ -254,8 +331,10 @@ TEST_F(EffectsTest, BouncexyRelativeLoopsDoNotDriftAndFixedIsAbsolute) {
 TEST_F(EffectsTest, BounceAlphaAndEasings) {
     auto obj = rect();
     bounce_alpha(app, obj,
-                 BounceAlphaOptions{
-                     .times = {100, 100}, .values = {0.2, 0.6}, .easings = {"outQuad", "noSuchEasing"}});
+                 BounceAlphaOptions{.times = {100, 100},
+                                    .values = {0.2, 0.6},
+                                    .easings = {"outQuad", "noSuchEasing"},
+                                    .scope = engine::kNoOwner});
     rt->advance(50);
     EXPECT_NEAR(obj->alpha, 1 - 0.8 * 0.75, 1e-9);  // outQuad at half time
     rt->advance(100);
@@ -270,7 +349,9 @@ TEST_F(EffectsTest, TheDeferredCallbackNeverRunsOnADestroyedTarget) {
     auto button = rt->display().newRect(0, 0, 10, 10, &nav->group());
     nav->items["button"] = button;
     int done = 0;
-    bounce(app, button, BounceOptions{.times = {100}, .scales = {1.2}, .callback = [&] { ++done; }});
+    bounce(app, button,
+           BounceOptions{
+               .times = {100}, .scales = {1.2}, .callback = [&] { ++done; }, .scope = engine::kNoOwner});
     rt->advance(100);
     nav->destroy();
     nav.reset();
@@ -279,10 +360,12 @@ TEST_F(EffectsTest, TheDeferredCallbackNeverRunsOnADestroyedTarget) {
 
     // Removed mid-run, and a "stop" callback on a target removed before the next frame.
     auto img = rect();
-    bounce(app, img, BounceOptions{.times = {100}, .scales = {2}, .callback = [&] { ++done; }});
+    bounce(
+        app, img,
+        BounceOptions{.times = {100}, .scales = {2}, .callback = [&] { ++done; }, .scope = engine::kNoOwner});
     rt->advance(50);
     img->removeSelf();
-    bounce(app, img, BounceOptions{.callback = [&] { ++done; }, .action = "stop"});
+    bounce(app, img, BounceOptions{.callback = [&] { ++done; }, .action = "stop", .scope = engine::kNoOwner});
     img.reset();
     rt->advance(200);
     EXPECT_EQ(done, 0);
@@ -294,7 +377,11 @@ TEST_F(EffectsTest, TransitionSlotRunsBelongToTheObject) {
     obj->items["part"] = part;
     int done = 0;
     bounce(app, part,
-           BounceOptions{.name = "transition", .times = {200}, .scales = {2}, .callback = [&] { ++done; }});
+           BounceOptions{.name = "transition",
+                         .times = {200},
+                         .scales = {2},
+                         .callback = [&] { ++done; },
+                         .scope = engine::kNoOwner});
     rt->advance(100);
     obj->pause(true);
     const double scale = part->xScale;
@@ -317,17 +404,23 @@ struct Swing {
 TEST_F(EffectsTest, ShakeSwings) {
     struct Case {
         const char* label;
-        ShakeOptions options;
+        ShakeOptions options{.scope = engine::kNoOwner};
         double startRotation;
         std::vector<Swing> swings;
     };
     const Case cases[] = {
         {"decreasing",
-         {.angle = 8, .time_min = 600, .loops = 2, .angle_decrease_factor = 0.5},
+         {.angle = 8, .time_min = 600, .loops = 2, .angle_decrease_factor = 0.5, .scope = engine::kNoOwner},
          0,
          {{150, 8}, {300, -4}, {150, 0}, {150, 2}, {300, -1}, {150, 0}}},
-        {"half", {.angle = 10, .time_min = 600, .loops = 1, .half_shake = true}, 0, {{300, 10}, {300, 0}}},
-        {"absolute targets", {.time_min = 600, .loops = 1}, 30, {{150, 10}, {300, -10}, {150, 30}}},
+        {"half",
+         {.angle = 10, .time_min = 600, .loops = 1, .half_shake = true, .scope = engine::kNoOwner},
+         0,
+         {{300, 10}, {300, 0}}},
+        {"absolute targets",
+         {.time_min = 600, .loops = 1, .scope = engine::kNoOwner},
+         30,
+         {{150, 10}, {300, -10}, {150, 30}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -357,7 +450,11 @@ TEST_F(EffectsTest, ShakePivotStopAndPeriods) {
     obj->x = 100;
     int done = 0;
     shake(app, obj,
-          ShakeOptions{.time_min = 400, .loops = 1, .xReference_offset = 10, .callback = [&] { ++done; }});
+          ShakeOptions{.time_min = 400,
+                       .loops = 1,
+                       .xReference_offset = 10,
+                       .callback = [&] { ++done; },
+                       .scope = engine::kNoOwner});
     EXPECT_DOUBLE_EQ(obj->anchorX, 0.75);
     EXPECT_EQ(obj->x, 110);
     EXPECT_EQ(obj->anchorY, 0.5);  // no offset on that axis
@@ -368,17 +465,19 @@ TEST_F(EffectsTest, ShakePivotStopAndPeriods) {
 
     // Nothing to shift on an empty group: the anchor stays a number.
     auto empty = rt->display().newGroup();
-    shake(app, empty, ShakeOptions{.xReference_offset = 5, .yReference_offset = 5});
+    shake(app, empty,
+          ShakeOptions{.xReference_offset = 5, .yReference_offset = 5, .scope = engine::kNoOwner});
     EXPECT_EQ(empty->anchorX, 0.5);
     EXPECT_EQ(empty->x, 0);
 
     // "stop" leaves the swing where it is and defers its own callback.
-    shake(app, obj, ShakeOptions{.loops = 3});
+    shake(app, obj, ShakeOptions{.loops = 3, .scope = engine::kNoOwner});
     rt->advance(60);
     const double angle = obj->rotation;
     EXPECT_NE(angle, 0);
     int stopped = 0;
-    shake(app, obj, ShakeOptions{.callback = [&] { ++stopped; }, .action = "stop"});
+    shake(app, obj,
+          ShakeOptions{.callback = [&] { ++stopped; }, .action = "stop", .scope = engine::kNoOwner});
     EXPECT_EQ(stopped, 0);
     rt->advance(1000);
     EXPECT_EQ(obj->rotation, angle);
@@ -386,7 +485,7 @@ TEST_F(EffectsTest, ShakePivotStopAndPeriods) {
 
     // A drawn period lies in the range: the first quarter swing ends within a frame of it.
     auto drawn = rect();
-    shake(app, drawn, ShakeOptions{.angle = 4, .time_min = 700, .time_max = 1000});
+    shake(app, drawn, ShakeOptions{.angle = 4, .time_min = 700, .time_max = 1000, .scope = engine::kNoOwner});
     double reachedAt = 0;
     while (drawn->rotation != 4 && reachedAt < 1000) {
         rt->frame();
@@ -400,9 +499,12 @@ TEST_F(EffectsTest, AddShakeEffectCyclesAndRestarts) {
     auto obj = rect();
     obj->rotation = 0;
     int done = 0;
-    auto effect = add_shake_effect(
-        app, obj,
-        ShakeEffectOptions{.time_min = 400, .loops = 2, .xReference_offset = 8, .callback = [&] { ++done; }});
+    auto effect = add_shake_effect(app, obj,
+                                   ShakeEffectOptions{.time_min = 400,
+                                                      .loops = 2,
+                                                      .xReference_offset = 8,
+                                                      .callback = [&] { ++done; },
+                                                      .scope = engine::kNoOwner});
     ASSERT_TRUE(effect);
     EXPECT_EQ(effect->shake_effect_name, "shake");
     EXPECT_FALSE(effect->isRunning());
@@ -461,11 +563,11 @@ TEST_F(PressTest, NavigationPressBlocksUntilTheActionStarts) {
         ++actions;
         heldDuringAction = lock->held;
     };
-    EXPECT_TRUE(button_bounce(app, button, navigation_press(lock), action));
+    EXPECT_TRUE(button_bounce(app, button, navigation_press(engine::kNoOwner, lock), action));
     EXPECT_EQ(clicks(), 1);
     rt->advance(150);
-    EXPECT_FALSE(button_bounce(app, button, navigation_press(lock), action));
-    EXPECT_FALSE(button_bounce(app, other, navigation_press(lock), action));
+    EXPECT_FALSE(button_bounce(app, button, navigation_press(engine::kNoOwner, lock), action));
+    EXPECT_FALSE(button_bounce(app, other, navigation_press(engine::kNoOwner, lock), action));
     EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(other->xScale, 1);
     rt->advance(150);
@@ -475,14 +577,14 @@ TEST_F(PressTest, NavigationPressBlocksUntilTheActionStarts) {
     EXPECT_EQ(actions, 1);
     EXPECT_TRUE(heldDuringAction);
     EXPECT_FALSE(lock->held);
-    EXPECT_TRUE(button_bounce(app, other, navigation_press(lock), action));
+    EXPECT_TRUE(button_bounce(app, other, navigation_press(engine::kNoOwner, lock), action));
 }
 
 TEST_F(PressTest, TitlePlayPressUnlocks100MsAfterTheAction) {
     auto play = rect();
     auto lock = std::make_shared<PressLock>();
     int actions = 0;
-    button_bounce(app, play, title_play_press(lock), [&] { ++actions; });
+    button_bounce(app, play, title_play_press(engine::kNoOwner, lock), [&] { ++actions; });
     EXPECT_EQ(clicks(), 1);  // buttonSound
     rt->advance(300);
     rt->frame();
@@ -497,16 +599,16 @@ TEST_F(PressTest, TitlePlayPressUnlocks100MsAfterTheAction) {
 TEST_F(PressTest, MusicToggleAndNavigationBounceDoNotBlock) {
     auto toggle = rect();
     int toggled = 0;
-    EXPECT_TRUE(button_bounce(app, toggle, title_music_toggle(), [&] { ++toggled; }));
+    EXPECT_TRUE(button_bounce(app, toggle, title_music_toggle(engine::kNoOwner), [&] { ++toggled; }));
     rt->advance(100);
-    EXPECT_TRUE(button_bounce(app, toggle, title_music_toggle(), [&] { ++toggled; }));
+    EXPECT_TRUE(button_bounce(app, toggle, title_music_toggle(engine::kNoOwner), [&] { ++toggled; }));
     EXPECT_EQ(clicks(), 2);
     rt->advance(400);
     EXPECT_EQ(toggled, 1);  // the second press replaced the first run
 
     rt->simulatedMixer()->clearPlayed();
     auto next = rect();
-    EXPECT_TRUE(button_bounce(app, next, navigation_bounce()));
+    EXPECT_TRUE(button_bounce(app, next, navigation_bounce(engine::kNoOwner)));
     EXPECT_TRUE(partData(*next).tweenSlots.contains("transition"));
     EXPECT_EQ(clicks(), 0);
     rt->advance(400);
@@ -519,14 +621,15 @@ TEST_F(PressTest, NoActionOnceTheControlIsGone) {
     auto button = rt->display().newRect(0, 0, 10, 10, &nav->group());
     nav->items["next_button"] = button;
     int actions = 0;
-    button_bounce(app, button, navigation_press(lock), [&] { ++actions; });
+    button_bounce(app, button, navigation_press(engine::kNoOwner, lock), [&] { ++actions; });
     rt->advance(200);
     nav->destroy();
     nav.reset();
     button.reset();
     rt->advance(500);
     EXPECT_EQ(actions, 0);
-    EXPECT_FALSE(button_bounce(app, nullptr, navigation_press(std::make_shared<PressLock>())));
+    EXPECT_FALSE(
+        button_bounce(app, nullptr, navigation_press(engine::kNoOwner, std::make_shared<PressLock>())));
 }
 
 }  // namespace

@@ -33,10 +33,13 @@ class WidgetsTest : public testing::UiFixture {
     void addCatcher() {
         auto catcher = rt->display().newRect(160, 240, 320, 480);
         catcher->toBack();
-        catcher->addTouchListener([this](engine::TouchEvent&) {
-            ++passedThrough;
-            return true;
-        });
+        rt->touch().addListener(
+            catcher,
+            [this](engine::TouchEvent&) {
+                ++passedThrough;
+                return true;
+            },
+            engine::kNoOwner);
     }
     void touch(TouchPhase phase, double x, double y = 100) { rt->touch().dispatch(phase, x, y); }
 
@@ -309,9 +312,11 @@ TEST_F(WidgetsTest, ToggleWithoutParamsRaisesToTheErrorHandler) {
     app.analytics = analytics;
     analytics->handleErrors();
     // Raised inside a callback, the guard hands it to the error handler and the game goes on.
-    rt->timers().performWithDelay(0, [&](const engine::TimerEvent&) { toggle::new_(app, std::nullopt); });
+    rt->timers().performWithDelay(
+        0, [&](const engine::TimerEvent&) { toggle::new_(app, std::nullopt); }, engine::kNoOwner);
     bool later = false;
-    rt->timers().performWithDelay(20, [&](const engine::TimerEvent&) { later = true; });
+    rt->timers().performWithDelay(
+        20, [&](const engine::TimerEvent&) { later = true; }, engine::kNoOwner);
     rt->advance(50);
     EXPECT_EQ(rt->guard().errorCount(), 1);
     EXPECT_EQ(analytics->errorCounter(), Analytics::kErrorCounterStart - 1);

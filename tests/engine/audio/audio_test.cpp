@@ -50,7 +50,7 @@ struct AudioFixture : ::testing::Test {
     }
 
     PlayOptions recorded(int loops = 0, std::optional<int> channel = {}, double fadeInMs = 0) {
-        PlayOptions o;
+        PlayOptions o{.scope = engine::kNoOwner};
         o.loops = loops;
         o.channel = channel;
         o.fadeInMs = fadeInMs;
@@ -79,13 +79,14 @@ struct AudioFixture : ::testing::Test {
 TEST_F(AudioFixture, FreeChannelSearchTakesTheLowestUnreservedChannel) {
     EXPECT_EQ(audio->reserveChannels(2), 2);
     SoundHandle s = wav(1000);
-    EXPECT_EQ(audio->play(s), 3);
-    EXPECT_EQ(audio->play(s), 4);
-    EXPECT_EQ(audio->play(s, {.channel = {}, .loops = 2}), 5);
+    EXPECT_EQ(audio->play(s, {.scope = engine::kNoOwner}), 3);
+    EXPECT_EQ(audio->play(s, {.scope = engine::kNoOwner}), 4);
+    EXPECT_EQ(audio->play(s, {.channel = {}, .loops = 2, .scope = engine::kNoOwner}), 5);
     audio->stop(4);
     EXPECT_EQ(audio->findFreeChannel(), 4);
-    EXPECT_EQ(audio->play(s), 4);
-    EXPECT_EQ(audio->play(s, {.channel = 1}), 1);  // an explicit channel may be a reserved one
+    EXPECT_EQ(audio->play(s, {.scope = engine::kNoOwner}), 4);
+    EXPECT_EQ(audio->play(s, {.channel = 1, .scope = engine::kNoOwner}),
+              1);  // an explicit channel may be a reserved one
     EXPECT_EQ(audio->findFreeChannel(), 6);
 
     ASSERT_EQ(mixer->played().size(), 5u);
@@ -102,15 +103,15 @@ TEST_F(AudioFixture, FreeChannelSearchTakesTheLowestUnreservedChannel) {
 TEST_F(AudioFixture, NothingPlaysWhenEveryChannelIsBusy) {
     audio->reserveChannels(2);
     SoundHandle s = wav(100);
-    for (int i = 0; i < 30; ++i) ASSERT_TRUE(audio->play(s, {.loops = -1}));
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(audio->play(s, {.loops = -1, .scope = engine::kNoOwner}));
     audio->setVolume(7, 0.3);
     EXPECT_EQ(audio->findFreeChannel(), std::nullopt);
-    EXPECT_EQ(audio->play(s), std::nullopt);
+    EXPECT_EQ(audio->play(s, {.scope = engine::kNoOwner}), std::nullopt);
     EXPECT_EQ(mixer->played().size(), 30u);
 
     // Numbers outside 1..32 name no channel, and never all of them.
-    EXPECT_EQ(audio->play(s, {.channel = 0}), std::nullopt);
-    EXPECT_EQ(audio->play(s, {.channel = 33}), std::nullopt);
+    EXPECT_EQ(audio->play(s, {.channel = 0, .scope = engine::kNoOwner}), std::nullopt);
+    EXPECT_EQ(audio->play(s, {.channel = 33, .scope = engine::kNoOwner}), std::nullopt);
     EXPECT_FALSE(audio->stop(0));
     EXPECT_FALSE(audio->pause(0));
     audio->setVolume(0, 0.0);
@@ -119,7 +120,7 @@ TEST_F(AudioFixture, NothingPlaysWhenEveryChannelIsBusy) {
     EXPECT_DOUBLE_EQ(audio->volume(7), 0.3);
 
     audio->stop(17);
-    EXPECT_EQ(audio->play(s), 17);
+    EXPECT_EQ(audio->play(s, {.scope = engine::kNoOwner}), 17);
 }
 
 TEST_F(AudioFixture, LoopsSetHowLongASoundPlays) {
@@ -184,13 +185,17 @@ TEST_F(AudioFixture, CompletionsKeepTheirOrderWhenOneStopsAnotherChannel) {
         };
     };
     // Channels 3 and 4 end within one frame, 4 first; each stops a looping channel from its completion.
-    audio->play(wav(100), {.channel = 3, .onComplete = note("3", [&] { audio->stop(6); })});
-    audio->play(wav(90), {.channel = 4, .onComplete = note("4", [&] {
-                                            audio->stop(5);
-                                            audio->update();  // re-entering delivers nothing
-                                        })});
-    audio->play(wav(50), {.channel = 5, .loops = -1, .onComplete = note("5")});
-    audio->play(wav(50), {.channel = 6, .loops = -1, .onComplete = note("6")});
+    audio->play(wav(100),
+                {.channel = 3, .onComplete = note("3", [&] { audio->stop(6); }), .scope = engine::kNoOwner});
+    audio->play(wav(90), {.channel = 4,
+                          .onComplete = note("4",
+                                             [&] {
+                                                 audio->stop(5);
+                                                 audio->update();  // re-entering delivers nothing
+                                             }),
+                          .scope = engine::kNoOwner});
+    audio->play(wav(50), {.channel = 5, .loops = -1, .onComplete = note("5"), .scope = engine::kNoOwner});
+    audio->play(wav(50), {.channel = 6, .loops = -1, .onComplete = note("6"), .scope = engine::kNoOwner});
 
     advance(100);
     EXPECT_EQ(calls, (std::vector<std::string>{"4", "3"}));
@@ -225,7 +230,8 @@ TEST_F(AudioFixture, FadeOutStopsAtItsEndAndKeepsTheChannelVolume) {
 
 TEST_F(AudioFixture, FadeInCountsPlayingTimeOnly) {
     audio->setVolume(5, 0.4);
-    auto ch = audio->play(wav(1000), {.channel = 5, .loops = -1, .fadeInMs = 3000});
+    auto ch =
+        audio->play(wav(1000), {.channel = 5, .loops = -1, .fadeInMs = 3000, .scope = engine::kNoOwner});
     ASSERT_EQ(ch, 5);
     EXPECT_DOUBLE_EQ(mixer->level(5), 0.0);  // silent from the start, not a blip at full volume
     EXPECT_TRUE(audio->pause(5));
@@ -247,7 +253,7 @@ TEST_F(AudioFixture, FadeInCountsPlayingTimeOnly) {
 
 TEST_F(AudioFixture, LevelIsMasterTimesChannelVolume) {
     audio->setVolume(4, 0.5);
-    audio->play(wav(1000), {.channel = 4, .loops = -1});
+    audio->play(wav(1000), {.channel = 4, .loops = -1, .scope = engine::kNoOwner});
     EXPECT_DOUBLE_EQ(mixer->level(4), 0.5);
     audio->setMasterVolume(0.5);
     EXPECT_DOUBLE_EQ(mixer->level(4), 0.25);
@@ -321,11 +327,11 @@ TEST_F(AudioFixture, DisposingAPlayingSoundStopsItAndStaleHandlesAreHarmless) {
 
     audio->dispose(s);
     audio->dispose(SoundHandle{});
-    EXPECT_EQ(audio->play(s), std::nullopt);
+    EXPECT_EQ(audio->play(s, {.scope = engine::kNoOwner}), std::nullopt);
     SoundHandle reused = wav(100);  // takes the freed slot
     EXPECT_NE(reused, s);
-    EXPECT_EQ(audio->play(s), std::nullopt);
-    EXPECT_TRUE(audio->play(reused));
+    EXPECT_EQ(audio->play(s, {.scope = engine::kNoOwner}), std::nullopt);
+    EXPECT_TRUE(audio->play(reused, {.scope = engine::kNoOwner}));
 }
 
 TEST_F(AudioFixture, LoadsWavAndOggAndRefusesTheRest) {
@@ -351,7 +357,8 @@ TEST_F(AudioFixture, LoadsWavAndOggAndRefusesTheRest) {
 
 TEST_F(AudioFixture, AThrowingCompletionIsReportedAndTheRestStillRun) {
     SoundHandle s = wav(100);
-    audio->play(s, {.onComplete = [](const AudioCompletion&) { throw std::runtime_error("boom"); }});
+    audio->play(s, {.onComplete = [](const AudioCompletion&) { throw std::runtime_error("boom"); },
+                    .scope = engine::kNoOwner});
     audio->play(s, recorded());
     advance(120);
     EXPECT_EQ(guard.errorCount(), 1);
@@ -363,7 +370,7 @@ TEST_F(AudioFixture, TheRecordOfPlaysStaysBoundedAndKeepsTheNewest) {
     SoundHandle s = wav(10);
     constexpr int kPlays = 60000;
     for (int i = 1; i <= kPlays; ++i) {
-        audio->play(s, {.channel = 1, .fadeInMs = static_cast<double>(i)});
+        audio->play(s, {.channel = 1, .fadeInMs = static_cast<double>(i), .scope = engine::kNoOwner});
         if (i % 1000 == 0) frame();
     }
     const auto& played = mixer->played();

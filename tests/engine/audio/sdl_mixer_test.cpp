@@ -47,12 +47,14 @@ TEST(SdlMixer, DrivesSdlMixerChannelsOnTheDummyDevice) {
 
     std::vector<AudioCompletion> done;
     audio.setVolume(32, 0.5);
-    ASSERT_EQ(
-        audio.play(b, {.channel = 32, .loops = -1, .onComplete = [&](const auto& e) { done.push_back(e); }}),
-        32);
+    ASSERT_EQ(audio.play(b, {.channel = 32,
+                             .loops = -1,
+                             .onComplete = [&](const auto& e) { done.push_back(e); },
+                             .scope = engine::kNoOwner}),
+              32);
     EXPECT_EQ(Mix_Playing(31), 1);
     EXPECT_EQ(Mix_Volume(31, -1), 64);
-    EXPECT_EQ(audio.play(a, {.channel = 33}), std::nullopt);
+    EXPECT_EQ(audio.play(a, {.channel = 33, .scope = engine::kNoOwner}), std::nullopt);
 
     EXPECT_TRUE(audio.pause(32));
     EXPECT_EQ(Mix_Paused(31), 1);

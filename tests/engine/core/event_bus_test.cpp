@@ -22,14 +22,20 @@ struct BusFixture : ::testing::Test {
 };
 
 TEST_F(BusFixture, ListenersRunInOrderAndSeeFields) {
-    bus.addEventListener("ping", [&](const Value& e) {
-        calls.push_back("a" + getString(e, "status"));
-        return false;
-    });
-    bus.addEventListener("ping", [&](const Value& e) {
-        calls.push_back("b" + getString(e, "name"));
-        return true;
-    });
+    bus.addEventListener(
+        "ping",
+        [&](const Value& e) {
+            calls.push_back("a" + getString(e, "status"));
+            return false;
+        },
+        kNoOwner);
+    bus.addEventListener(
+        "ping",
+        [&](const Value& e) {
+            calls.push_back("b" + getString(e, "name"));
+            return true;
+        },
+        kNoOwner);
     EXPECT_TRUE(bus.dispatch("ping", {{"status", "refresh"}}));
     EXPECT_EQ(calls, (std::vector<std::string>{"arefresh", "bping"}));
     EXPECT_FALSE(bus.dispatch("nobody"));
@@ -37,24 +43,36 @@ TEST_F(BusFixture, ListenersRunInOrderAndSeeFields) {
 
 TEST_F(BusFixture, ListenerMayRemoveItselfAndOthersMidDispatch) {
     ListenerHandle first, second, third;
-    first = bus.addEventListener("e", [&](const Value&) {
-        calls.push_back("first");
-        bus.removeEventListener(first);   // itself
-        bus.removeEventListener(second);  // a later one: skipped this time
-        return false;
-    });
-    second = bus.addEventListener("e", [&](const Value&) {
-        calls.push_back("second");
-        return false;
-    });
-    third = bus.addEventListener("e", [&](const Value&) {
-        calls.push_back("third");
-        bus.addEventListener("e", [&](const Value&) {
-            calls.push_back("late");
+    first = bus.addEventListener(
+        "e",
+        [&](const Value&) {
+            calls.push_back("first");
+            bus.removeEventListener(first);   // itself
+            bus.removeEventListener(second);  // a later one: skipped this time
             return false;
-        });
-        return false;
-    });
+        },
+        kNoOwner);
+    second = bus.addEventListener(
+        "e",
+        [&](const Value&) {
+            calls.push_back("second");
+            return false;
+        },
+        kNoOwner);
+    third = bus.addEventListener(
+        "e",
+        [&](const Value&) {
+            calls.push_back("third");
+            bus.addEventListener(
+                "e",
+                [&](const Value&) {
+                    calls.push_back("late");
+                    return false;
+                },
+                kNoOwner);
+            return false;
+        },
+        kNoOwner);
     bus.dispatch("e");
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
     calls.clear();
@@ -65,32 +83,47 @@ TEST_F(BusFixture, ListenerMayRemoveItselfAndOthersMidDispatch) {
 }
 
 TEST_F(BusFixture, NestedDispatchFromListener) {
-    bus.addEventListener("outer", [&](const Value&) {
-        calls.push_back("outer");
-        bus.dispatch("inner");
-        return false;
-    });
-    bus.addEventListener("inner", [&](const Value&) {
-        calls.push_back("inner");
-        return false;
-    });
+    bus.addEventListener(
+        "outer",
+        [&](const Value&) {
+            calls.push_back("outer");
+            bus.dispatch("inner");
+            return false;
+        },
+        kNoOwner);
+    bus.addEventListener(
+        "inner",
+        [&](const Value&) {
+            calls.push_back("inner");
+            return false;
+        },
+        kNoOwner);
     bus.dispatch("outer");
     EXPECT_EQ(calls, (std::vector<std::string>{"outer", "inner"}));
 }
 
 TEST_F(BusFixture, NewestFirstStopsAtHandled) {
-    bus.addEventListener("key", [&](const Value&) {
-        calls.push_back("old");
-        return true;
-    });
-    auto mid = bus.addEventListener("key", [&](const Value&) {
-        calls.push_back("mid");
-        return true;
-    });
-    bus.addEventListener("key", [&](const Value&) {
-        calls.push_back("new");
-        return false;
-    });
+    bus.addEventListener(
+        "key",
+        [&](const Value&) {
+            calls.push_back("old");
+            return true;
+        },
+        kNoOwner);
+    auto mid = bus.addEventListener(
+        "key",
+        [&](const Value&) {
+            calls.push_back("mid");
+            return true;
+        },
+        kNoOwner);
+    bus.addEventListener(
+        "key",
+        [&](const Value&) {
+            calls.push_back("new");
+            return false;
+        },
+        kNoOwner);
     EXPECT_TRUE(bus.dispatchNewestFirst("key"));
     EXPECT_EQ(calls, (std::vector<std::string>{"new", "mid"}));
     bus.removeEventListener(mid);
@@ -105,11 +138,15 @@ TEST_F(BusFixture, ThrowingListenerIsReportedAndOthersStillRun) {
         reported = e.message;
         return true;
     });
-    bus.addEventListener("e", [&](const Value&) -> bool { throw std::runtime_error("boom"); });
-    bus.addEventListener("e", [&](const Value&) {
-        calls.push_back("after");
-        return false;
-    });
+    bus.addEventListener(
+        "e", [&](const Value&) -> bool { throw std::runtime_error("boom"); }, kNoOwner);
+    bus.addEventListener(
+        "e",
+        [&](const Value&) {
+            calls.push_back("after");
+            return false;
+        },
+        kNoOwner);
     bus.dispatch("e");
     EXPECT_EQ(reported, "boom");
     EXPECT_EQ(calls, (std::vector<std::string>{"after"}));

@@ -41,7 +41,7 @@ struct AlertFixture : ::testing::Test {
 TEST_F(AlertFixture, TheAnswerComesLaterNeverInsideShowOrAnswer) {
     clock.beginFrame();
     AlertHandle rate =
-        alerts.show("Rate Wendlow", "Would you?", {"Rate", "Remind me later"}, recorder("rate"));
+        alerts.show("Rate Wendlow", "Would you?", {"Rate", "Remind me later"}, recorder("rate"), kNoOwner);
     ASSERT_TRUE(alerts.isOpen(rate));
     ASSERT_NE(alerts.topAlert(), nullptr);
     EXPECT_EQ(alerts.topAlert()->title, "Rate Wendlow");
@@ -65,9 +65,9 @@ TEST_F(AlertFixture, TheAnswerComesLaterNeverInsideShowOrAnswer) {
 }
 
 TEST_F(AlertFixture, ClosedAndCancelledAlertsSayHowTheyEnded) {
-    AlertHandle a = alerts.show("A", "", {"OK"}, recorder("a"));
-    AlertHandle b = alerts.show("B", "", {"OK"}, recorder("b"));
-    AlertHandle c = alerts.show("C", "", {"OK"}, recorder("c"));
+    AlertHandle a = alerts.show("A", "", {"OK"}, recorder("a"), kNoOwner);
+    AlertHandle b = alerts.show("B", "", {"OK"}, recorder("b"), kNoOwner);
+    AlertHandle c = alerts.show("C", "", {"OK"}, recorder("c"), kNoOwner);
     ASSERT_EQ(alerts.openAlerts().size(), 3u);
     EXPECT_EQ(alerts.openAlerts()[0].title, "A");
     EXPECT_EQ(alerts.topAlert()->title, "C");
@@ -82,13 +82,16 @@ TEST_F(AlertFixture, ClosedAndCancelledAlertsSayHowTheyEnded) {
 
 TEST_F(AlertFixture, ListenersMayShowAndAnswerAlertsAndThrowSafely) {
     AlertHandle second;
-    AlertHandle first = alerts.show("First", "", {"Next"}, [&](const AlertAnswer&) {
-        heard.push_back("first");
-        second = alerts.show("Second", "", {"OK"}, recorder("second"));
-        alerts.answer(second, 1);  // heard on the next update, not inside this one
-        throw std::runtime_error("listener failed");
-    });
-    AlertHandle third = alerts.show("Third", "", {"OK"}, recorder("third"));
+    AlertHandle first = alerts.show(
+        "First", "", {"Next"},
+        [&](const AlertAnswer&) {
+            heard.push_back("first");
+            second = alerts.show("Second", "", {"OK"}, recorder("second"), kNoOwner);
+            alerts.answer(second, 1);  // heard on the next update, not inside this one
+            throw std::runtime_error("listener failed");
+        },
+        kNoOwner);
+    AlertHandle third = alerts.show("Third", "", {"OK"}, recorder("third"), kNoOwner);
     alerts.answer(first, 1);
     alerts.answer(third, 1);
     alerts.update();

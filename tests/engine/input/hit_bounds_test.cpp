@@ -29,10 +29,13 @@ struct HitBoundsFixture : testing::TouchScene {
     }
 
     void listen(const ObjectPtr& obj) {
-        obj->addTouchListener([this, raw = obj.get()](TouchEvent&) {
-            touched.push_back(raw);
-            return true;
-        });
+        touch.addListener(
+            obj,
+            [this, raw = obj.get()](TouchEvent&) {
+                touched.push_back(raw);
+                return true;
+            },
+            kNoOwner);
     }
     // Whether a "began" at p reaches obj's listener.
     bool tapReaches(const ObjectPtr& obj, Point p) {
@@ -47,6 +50,7 @@ struct HitBoundsFixture : testing::TouchScene {
 struct Built {
     ObjectPtr target;
     std::function<void()> change;
+    ObjectPtr cover = nullptr;  // takes the touches it lies over
 };
 
 struct ChangeCase {
@@ -237,8 +241,8 @@ TEST_F(HitBoundsFixture, EveryChangeMovesWhereTheNextTouchLands) {
         {"brought to the front",
          [](Display& display, Group& parent) {
              auto r = cornerRect(display, parent);
-             cornerRect(display, parent)->addTouchListener([](TouchEvent&) { return true; });  // covers it
-             return Built{r, [r] { r->toFront(); }};
+             auto cover = cornerRect(display, parent);  // covers it
+             return Built{r, [r] { r->toFront(); }, cover};
          },
          {{110, 110}},
          std::nullopt},
@@ -291,6 +295,7 @@ TEST_F(HitBoundsFixture, EveryChangeMovesWhereTheNextTouchLands) {
         SCOPED_TRACE(c.name);
         Built built = c.build(display, *inner);
         listen(built.target);
+        if (built.cover) listen(built.cover);
         // The first touches keep the boxes of the whole tree.
         if (c.gained) {
             EXPECT_FALSE(tapReaches(built.target, *c.gained));

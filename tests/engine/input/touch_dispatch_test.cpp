@@ -23,11 +23,14 @@ struct TouchFixture : testing::TouchScene {
         log.setSink([](std::string_view) {});
     }
 
-    int listen(const ObjectPtr& obj, const std::string& name, bool consume = false) {
-        return obj->addTouchListener([this, name, consume](TouchEvent& e) {
-            calls.push_back(name + ":" + touchPhaseName(e.phase));
-            return consume;
-        });
+    TouchListenerHandle listen(const ObjectPtr& obj, const std::string& name, bool consume = false) {
+        return touch.addListener(
+            obj,
+            [this, name, consume](TouchEvent& e) {
+                calls.push_back(name + ":" + touchPhaseName(e.phase));
+                return consume;
+            },
+            kNoOwner);
     }
     void listenStage() { listen(display.stagePtr(), "stage"); }
 };
@@ -62,11 +65,14 @@ TEST_F(TouchFixture, EveryPhaseGoesToWhatIsUnderTheFinger) {
     listenStage();
     listen(left, "left", true);
     TouchEvent last;
-    right->addTouchListener([&](TouchEvent& e) {
-        calls.push_back(std::string("right:") + touchPhaseName(e.phase));
-        last = e;
-        return true;
-    });
+    touch.addListener(
+        right,
+        [&](TouchEvent& e) {
+            calls.push_back(std::string("right:") + touchPhaseName(e.phase));
+            last = e;
+            return true;
+        },
+        kNoOwner);
 
     touch.dispatch(TouchPhase::Began, 10, 10, 3);
     EXPECT_EQ(touch.activeTouches(), 1u);
@@ -94,11 +100,14 @@ TEST_F(TouchFixture, EveryPhaseGoesToWhatIsUnderTheFinger) {
 TEST_F(TouchFixture, FocusSendsEveryEventOfItsTouchToTheOwnerOnly) {
     listenStage();
     listen(right, "right", true);
-    left->addTouchListener([&](TouchEvent& e) {
-        calls.push_back(std::string("left:") + touchPhaseName(e.phase));
-        if (e.phase == TouchPhase::Began) touch.setFocus(left, e.id);
-        return false;  // the focus holds whatever the owner returns
-    });
+    touch.addListener(
+        left,
+        [&](TouchEvent& e) {
+            calls.push_back(std::string("left:") + touchPhaseName(e.phase));
+            if (e.phase == TouchPhase::Began) touch.setFocus(left, e.id);
+            return false;  // the focus holds whatever the owner returns
+        },
+        kNoOwner);
 
     touch.dispatch(TouchPhase::Began, 10, 10, 1);
     EXPECT_EQ(touch.focusOf(1), left);
@@ -118,12 +127,15 @@ TEST_F(TouchFixture, FocusSendsEveryEventOfItsTouchToTheOwnerOnly) {
 
 TEST_F(TouchFixture, ReleasingTheFocusMidGestureReturnsToHitTesting) {
     listen(right, "right", true);
-    left->addTouchListener([&](TouchEvent& e) {
-        calls.push_back(std::string("left:") + touchPhaseName(e.phase));
-        if (e.phase == TouchPhase::Began) touch.setFocus(left, e.id);
-        if (e.phase == TouchPhase::Moved) touch.setFocus(nullptr, e.id);
-        return true;
-    });
+    touch.addListener(
+        left,
+        [&](TouchEvent& e) {
+            calls.push_back(std::string("left:") + touchPhaseName(e.phase));
+            if (e.phase == TouchPhase::Began) touch.setFocus(left, e.id);
+            if (e.phase == TouchPhase::Moved) touch.setFocus(nullptr, e.id);
+            return true;
+        },
+        kNoOwner);
     touch.dispatch(TouchPhase::Began, 10, 10);
     touch.dispatch(TouchPhase::Moved, 80, 10);  // still the owner's: it lets go during this move
     touch.dispatch(TouchPhase::Moved, 85, 10);
@@ -161,19 +173,25 @@ TEST_F(TouchFixture, ReDispatchHandsTheTouchToAnotherObject) {
     listenStage();
     std::shared_ptr<Rect> copy;
     std::vector<TouchEvent> copyEvents;
-    left->addTouchListener([&](TouchEvent& e) {
-        if (e.phase != TouchPhase::Moved) return true;
-        calls.push_back("left:moved");
-        touch.releaseFocus(e.id);
-        copy = display.newRect(e.x, e.y, 10, 10);
-        copy->addTouchListener([&](TouchEvent& ce) {
-            copyEvents.push_back(ce);
-            if (ce.phase == TouchPhase::Began) touch.setFocus(copy, ce.id);
-            return false;  // not propagated even though nothing consumed it
-        });
-        touch.dispatchTo(copy, e);
-        return true;
-    });
+    touch.addListener(
+        left,
+        [&](TouchEvent& e) {
+            if (e.phase != TouchPhase::Moved) return true;
+            calls.push_back("left:moved");
+            touch.releaseFocus(e.id);
+            copy = display.newRect(e.x, e.y, 10, 10);
+            touch.addListener(
+                copy,
+                [&](TouchEvent& ce) {
+                    copyEvents.push_back(ce);
+                    if (ce.phase == TouchPhase::Began) touch.setFocus(copy, ce.id);
+                    return false;  // not propagated even though nothing consumed it
+                },
+                kNoOwner);
+            touch.dispatchTo(copy, e);
+            return true;
+        },
+        kNoOwner);
 
     clock.beginFrame();
     touch.dispatch(TouchPhase::Began, 10, 10, 4);
@@ -207,27 +225,67 @@ TEST_F(TouchFixture, ObjectsRemovedInsideListenersAreSkippedSafely) {
     listenStage();
     listen(g, "group");
     listen(left, "left");
-    inner->addTouchListener([&](TouchEvent&) {
-        calls.push_back("inner");
-        inner->removeSelf();  // itself, and an object further down the hit list
-        left->removeSelf();
-        return false;
-    });
+    touch.addListener(
+        inner,
+        [&](TouchEvent&) {
+            calls.push_back("inner");
+            inner->removeSelf();  // itself, and an object further down the hit list
+            left->removeSelf();
+            return false;
+        },
+        kNoOwner);
     listen(inner, "inner2");  // the removed object's later listeners do not run
     touch.dispatch(TouchPhase::Began, 20, 20);
     EXPECT_EQ(calls, (Calls{"inner", "group:began", "stage:began"}));
 
     // A listener that removes itself runs once.
     calls.clear();
-    auto id = std::make_shared<int>(0);
-    *id = right->addTouchListener([&, id](TouchEvent&) {
-        calls.push_back("once");
-        right->removeTouchListener(*id);
-        return true;
-    });
+    auto id = std::make_shared<TouchListenerHandle>();
+    *id = touch.addListener(
+        right,
+        [&, id](TouchEvent&) {
+            calls.push_back("once");
+            touch.removeListener(*id);
+            return true;
+        },
+        kNoOwner);
     touch.dispatch(TouchPhase::Began, 80, 20);
     touch.dispatch(TouchPhase::Began, 80, 20);
     EXPECT_EQ(calls, (Calls{"once", "stage:began"}));
+}
+
+TEST_F(TouchFixture, AStaleListenerHandleRemovesNothing) {
+    // Removed twice, and again once its slot holds a newer listener.
+    const TouchListenerHandle first = listen(left, "first", true);
+    EXPECT_TRUE(touch.removeListener(first));
+    EXPECT_FALSE(touch.removeListener(first));
+    listen(left, "second", true);
+    EXPECT_FALSE(touch.removeListener(first));
+    touch.dispatch(TouchPhase::Began, 10, 10);
+    EXPECT_EQ(calls, (Calls{"second:began"}));
+
+    // The handle of a listener whose object has gone.
+    auto gone = display.newRect(200, 200, 10, 10);
+    const TouchListenerHandle ofGone = listen(gone, "gone");
+    gone->removeSelf();
+    gone.reset();
+    listen(right, "right", true);
+    EXPECT_FALSE(touch.removeListener(ofGone));
+    EXPECT_FALSE(touch.hasListener(ofGone));
+    calls.clear();
+    touch.dispatch(TouchPhase::Began, 80, 10);
+    EXPECT_EQ(calls, (Calls{"right:began"}));
+
+    // Closing a scope removes its listeners only; their handles go stale.
+    OwnerScope owner(scopes);
+    const TouchListenerHandle owned = touch.addListener(
+        left, [](TouchEvent&) { return true; }, owner);
+    owner.close();
+    EXPECT_FALSE(touch.hasListener(owned));
+    EXPECT_FALSE(touch.removeListener(owned));
+    calls.clear();
+    touch.dispatch(TouchPhase::Began, 10, 10);
+    EXPECT_EQ(calls, (Calls{"second:began"}));
 }
 
 TEST_F(TouchFixture, ObjectsFreedInsideTheirOwnListenerStayAliveUntilDispatchEnds) {
@@ -236,14 +294,17 @@ TEST_F(TouchFixture, ObjectsFreedInsideTheirOwnListenerStayAliveUntilDispatchEnd
     left.reset();
     listenStage();
     listen(below.lock(), "below");
-    top.lock()->addTouchListener([&, self = top.lock().get()](TouchEvent& e) {
-        self->removeSelf();
-        if (auto b = below.lock()) b->removeSelf();
-        display.endFrame();  // drops the tree's last hold on both
-        touch.setFocus(self->shared_from_this(), e.id);
-        calls.push_back("top");
-        return false;
-    });
+    touch.addListener(
+        top.lock(),
+        [&, self = top.lock().get()](TouchEvent& e) {
+            self->removeSelf();
+            if (auto b = below.lock()) b->removeSelf();
+            display.endFrame();  // drops the tree's last hold on both
+            touch.setFocus(self->shared_from_this(), e.id);
+            calls.push_back("top");
+            return false;
+        },
+        kNoOwner);
     touch.dispatch(TouchPhase::Began, 20, 20);
     EXPECT_EQ(calls, (Calls{"top", "stage:began"}));
     EXPECT_TRUE(top.expired());
@@ -253,7 +314,8 @@ TEST_F(TouchFixture, ObjectsFreedInsideTheirOwnListenerStayAliveUntilDispatchEnd
 
 TEST_F(TouchFixture, ListenerExceptionsAreReportedAndPropagationGoesOn) {
     listenStage();
-    left->addTouchListener([](TouchEvent&) -> bool { throw std::runtime_error("boom"); });
+    touch.addListener(
+        left, [](TouchEvent&) -> bool { throw std::runtime_error("boom"); }, kNoOwner);
     std::string where;
     guard.setListener([&](const UnhandledError& e) {
         where = e.where;
@@ -266,11 +328,14 @@ TEST_F(TouchFixture, ListenerExceptionsAreReportedAndPropagationGoesOn) {
 }
 
 TEST_F(TouchFixture, QueuedTouchesWaitForTheNextDelivery) {
-    left->addTouchListener([&](TouchEvent& e) {
-        calls.push_back(std::string("left:") + touchPhaseName(e.phase));
-        if (e.phase == TouchPhase::Began) touch.queue(TouchPhase::Ended, 10, 10);
-        return true;
-    });
+    touch.addListener(
+        left,
+        [&](TouchEvent& e) {
+            calls.push_back(std::string("left:") + touchPhaseName(e.phase));
+            if (e.phase == TouchPhase::Began) touch.queue(TouchPhase::Ended, 10, 10);
+            return true;
+        },
+        kNoOwner);
     touch.queue(TouchPhase::Began, 10, 10);
     EXPECT_TRUE(calls.empty());
     touch.deliverQueued();

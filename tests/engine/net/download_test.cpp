@@ -24,8 +24,8 @@ TEST_F(DownloadFixture, SuccessReplacesTheOldFileInOneStep) {
     ASSERT_TRUE(files.write("xpcache/icon.png", "old"));
     std::optional<HttpResponse> got;
     http->download(
-        server.url("/image-halves"), "GET", [&](const HttpResponse& r) { got = r; }, {}, "xpcache/icon.png",
-        BaseDir::Documents);
+        server.url("/image-halves"), "GET", [&](const HttpResponse& r) { got = r; }, {.scope = kNoOwner},
+        "xpcache/icon.png", BaseDir::Documents);
     // Half of the body is on disk, under another name; the old file is still whole.
     ASSERT_TRUE(
         http->pumpUntil([&] { return server.gate().arrivals() == 1 && partSize() == 1000; }, kPumpLimit));
@@ -44,20 +44,20 @@ TEST_F(DownloadFixture, SuccessReplacesTheOldFileInOneStep) {
     EXPECT_EQ(folderEntries("xpcache"), std::vector<std::string>{"icon.png"});
 
     // A new file in the top level of the documents directory.
-    auto again = downloadTo("/image", "icon.png");
+    auto again = downloadTo("/image", "icon.png", {.scope = kNoOwner});
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 200);
     EXPECT_EQ(readDoc("icon.png"), "NEW-PNG");
 }
 
 TEST_F(DownloadFixture, DownloadsHaveTheirOwnLargerCap) {
-    auto whole = downloadTo("/big", "xpcache/big.bin");
+    auto whole = downloadTo("/big", "xpcache/big.bin", {.scope = kNoOwner});
     ASSERT_TRUE(whole);
     EXPECT_FALSE(whole->isError) << whole->errorText;
     EXPECT_EQ(whole->bytes, kBigBody);
 
     ASSERT_TRUE(files.write("xpcache/icon.png", "old"));
-    auto over = downloadTo("/big", "xpcache/icon.png", {.maxBytes = 1024 * 1024});
+    auto over = downloadTo("/big", "xpcache/icon.png", {.maxBytes = 1024 * 1024, .scope = kNoOwner});
     ASSERT_TRUE(over);
     EXPECT_TRUE(over->isError);
     EXPECT_NE(over->errorText.find("too large"), std::string::npos) << over->errorText;
@@ -65,8 +65,8 @@ TEST_F(DownloadFixture, DownloadsHaveTheirOwnLargerCap) {
     // An endless answer stops at the downloads' own cap (32 MiB: more steps than a small answer needs).
     std::optional<HttpResponse> endless;
     http->download(
-        server.url("/endless"), "GET", [&](const HttpResponse& r) { endless = r; }, {}, "xpcache/icon.png",
-        BaseDir::Documents);
+        server.url("/endless"), "GET", [&](const HttpResponse& r) { endless = r; }, {.scope = kNoOwner},
+        "xpcache/icon.png", BaseDir::Documents);
     http->pumpUntil([&] { return endless.has_value(); }, 100000);
     ASSERT_TRUE(endless);
     EXPECT_TRUE(endless->isError);
@@ -112,8 +112,8 @@ TEST_F(DownloadFixture, CancelledDownloadLeavesOnlyTheOldFile) {
     ASSERT_TRUE(files.write("xpcache/icon.png", "old"));
     int calls = 0;
     HttpRequestId id = http->download(
-        server.url("/held/x"), "GET", [&](const HttpResponse&) { ++calls; }, {}, "xpcache/icon.png",
-        BaseDir::Documents);
+        server.url("/held/x"), "GET", [&](const HttpResponse&) { ++calls; }, {.scope = kNoOwner},
+        "xpcache/icon.png", BaseDir::Documents);
     ASSERT_TRUE(http->pumpUntil([&] { return server.gate().arrivals() == 1; }, kPumpLimit));
     EXPECT_EQ(folderEntries("xpcache").size(), 2u);  // the old file and the one being written
     EXPECT_TRUE(http->cancel(id));
@@ -153,7 +153,7 @@ TEST_F(DownloadFixture, UnsafeOrUnusableNamesAreRefused) {
                 got = r;
                 ++calls;
             },
-            {}, c.name, c.dir);
+            {.scope = kNoOwner}, c.name, c.dir);
         EXPECT_EQ(calls, 0);
         http->pumpFor(kPumpLimit);
         ASSERT_EQ(calls, 1);

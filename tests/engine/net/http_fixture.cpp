@@ -123,7 +123,7 @@ std::optional<HttpResponse> HttpFixture::downloadTo(const std::string& path, con
 }
 
 HttpOptions withTimeout(int ms) {
-    HttpOptions options;
+    HttpOptions options{.scope = engine::kNoOwner};
     options.timeoutMs = ms;
     return options;
 }

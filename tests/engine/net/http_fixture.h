@@ -39,11 +39,11 @@ struct HttpFixture : ::testing::Test {
 
     // Runs one request and pumps until its listener ran; nullopt when it never did.
     std::optional<HttpResponse> fetch(const std::string& path, const std::string& method = "GET",
-                                      HttpOptions options = {});
+                                      HttpOptions options = HttpOptions{.scope = kNoOwner});
     std::optional<HttpResponse> fetchUrl(const std::string& url, const std::string& method = "GET",
-                                         HttpOptions options = {});
+                                         HttpOptions options = HttpOptions{.scope = kNoOwner});
     std::optional<HttpResponse> downloadTo(const std::string& path, const std::string& fileName,
-                                           HttpOptions options = {});
+                                           HttpOptions options = HttpOptions{.scope = kNoOwner});
     // The entries of a documents sub-folder, by name.
     std::vector<std::string> folderEntries(const std::string& folder) const;
     std::string readDoc(const std::string& name) const { return files.read(name).value_or("<missing>"); }

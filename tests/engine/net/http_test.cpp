@@ -46,7 +46,8 @@ TEST_F(HttpFixture, RequestsCarryMethodHeadersAndBody) {
     for (const Case& c : {Case{"GET", "", "GET t1 "}, Case{"POST", "a=1&b=2", "POST t1 a=1&b=2"},
                           Case{"PUT", "{\"k\":1}", "PUT t1 {\"k\":1}"}, Case{"HEAD", "", ""}}) {
         SCOPED_TRACE(c.method);
-        auto r = fetch("/echo", c.method, {.headers = {{"X-Token", "t1"}}, .body = c.body});
+        auto r =
+            fetch("/echo", c.method, {.headers = {{"X-Token", "t1"}}, .body = c.body, .scope = kNoOwner});
         ASSERT_TRUE(r);
         EXPECT_FALSE(r->isError) << r->errorText;
         EXPECT_EQ(r->status, 200);
@@ -73,10 +74,12 @@ TEST_F(HttpFixture, RefusedRequestsAreErrorsDeliveredLater) {
         SCOPED_TRACE(c.url + " " + c.method);
         int calls = 0;
         HttpResponse got;
-        http->request(c.url, c.method, [&](const HttpResponse& r) {
-            got = r;
-            ++calls;
-        });
+        http->request(c.url, c.method,
+                      [&](const HttpResponse& r) {
+                          got = r;
+                          ++calls;
+                      },
+                      {.scope = kNoOwner});
         EXPECT_EQ(calls, 0);  // never inside the call
         http->pumpFor(kPumpLimit);
         ASSERT_EQ(calls, 1);
@@ -98,7 +101,7 @@ TEST_F(HttpFixture, SlowAnswerRunsIntoTheTimeLimit) {
 TEST_F(HttpFixture, DroppedConnectionsAreErrors) {
     RawServer raw;
     std::optional<HttpResponse> got;
-    http->request(raw.url("/x"), "GET", [&](const HttpResponse& r) { got = r; });
+    http->request(raw.url("/x"), "GET", [&](const HttpResponse& r) { got = r; }, {.scope = kNoOwner});
     ASSERT_TRUE(http->pumpUntil([&] { return raw.poll(1); }, kPumpLimit));
     raw.closeAll();  // closes without answering
     http->pumpFor(kPumpLimit);
@@ -115,7 +118,7 @@ TEST_F(HttpFixture, DroppedConnectionsAreErrors) {
 }
 
 TEST_F(HttpFixture, HugeBodyArrivesWholeWithinItsCap) {
-    auto r = fetch("/big", "GET", {.maxBytes = kBigBody});
+    auto r = fetch("/big", "GET", {.maxBytes = kBigBody, .scope = kNoOwner});
     ASSERT_TRUE(r);
     ASSERT_FALSE(r->isError) << r->errorText;
     const std::string expected = patternBody(kBigBody);
@@ -131,7 +134,7 @@ TEST_F(HttpFixture, AnswersOverTheSizeCapAreNetworkErrors) {
     for (const Case& c : {Case{"/big", 0}, Case{"/big", kBigBody - 1}, Case{"/endless", 0},
                           Case{"/endless", 3 * 1024 * 1024}}) {
         SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.maxBytes));
-        auto r = fetch(c.path, "GET", {.maxBytes = c.maxBytes});
+        auto r = fetch(c.path, "GET", {.maxBytes = c.maxBytes, .scope = kNoOwner});
         ASSERT_TRUE(r);
         EXPECT_TRUE(r->isError);
         EXPECT_NE(r->errorText.find("too large"), std::string::npos) << r->errorText;
@@ -160,8 +163,9 @@ TEST_F(HttpFixture, SeveralRequestsAreInFlightAtOnce) {
     std::map<HttpRequestId, std::string> answers;
     std::map<HttpRequestId, std::string> expected;
     for (std::string name : {"a", "b", "c", "d"}) {
-        HttpRequestId id = http->request(server.url("/held/" + name), "GET",
-                                         [&](const HttpResponse& r) { answers[r.id] = r.body; });
+        HttpRequestId id =
+            http->request(server.url("/held/" + name), "GET",
+                          [&](const HttpResponse& r) { answers[r.id] = r.body; }, {.scope = kNoOwner});
         expected[id] = "held " + name;
     }
     EXPECT_EQ(http->pendingCount(), 4u);
@@ -174,8 +178,8 @@ TEST_F(HttpFixture, SeveralRequestsAreInFlightAtOnce) {
 
 TEST_F(HttpFixture, CancelledRequestNeverCallsBack) {
     int cancelledCalls = 0;
-    HttpRequestId id =
-        http->request(server.url("/held/x"), "GET", [&](const HttpResponse&) { ++cancelledCalls; });
+    HttpRequestId id = http->request(server.url("/held/x"), "GET",
+                                     [&](const HttpResponse&) { ++cancelledCalls; }, {.scope = kNoOwner});
     ASSERT_TRUE(http->pumpUntil([&] { return server.gate().arrivals() == 1; }, kPumpLimit));
     EXPECT_TRUE(http->isPending(id));
     EXPECT_TRUE(http->cancel(id));
@@ -198,10 +202,12 @@ TEST_F(HttpFixture, CancelInsideAnotherListenerStopsAFinishedRequest) {
     HttpRequestId ids[2] = {};
     int calls[2] = {0, 0};
     for (int i = 0; i < 2; ++i)
-        ids[i] = http->request(raw.url("/" + std::to_string(i)), "GET", [&, i](const HttpResponse&) {
-            ++calls[i];
-            http->cancel(ids[1 - i]);
-        });
+        ids[i] = http->request(raw.url("/" + std::to_string(i)), "GET",
+                               [&, i](const HttpResponse&) {
+                                   ++calls[i];
+                                   http->cancel(ids[1 - i]);
+                               },
+                               {.scope = kNoOwner});
     ASSERT_TRUE(http->pumpUntil([&] { return raw.poll(2); }, kPumpLimit));
     raw.answerAll("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
     http->pumpFor(kPumpLimit);
@@ -211,15 +217,22 @@ TEST_F(HttpFixture, CancelInsideAnotherListenerStopsAFinishedRequest) {
 
 TEST_F(HttpFixture, ListenersMayThrowAndStartRequests) {
     std::vector<std::string> seen;
-    http->request(server.url("/status/200"), "GET", [&](const HttpResponse&) {
-        seen.push_back("thrower");
-        throw std::runtime_error("listener failed");
-    });
-    http->request(server.url("/status/404"), "GET", [&](const HttpResponse&) {
-        seen.push_back("starter");
-        http->request(server.url("/status/500"), "GET",
-                      [&](const HttpResponse& r) { seen.push_back("nested " + std::to_string(r.status)); });
-    });
+    http->request(server.url("/status/200"), "GET",
+                  [&](const HttpResponse&) {
+                      seen.push_back("thrower");
+                      throw std::runtime_error("listener failed");
+                  },
+                  {.scope = kNoOwner});
+    http->request(server.url("/status/404"), "GET",
+                  [&](const HttpResponse&) {
+                      seen.push_back("starter");
+                      http->request(server.url("/status/500"), "GET",
+                                    [&](const HttpResponse& r) {
+                                        seen.push_back("nested " + std::to_string(r.status));
+                                    },
+                                    {.scope = kNoOwner});
+                  },
+                  {.scope = kNoOwner});
     EXPECT_TRUE(http->pumpFor(kPumpLimit));
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::string>{"nested 500", "starter", "thrower"}));
@@ -229,10 +242,10 @@ TEST_F(HttpFixture, ListenersMayThrowAndStartRequests) {
 
 TEST_F(HttpFixture, DestroyingTheServiceDropsPendingListeners) {
     int calls = 0;
-    http->request(server.url("/held/z"), "GET", [&](const HttpResponse&) { ++calls; });
+    http->request(server.url("/held/z"), "GET", [&](const HttpResponse&) { ++calls; }, {.scope = kNoOwner});
     ASSERT_TRUE(http->pumpUntil([&] { return server.gate().arrivals() == 1; }, kPumpLimit));
-    http->request("ftp://127.0.0.1:1/", "GET",
-                  [&](const HttpResponse&) { ++calls; });  // refused, not yet told
+    http->request("ftp://127.0.0.1:1/", "GET", [&](const HttpResponse&) { ++calls; },
+                  {.scope = kNoOwner});  // refused, not yet told
     http.reset();
     server.gate().open();
     EXPECT_EQ(calls, 0);

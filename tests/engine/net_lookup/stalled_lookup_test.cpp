@@ -71,8 +71,7 @@ TEST(StalledLookup, CancellingARequestDoesNotWaitForItsLookup) {
     bool answered = false;
     {
         Http http(files, guard, log, scopes);
-        HttpOptions options;
-        options.scope = scene.handle();
+        HttpOptions options{.scope = scene.handle()};
         http.request(
             "https://" + std::string(kStalledHost) + "/", "GET",
             [&](const HttpResponse&) { answered = true; }, options);

@@ -26,7 +26,7 @@ struct ParticlesFixture : ::testing::Test {
     Display display{"."};
     Scopes scopes;
     TouchSystem touch{display.stage(), guard, clock, scopes};
-    Particles particles{display, guard, random, scopes};
+    Particles particles{display, touch, guard, random, scopes};
 
     void SetUp() override {
         log.setSink(nullptr);
@@ -50,8 +50,8 @@ struct ParticlesFixture : ::testing::Test {
     std::shared_ptr<ParticleEmitter> emitterWith(const ParticleTypeSettings& type, double perSecond,
                                                  double durationMs, bool looping = false,
                                                  double delayMs = 0) {
-        particles.newType("T", type);
-        auto em = particles.newEmitter("E", 160, 240, 0, false, looping);
+        particles.newType("T", type, kNoOwner);
+        auto em = particles.newEmitter("E", 160, 240, 0, false, looping, kNoOwner);
         particles.attach("T", "E", perSecond, durationMs, delayMs);
         return em;
     }
@@ -127,10 +127,10 @@ TEST_F(ParticlesFixture, EmitterRecreatedUnderItsNameReplacesTheOld) {
     ASSERT_EQ(old->liveParticles(), 10u);
     ParticleTypeSettings bubble = still();
     bubble.onTouch = [](ParticleTouchEvent&) { return true; };
-    particles.newType("T", bubble);
+    particles.newType("T", bubble, kNoOwner);
     particles.start("E", true);
 
-    auto fresh = particles.newEmitter("E", 10, 10, 0, false, false);
+    auto fresh = particles.newEmitter("E", 10, 10, 0, false, false, kNoOwner);
     EXPECT_TRUE(old->isRemoved());
     EXPECT_FALSE(old->isOnDisplay());
     EXPECT_EQ(old->liveParticles(), 0u);
@@ -332,8 +332,8 @@ TEST_F(ParticlesFixture, KillOutsideTheScreen) {
         t.startSpeed = 1000;
         auto layer = display.newGroup();
         layer->x = c.groupX;
-        particles.newType("T", t);
-        auto em = particles.newEmitter("E", 200, 240, 90, false, false, "", layer.get());
+        particles.newType("T", t, kNoOwner);
+        auto em = particles.newEmitter("E", 200, 240, 90, false, false, kNoOwner, layer.get());
         particles.attach("T", "E", 1, 1000, 0);
         particles.start("E", true);
         frames(c.groupX == 0 ? 30 : 1);
@@ -357,19 +357,21 @@ TEST_F(ParticlesFixture, TypeChangesActOnLiveParticles) {
     EXPECT_EQ(em->liveParticles(), 0u);
 }
 
-TEST_F(ParticlesFixture, CleanUpByOwnerLeavesOtherOwnersAlone) {
-    particles.newType("BathType", still(), "bath");
-    particles.newType("HubType", still(), "playroom");
-    auto bath = particles.newEmitter("Bath", 0, 0, 0, false, true, "bath");
-    auto hub = particles.newEmitter("Hub", 0, 0, 0, false, true, "playroom");
+TEST_F(ParticlesFixture, ClosingAScopeRemovesItsEmittersAndTypesOnly) {
+    OwnerScope bathRoom(scopes), playroom(scopes);
+    particles.newType("BathType", still(), bathRoom);
+    particles.newType("HubType", still(), playroom);
+    auto bath = particles.newEmitter("Bath", 0, 0, 0, false, true, bathRoom);
+    auto hub = particles.newEmitter("Hub", 0, 0, 0, false, true, playroom);
     particles.attach("BathType", "Bath", 10, 1000, 0);
     particles.attach("HubType", "Hub", 10, 1000, 0);
     particles.start("Bath");
     particles.start("Hub");
     frames(30);
 
-    particles.cleanUp("bath");
+    bathRoom.close();
     EXPECT_TRUE(bath->isRemoved());
+    EXPECT_EQ(bath->parent(), nullptr);
     EXPECT_EQ(bath->liveParticles(), 0u);
     EXPECT_EQ(particles.emitter("Bath"), nullptr);
     EXPECT_EQ(particles.type("BathType"), nullptr);
@@ -391,9 +393,9 @@ TEST_F(ParticlesFixture, CleanUpByOwnerLeavesOtherOwnersAlone) {
 TEST_F(ParticlesFixture, RemovingEmittersFromInsideCallbacksIsSafe) {
     ParticleTypeSettings t = still();
     t.lifeMs = 100;
-    particles.newType("T", t);
-    auto first = particles.newEmitter("First", 0, 0, 0, false, false);
-    auto second = particles.newEmitter("Second", 0, 0, 0, false, false);
+    particles.newType("T", t, kNoOwner);
+    auto first = particles.newEmitter("First", 0, 0, 0, false, false, kNoOwner);
+    auto second = particles.newEmitter("Second", 0, 0, 0, false, false, kNoOwner);
     particles.attach("T", "First", 5, 1000, 0);
     particles.attach("T", "Second", 5, 1000, 0);
     int calls = 0;
@@ -413,10 +415,10 @@ TEST_F(ParticlesFixture, RemovingEmittersFromInsideCallbacksIsSafe) {
     EXPECT_EQ(particles.emitterCount(), 0u);
 
     // A listener that re-creates its emitter and bursts it.
-    auto again = particles.newEmitter("Again", 0, 0, 0, false, false);
+    auto again = particles.newEmitter("Again", 0, 0, 0, false, false, kNoOwner);
     particles.attach("T", "Again", 3, 1000, 0);
     particles.setDeathListener("Again", [&](const ParticleDeath&) {
-        particles.newEmitter("Again", 0, 0, 0, false, false);
+        particles.newEmitter("Again", 0, 0, 0, false, false, kNoOwner);
         particles.cleanUpAll();
     });
     particles.start("Again", true);
@@ -433,7 +435,8 @@ struct TouchFixture : ParticlesFixture {
         ParticlesFixture::SetUp();
         auto underneath = display.newRect(0, 0, 320, 480);
         underneath->anchorX = underneath->anchorY = 0;
-        underneath->addTouchListener([this](TouchEvent&) { return underneathTouched = true; });
+        touch.addListener(
+            underneath, [this](TouchEvent&) { return underneathTouched = true; }, kNoOwner);
         ParticleTypeSettings t = still();
         t.imageWidth = t.imageHeight = 15;
         t.onTouch = [this](ParticleTouchEvent& e) {
@@ -444,8 +447,8 @@ struct TouchFixture : ParticlesFixture {
             p->y = -100;
             return true;
         };
-        particles.newType("Bubbles", t);
-        bubbles = particles.newEmitter("BubbleEmitter", 100, 300, 0, false, true);
+        particles.newType("Bubbles", t, kNoOwner);
+        bubbles = particles.newEmitter("BubbleEmitter", 100, 300, 0, false, true, kNoOwner);
         particles.attach("Bubbles", "BubbleEmitter", 1, 1840, 0);
     }
 };

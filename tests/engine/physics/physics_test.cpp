@@ -48,7 +48,7 @@ TEST_F(PhysicsFixture, ForceMovesTheBodyAndItsObjectInAMovedGroup) {
     group->y = 20;
     group->xScale = group->yScale = 2;
     auto obj = display.newRect(100, 100, 10, 10, group.get());
-    BodyHandle body = physics.addBody(obj, toy());
+    BodyHandle body = physics.addBody(obj, toy(), kNoOwner);
     ASSERT_TRUE(body.valid());
 
     physics.applyForce(body, 50, 0, 250, 220);  // at the body's content position
@@ -72,7 +72,7 @@ TEST_F(PhysicsFixture, SetVelocityAndDamping) {
     } cases[] = {{0, 99.9, 100.1}, {1.5, 15, 30}};
     for (const auto& c : cases) {
         auto obj = display.newCircle(100, 100, 25);
-        BodyHandle body = physics.addBody(obj, toy());
+        BodyHandle body = physics.addBody(obj, toy(), kNoOwner);
         physics.setLinearVelocity(body, 100, 0);
         physics.setLinearDamping(body, c.damping);
         frames(60);
@@ -87,7 +87,7 @@ TEST_F(PhysicsFixture, FixedRotationLeavesTheObjectsRotationAlone) {
     for (bool fixed : {true, false}) {
         auto obj = display.newCircle(100, 100, 25);
         obj->rotation = 2;  // what a rocking tween would have written
-        BodyHandle body = physics.addBody(obj, toy());
+        BodyHandle body = physics.addBody(obj, toy(), kNoOwner);
         physics.setFixedRotation(body, fixed);
         physics.applyForce(body, 0, 500, 120, 100);
         frames(10);
@@ -110,10 +110,10 @@ TEST_F(PhysicsFixture, BouncesOffARotatedStaticWall) {
     def.density = 10;
     def.friction = 0;
     def.bounce = 1;
-    ASSERT_TRUE(physics.addBody(wall, def).valid());
+    ASSERT_TRUE(physics.addBody(wall, def, kNoOwner).valid());
 
     auto ball = display.newCircle(120, 160, 25);  // level with the upright wall only
-    BodyHandle body = physics.addBody(ball, toy());
+    BodyHandle body = physics.addBody(ball, toy(), kNoOwner);
     physics.setBullet(body, true);
     physics.setLinearVelocity(body, 300, 0);
     frames(30);
@@ -125,8 +125,8 @@ TEST_F(PhysicsFixture, BouncesOffARotatedStaticWall) {
 TEST_F(PhysicsFixture, BodyDiesWithItsDisplayObject) {
     auto removed = display.newCircle(100, 100, 25);
     auto freed = std::make_shared<Circle>(25.0);  // never on display; dropped by the game
-    BodyHandle a = physics.addBody(removed, toy());
-    BodyHandle b = physics.addBody(freed, toy());
+    BodyHandle a = physics.addBody(removed, toy(), kNoOwner);
+    BodyHandle b = physics.addBody(freed, toy(), kNoOwner);
     ASSERT_EQ(physics.bodyCount(), 2u);
 
     removed->removeSelf();
@@ -140,7 +140,7 @@ TEST_F(PhysicsFixture, BodyDiesWithItsDisplayObject) {
     physics.setLinearVelocity(b, 1, 1);
     EXPECT_FALSE(physics.removeBody(a));
     EXPECT_EQ(physics.linearVelocity(a).x, 0);
-    EXPECT_FALSE(physics.addBody(removed, toy()).valid());
+    EXPECT_FALSE(physics.addBody(removed, toy(), kNoOwner).valid());
 }
 
 // Removing one of two bodies in contact drops the contact with it; the other carries on untouched.
@@ -149,8 +149,8 @@ TEST_F(PhysicsFixture, BodyRemovedInACollision) {
         SCOPED_TRACE(byRemoveSelf ? "removeSelf" : "removeBody");
         auto moving = display.newCircle(100, 100, 25);
         auto resting = display.newCircle(149, 100, 25);  // already overlapping
-        BodyHandle a = physics.addBody(moving, toy());
-        BodyHandle b = physics.addBody(resting, toy());
+        BodyHandle a = physics.addBody(moving, toy(), kNoOwner);
+        BodyHandle b = physics.addBody(resting, toy(), kNoOwner);
         physics.setLinearVelocity(a, 300, 0);
         frames(1);
         const Point hit = physics.linearVelocity(a);
@@ -173,7 +173,7 @@ TEST_F(PhysicsFixture, BodyRemovedInACollision) {
 TEST_F(PhysicsFixture, PauseKeepsBodiesStopDestroysThem) {
     physics.setGravity(0, 9.8);
     auto obj = display.newCircle(100, 100, 25);
-    BodyHandle body = physics.addBody(obj, toy());
+    BodyHandle body = physics.addBody(obj, toy(), kNoOwner);
 
     physics.pause();
     frames(30);
@@ -188,7 +188,7 @@ TEST_F(PhysicsFixture, PauseKeepsBodiesStopDestroysThem) {
     physics.stop();
     EXPECT_FALSE(physics.hasWorld());
     EXPECT_FALSE(physics.hasBody(body));
-    EXPECT_FALSE(physics.addBody(obj, toy()).valid());
+    EXPECT_FALSE(physics.addBody(obj, toy(), kNoOwner).valid());
     double y = obj->y;
     frames(10);
     EXPECT_DOUBLE_EQ(obj->y, y);  // the object stays where it settled
@@ -208,7 +208,7 @@ TEST(PhysicsLifetime, NoBodyOutlivesItsWorld) {
         physics.start();
         BodyDef def;
         def.radius = 25;
-        physics.addBody(obj, def);
+        physics.addBody(obj, def, kNoOwner);
         physics.update(kFrameMs);
     }
     obj->removeSelf();

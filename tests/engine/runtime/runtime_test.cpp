@@ -21,22 +21,30 @@ using RuntimeTest = RuntimeFixture;
 TEST_F(RuntimeTest, FrameRunsItsStepsInOrder) {
     std::vector<std::string> order;
     auto target = rt->display().newRect(0, 0, 50, 50);
-    target->addTouchListener([&](TouchEvent&) {
-        order.push_back("touch");
-        return true;
-    });
-    rt->keys().add([&](const KeyEvent&) {
-        order.push_back("key");
-        return true;
-    });
-    rt->enterFrame().add([&](const FrameEvent&) {
-        order.push_back("enterFrame");
-        return false;
-    });
+    rt->touch().addListener(
+        target,
+        [&](TouchEvent&) {
+            order.push_back("touch");
+            return true;
+        },
+        kNoOwner);
+    rt->keys().add(
+        [&](const KeyEvent&) {
+            order.push_back("key");
+            return true;
+        },
+        engine::kNoOwner);
+    rt->enterFrame().add(
+        [&](const FrameEvent&) {
+            order.push_back("enterFrame");
+            return false;
+        },
+        engine::kNoOwner);
     rt->addFrameHook(Runtime::Stage::Completions, [&](double) { order.push_back("completions"); });
     rt->addFrameHook(Runtime::Stage::Physics, [&](double) { order.push_back("physics"); });
-    rt->timers().performWithDelay(0, [&](const TimerEvent&) { order.push_back("timer"); });
-    TweenOptions opts;
+    rt->timers().performWithDelay(
+        0, [&](const TimerEvent&) { order.push_back("timer"); }, kNoOwner);
+    TweenOptions opts{.scope = engine::kNoOwner};
     opts.time = 0;
     opts.onComplete = [&](const ObjectPtr&) { order.push_back("tween"); };
     rt->tweens().to(target, TweenTargets{.x = 5}, opts);
@@ -63,18 +71,24 @@ TEST_F(RuntimeTest, AdvanceRunsWholeFramesOnTheVirtualClock) {
 
 TEST_F(RuntimeTest, KeysGoNewestFirstAndSystemEventsCarryTheirType) {
     std::vector<std::string> seen;
-    rt->keys().add([&](const KeyEvent& e) {
-        seen.push_back("old " + std::string(e.keyName) + " " + std::string(e.phase));
-        return true;
-    });
-    rt->keys().add([&](const KeyEvent&) {
-        seen.push_back("new");
-        return false;
-    });
-    rt->systemEvents().add([&](const SystemEvent& e) {
-        seen.push_back(std::string(e.type));
-        return false;
-    });
+    rt->keys().add(
+        [&](const KeyEvent& e) {
+            seen.push_back("old " + std::string(e.keyName) + " " + std::string(e.phase));
+            return true;
+        },
+        engine::kNoOwner);
+    rt->keys().add(
+        [&](const KeyEvent&) {
+            seen.push_back("new");
+            return false;
+        },
+        engine::kNoOwner);
+    rt->systemEvents().add(
+        [&](const SystemEvent& e) {
+            seen.push_back(std::string(e.type));
+            return false;
+        },
+        engine::kNoOwner);
     EXPECT_TRUE(rt->dispatchKey("back", "up"));
     rt->queueSystemEvent("applicationSuspend");
     rt->frame();
@@ -84,10 +98,13 @@ TEST_F(RuntimeTest, KeysGoNewestFirstAndSystemEventsCarryTheirType) {
 TEST_F(RuntimeTest, ObjectRemovedInAnyCallbackLivesToTheEndOfTheFrame) {
     auto rect = rt->display().newRect(10, 10, 20, 20);
     std::weak_ptr<DisplayObject> weak = rect;
-    rt->timers().performWithDelay(10, [r = std::weak_ptr<DisplayObject>(rect)](const TimerEvent&) {
-        if (auto obj = r.lock()) obj->removeSelf();
-    });
-    TweenOptions opts;
+    rt->timers().performWithDelay(
+        10,
+        [r = std::weak_ptr<DisplayObject>(rect)](const TimerEvent&) {
+            if (auto obj = r.lock()) obj->removeSelf();
+        },
+        kNoOwner);
+    TweenOptions opts{.scope = engine::kNoOwner};
     opts.time = 1000;
     rt->tweens().to(rect, TweenTargets{.alpha = 0}, opts);
     rect.reset();
@@ -102,8 +119,9 @@ TEST_F(RuntimeTest, ThrowingCallbacksAreReportedOnce) {
         reported.push_back(e.where + ": " + e.message);
         return true;
     });
-    rt->timers().performWithDelay(0, [](const TimerEvent&) { throw std::runtime_error("t"); });
-    rt->enterFrame().add([](const FrameEvent&) -> bool { throw std::runtime_error("f"); });
+    rt->timers().performWithDelay(
+        0, [](const TimerEvent&) { throw std::runtime_error("t"); }, kNoOwner);
+    rt->enterFrame().add([](const FrameEvent&) -> bool { throw std::runtime_error("f"); }, engine::kNoOwner);
     rt->frame();
     EXPECT_EQ(reported.size(), 2u);
 }

@@ -73,9 +73,8 @@ const std::vector<Kind>& kinds() {
          frames, [](Runtime& rt) { return rt.timers().activeCount(); }},
         {"tween",
          [](ScopeTest&, Runtime& rt, ScopeHandle scope, Callback cb) {
-             TweenOptions options;
+             TweenOptions options{.scope = scope};
              options.time = 10;
-             options.scope = scope;
              options.onComplete = [cb](const ObjectPtr&) { cb(); };
              rt.tweens().to(rt.display().newRect(0, 0, 10, 10), TweenTargets{.x = 50}, options);
          },
@@ -145,8 +144,8 @@ const std::vector<Kind>& kinds() {
              ParticleTypeSettings type;
              type.images = {"dot.png"};
              type.lifeMs = 50;
-             rt.particles().newType(name, type);
-             rt.particles().newEmitter(name, 0, 0, 0, false, false, "", nullptr, scope);
+             rt.particles().newType(name, type, scope);
+             rt.particles().newEmitter(name, 0, 0, 0, false, false, scope);
              rt.particles().attach(name, name, 1, 0, 0);
              rt.particles().setDeathListener(name, [cb](const ParticleDeath&) { cb(); });
              rt.particles().start(name, true);
@@ -171,8 +170,7 @@ const std::vector<Kind>& kinds() {
          [](Runtime& rt) { return rt.physics().bodyCount(); }},
         {"HTTP request",
          [](ScopeTest& t, Runtime& rt, ScopeHandle scope, Callback cb) {
-             HttpOptions options;
-             options.scope = scope;
+             HttpOptions options{.scope = scope};
              rt.http().request(
                  t.server.url("/"), "GET", [cb](const HttpResponse&) { cb(); }, options);
          },
@@ -180,8 +178,7 @@ const std::vector<Kind>& kinds() {
          [](Runtime& rt) { return rt.http().pendingCount(); }},
         {"audio completion",
          [](ScopeTest& t, Runtime& rt, ScopeHandle scope, Callback cb) {
-             PlayOptions options;
-             options.scope = scope;
+             PlayOptions options{.scope = scope};
              options.onComplete = [cb](const AudioCompletion&) { cb(); };
              rt.audio().play(t.beep, std::move(options));
          },
@@ -276,9 +273,8 @@ TEST_F(ScopeTest, AClosedScopeStartsNothingAndItsHandleStaysClosed) {
     EXPECT_FALSE(rt->events().addEventListener(
         "ping", [](const Value&) { return false; }, handle));
     EXPECT_FALSE(rt->keys().add([](const KeyEvent&) { return false; }, handle));
-    EXPECT_EQ(rt->touch().addListener(
-                  rt->display().newRect(0, 0, 1, 1), [](TouchEvent&) { return false; }, handle),
-              0);
+    EXPECT_FALSE(rt->touch().addListener(
+        rt->display().newRect(0, 0, 1, 1), [](TouchEvent&) { return false; }, handle));
     EXPECT_EQ(rt->http().request(server.url("/"), "GET", [](const HttpResponse&) {}, {.scope = handle}), 0u);
     EXPECT_FALSE(rt->audio().play(beep, {.scope = handle}));
 

@@ -111,10 +111,13 @@ struct SceneFixture : ::testing::Test {
     }
 
     void add(const std::string& name, Behaviour behaviour = {}) {
-        scenes.registerScene(name, [this, name, behaviour] {
-            ++created[name];
-            return std::make_shared<RecordingScene>(order, events, scenes, behaviour);
-        });
+        scenes.registerScene(
+            name,
+            [this, name, behaviour] {
+                ++created[name];
+                return std::make_shared<RecordingScene>(order, events, scenes, behaviour);
+            },
+            engine::kNoOwner);
     }
 
     void frame() {
@@ -248,10 +251,13 @@ TEST_F(SceneFixture, GotoSceneDuringAChangeIsIgnoredAndLogged) {
 TEST_F(SceneFixture, ANameRegisteredTwiceKeepsItsFirstScene) {
     add("A");
     bool secondBuilt = false;
-    EXPECT_FALSE(scenes.registerScene("A", [&] {
-        secondBuilt = true;
-        return std::make_shared<Scene>();
-    }));
+    EXPECT_FALSE(scenes.registerScene(
+        "A",
+        [&] {
+            secondBuilt = true;
+            return std::make_shared<Scene>();
+        },
+        engine::kNoOwner));
     EXPECT_TRUE(log.capturedContains("registerScene(\"A\") refused: the name is registered already"));
     enter("A");
     EXPECT_FALSE(secondBuilt);
@@ -408,18 +414,26 @@ TEST_F(SceneFixture, OutsideListenersRunAfterTheScenesOwnHandler) {
     enter("A");
     Scene& a = *scenes.getScene("A");
     int second = 0;
-    a.addListener(SceneEventType::Hide, [&](const SceneEvent& e) {
-        order.push_back("outside " + describe(e));
-        a.removeListener(second);  // removing another listener mid-emission skips it
-    });
-    second = a.addListener(SceneEventType::Hide, [&](const SceneEvent&) { order.push_back("removed one"); });
-    a.addListener(SceneEventType::Destroy,
-                  [&](const SceneEvent& e) { order.push_back("outside " + describe(e)); });
+    a.addListener(
+        SceneEventType::Hide,
+        [&](const SceneEvent& e) {
+            order.push_back("outside " + describe(e));
+            a.removeListener(second);  // removing another listener mid-emission skips it
+        },
+        kNoOwner);
+    second = a.addListener(
+        SceneEventType::Hide, [&](const SceneEvent&) { order.push_back("removed one"); }, kNoOwner);
+    a.addListener(
+        SceneEventType::Destroy, [&](const SceneEvent& e) { order.push_back("outside " + describe(e)); },
+        kNoOwner);
     int self = 0;
-    self = a.addListener(SceneEventType::Hide, [&](const SceneEvent&) {
-        order.push_back("once");
-        a.removeListener(self);
-    });
+    self = a.addListener(
+        SceneEventType::Hide,
+        [&](const SceneEvent&) {
+            order.push_back("once");
+            a.removeListener(self);
+        },
+        kNoOwner);
 
     scenes.gotoScene("B", {"", 0, {}});
     EXPECT_THAT(order, ElementsAre("A hide will", "A destroy", "outside A destroy", "A after removeScene",
@@ -435,10 +449,11 @@ TEST_F(SceneFixture, ExceptionsAreReportedAndTheChangeCompletes) {
     add("A");
     add("B", throwsOnCreate());
     enter("A");
-    scenes.getScene("A")->addListener(SceneEventType::Hide,
-                                      [](const SceneEvent&) { throw std::logic_error("boom"); });
-    scenes.registerScene("broken",
-                         []() -> std::shared_ptr<Scene> { throw std::runtime_error("no factory"); });
+    scenes.getScene("A")->addListener(
+        SceneEventType::Hide, [](const SceneEvent&) { throw std::logic_error("boom"); }, kNoOwner);
+    scenes.registerScene(
+        "broken", []() -> std::shared_ptr<Scene> { throw std::runtime_error("no factory"); },
+        engine::kNoOwner);
 
     ASSERT_TRUE(scenes.gotoScene("B", {"crossFade", 50, {}}));
     frames(3);

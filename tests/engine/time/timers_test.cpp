@@ -55,7 +55,8 @@ TEST_F(TimersFixture, FiresOnFirstFrameAtOrPastItsDeadline) {
         Timers t{caseClock, caseGuard, caseScopes};
         int firedOn = 0;
         double firedAt = -1;
-        t.performWithDelay(c.delay, [&](const TimerEvent& e) { firedAt = e.time; });
+        t.performWithDelay(
+            c.delay, [&](const TimerEvent& e) { firedAt = e.time; }, kNoOwner);
         EXPECT_EQ(firedAt, -1) << "never inside the call";
         for (int f = 1; f <= 1300 && firedOn == 0; ++f) {
             caseClock.beginFrame();
@@ -68,11 +69,11 @@ TEST_F(TimersFixture, FiresOnFirstFrameAtOrPastItsDeadline) {
 }
 
 TEST_F(TimersFixture, DueTimersFireEarliestDeadlineFirstThenInCreationOrder) {
-    timers.performWithDelay(10, record("b"));
-    timers.performWithDelay(5, record("a"));
-    timers.performWithDelay(10, record("c"));
-    timers.performWithDelay(0, record("z"));
-    timers.performWithDelay(10, record("d"));
+    timers.performWithDelay(10, record("b"), kNoOwner);
+    timers.performWithDelay(5, record("a"), kNoOwner);
+    timers.performWithDelay(10, record("c"), kNoOwner);
+    timers.performWithDelay(0, record("z"), kNoOwner);
+    timers.performWithDelay(10, record("d"), kNoOwner);
     frame();
     EXPECT_EQ(fired, (std::vector<std::string>{"z1", "a1", "b1", "c1", "d1"}));
 }
@@ -102,7 +103,8 @@ TEST_F(TimersFixture, ManyDueInOneFrameFireInDeadlineThenCreationOrder) {
         for (int i = 0; i < c.timers; ++i) {
             seed = seed * 1664525u + 1013904223u;
             const double delay = c.delay(i, seed >> 8);
-            t.performWithDelay(delay, [&order, i](const TimerEvent&) { order.push_back(i); });
+            t.performWithDelay(
+                delay, [&order, i](const TimerEvent&) { order.push_back(i); }, kNoOwner);
             expected.emplace_back(delay, i);
         }
         std::sort(expected.begin(), expected.end());
@@ -126,7 +128,7 @@ TEST_F(TimersFixture, TimersDueEveryFrameFireInCreationOrder) {
     constexpr int kTimers = 64;
     for (int i = 0; i < kTimers; ++i)
         timers.performWithDelay(
-            8 - 7.0 * i / kTimers, [&order, i](const TimerEvent&) { order.push_back(i); }, 0);
+            8 - 7.0 * i / kTimers, [&order, i](const TimerEvent&) { order.push_back(i); }, 0, kNoOwner);
     std::vector<int> newestFirst, creation;
     for (int i = 0; i < kTimers; ++i) {
         newestFirst.push_back(kTimers - 1 - i);
@@ -150,15 +152,20 @@ TEST_F(TimersFixture, ACallbackOutlivesEndingItsOwnTimerAndStartingMany) {
         10,
         [&, label](const TimerEvent&) {
             timers.cancel(self);
-            for (int i = 0; i < 2000; ++i) timers.performWithDelay(10, record("new"));
+            for (int i = 0; i < 2000; ++i) timers.performWithDelay(10, record("new"), kNoOwner);
             seen.push_back(label);
         },
-        0);
+        0, kNoOwner);
     // Its last call too: the timer has ended before it.
-    timers.performWithDelay(10, [&, label](const TimerEvent&) {
-        for (int i = 0; i < 2000; ++i) timers.performWithDelay(10, [](const TimerEvent&) {});
-        seen.push_back(label);
-    });
+    timers.performWithDelay(
+        10,
+        [&, label](const TimerEvent&) {
+            for (int i = 0; i < 2000; ++i)
+                timers.performWithDelay(
+                    10, [](const TimerEvent&) {}, kNoOwner);
+            seen.push_back(label);
+        },
+        kNoOwner);
     frame();
     EXPECT_EQ(seen, (std::vector<std::string>{label, label}));
     EXPECT_FALSE(timers.isPending(self));
@@ -187,12 +194,12 @@ TEST(TimersJump, AJumpFiresEverythingDueOnceInDeadlineOrder) {
     auto record = [&](std::string name) {
         return [&fired, name](const TimerEvent& e) { fired.push_back(name + std::to_string(e.count)); };
     };
-    timers.performWithDelay(30000, record("e"));
-    timers.performWithDelay(5000, record("c"));
-    timers.performWithDelay(100, record("a"));
-    timers.performWithDelay(30000, record("f"));
-    timers.performWithDelay(2000, record("b"), Timers::kForever);
-    timers.performWithDelay(61000, record("late"));
+    timers.performWithDelay(30000, record("e"), kNoOwner);
+    timers.performWithDelay(5000, record("c"), kNoOwner);
+    timers.performWithDelay(100, record("a"), kNoOwner);
+    timers.performWithDelay(30000, record("f"), kNoOwner);
+    timers.performWithDelay(2000, record("b"), Timers::kForever, kNoOwner);
+    timers.performWithDelay(61000, record("late"), kNoOwner);
     for (double to : {50.0, 60000.0, 60001.0, 61000.0}) {
         clock.now = to;
         timers.update();
@@ -205,11 +212,14 @@ TEST(TimersJump, AJumpFiresEverythingDueOnceInDeadlineOrder) {
 }
 
 TEST_F(TimersFixture, TimerMadeInsideACallbackWaitsForTheNextFrame) {
-    timers.performWithDelay(0, [&](const TimerEvent&) {
-        fired.push_back("outer");
-        timers.performWithDelay(0, record("inner"));
-        timers.performWithDelay(-1, record("negative"));
-    });
+    timers.performWithDelay(
+        0,
+        [&](const TimerEvent&) {
+            fired.push_back("outer");
+            timers.performWithDelay(0, record("inner"), kNoOwner);
+            timers.performWithDelay(-1, record("negative"), kNoOwner);
+        },
+        kNoOwner);
     frame();
     EXPECT_EQ(fired, std::vector<std::string>{"outer"});
     frame();
@@ -226,7 +236,7 @@ TEST_F(TimersFixture, IterationsCountAndKeepTheirCadence) {
             counts.push_back(e.count);
             EXPECT_EQ(e.source, h);
         },
-        4);
+        4, kNoOwner);
     frame(10);
     // Deadlines 25, 50, 75, 100 (each the previous + 25, not the firing time + 25).
     ASSERT_EQ(times.size(), 4u);
@@ -243,7 +253,7 @@ TEST_F(TimersFixture, RepeatingFasterThanTheFrameFiresOncePerFrame) {
     for (int iterations : {0, -1}) {
         int count = 0;
         TimerHandle h = timers.performWithDelay(
-            1, [&](const TimerEvent& e) { count = e.count; }, iterations);
+            1, [&](const TimerEvent& e) { count = e.count; }, iterations, kNoOwner);
         frame(30);
         EXPECT_EQ(count, 30);
         EXPECT_TRUE(timers.isPending(h));
@@ -265,9 +275,9 @@ TEST_F(TimersFixture, CancelFromInsideCallbacks) {
                 timers.cancel(other);  // due in this same frame, later in order
             }
         },
-        0);
+        0, kNoOwner);
     frame(2);
-    other = timers.performWithDelay(10, record("other"));
+    other = timers.performWithDelay(10, record("other"), kNoOwner);
     frame(5);
     EXPECT_TRUE(cancelledSelf);
     EXPECT_EQ(fired, (std::vector<std::string>{"self1", "self2", "self3"}));
@@ -276,10 +286,13 @@ TEST_F(TimersFixture, CancelFromInsideCallbacks) {
 
     // In its last call a timer has already ended; cancelling it then is harmless.
     bool pendingInLast = true, cancelInLast = true;
-    TimerHandle last = timers.performWithDelay(0, [&](const TimerEvent&) {
-        pendingInLast = timers.isPending(last);
-        cancelInLast = timers.cancel(last);
-    });
+    TimerHandle last = timers.performWithDelay(
+        0,
+        [&](const TimerEvent&) {
+            pendingInLast = timers.isPending(last);
+            cancelInLast = timers.cancel(last);
+        },
+        kNoOwner);
     frame();
     EXPECT_FALSE(pendingInLast);
     EXPECT_FALSE(cancelInLast);
@@ -287,7 +300,8 @@ TEST_F(TimersFixture, CancelFromInsideCallbacks) {
 
 TEST_F(TimersFixture, PauseKeepsTheTimeLeftAndResumeRestartsFromNow) {
     double firedAt = -1;
-    TimerHandle h = timers.performWithDelay(100, [&](const TimerEvent& e) { firedAt = e.time; });
+    TimerHandle h = timers.performWithDelay(
+        100, [&](const TimerEvent& e) { firedAt = e.time; }, kNoOwner);
     frame(3);  // 50 ms: 50 left
     EXPECT_TRUE(timers.pause(h));
     EXPECT_FALSE(timers.pause(h));
@@ -311,7 +325,7 @@ TEST_F(TimersFixture, PauseKeepsTheTimeLeftAndResumeRestartsFromNow) {
             count = e.count;
             if (e.count == 1) timers.pause(r);
         },
-        0);
+        0, kNoOwner);
     frame(3);
     EXPECT_EQ(count, 1);
     frame(10);
@@ -322,19 +336,20 @@ TEST_F(TimersFixture, PauseKeepsTheTimeLeftAndResumeRestartsFromNow) {
 }
 
 TEST_F(TimersFixture, AResumedTimerKeepsItsCreationOrderAmongEqualDeadlines) {
-    TimerHandle first = timers.performWithDelay(50, record("first"));
+    TimerHandle first = timers.performWithDelay(50, record("first"), kNoOwner);
     timers.pause(first);
-    timers.performWithDelay(50, record("second"));
+    timers.performWithDelay(50, record("second"), kNoOwner);
     timers.resume(first);  // due at 50 again, as the second
     frame(4);
     EXPECT_EQ(fired, (std::vector<std::string>{"first1", "second1"}));
 }
 
 TEST_F(TimersFixture, ResumeInsideACallbackWaitsForTheNextFrame) {
-    TimerHandle paused = timers.performWithDelay(0, record("paused"));
+    TimerHandle paused = timers.performWithDelay(0, record("paused"), kNoOwner);
     timers.pause(paused);
     frame();
-    timers.performWithDelay(0, [&](const TimerEvent&) { timers.resume(paused); });
+    timers.performWithDelay(
+        0, [&](const TimerEvent&) { timers.resume(paused); }, kNoOwner);
     frame();
     EXPECT_TRUE(fired.empty());
     frame();
@@ -356,7 +371,8 @@ TEST_F(TimersFixture, ClosedScopeSkipsTheCallbackAndEndsTheTimer) {
     // A scope closed at creation starts nothing; no scope at all never closes.
     EXPECT_FALSE(timers.performWithDelay(
         0, [&](const TimerEvent&) { ++count; }, 1, owner));
-    timers.performWithDelay(0, [&](const TimerEvent&) { ++count; }, 1, {});
+    timers.performWithDelay(
+        0, [&](const TimerEvent&) { ++count; }, 1, kNoOwner);
     frame();
     EXPECT_EQ(count, 4);
 }
@@ -379,9 +395,9 @@ TEST_F(TimersFixture, ScopeClosedInsideItsOwnCallback) {
 }
 
 TEST_F(TimersFixture, StaleHandlesNameNothing) {
-    TimerHandle old = timers.performWithDelay(0, record("old"));
+    TimerHandle old = timers.performWithDelay(0, record("old"), kNoOwner);
     frame();
-    TimerHandle fresh = timers.performWithDelay(10, record("fresh"));
+    TimerHandle fresh = timers.performWithDelay(10, record("fresh"), kNoOwner);
     EXPECT_EQ(old.index, fresh.index);  // slot reused
     EXPECT_FALSE(timers.cancel(old));
     EXPECT_FALSE(timers.pause(old));
@@ -405,7 +421,7 @@ TEST_F(TimersFixture, ThrowingCallbackIsReportedAndTheTimerGoesOn) {
             count = e.count;
             throw std::runtime_error("boom");
         },
-        3);
+        3, kNoOwner);
     frame(5);
     EXPECT_EQ(count, 3);
     ASSERT_EQ(errors.size(), 3u);
@@ -413,9 +429,10 @@ TEST_F(TimersFixture, ThrowingCallbackIsReportedAndTheTimerGoesOn) {
 }
 
 TEST_F(TimersFixture, CancelAllFromACallbackStopsTheRest) {
-    timers.performWithDelay(0, [&](const TimerEvent&) { timers.cancelAll(); });
-    timers.performWithDelay(0, record("later"));
-    timers.performWithDelay(500, record("much later"), 0);
+    timers.performWithDelay(
+        0, [&](const TimerEvent&) { timers.cancelAll(); }, kNoOwner);
+    timers.performWithDelay(0, record("later"), kNoOwner);
+    timers.performWithDelay(500, record("much later"), 0, kNoOwner);
     frame(40);
     EXPECT_TRUE(fired.empty());
     EXPECT_EQ(timers.activeCount(), 0u);
@@ -427,16 +444,16 @@ TEST_F(TimersFixture, TimersStartedByDroppedCapturesSurvive) {
         StartsOnDrop(Timers& timers, Timers::Callback then) : timers(timers), then(std::move(then)) {}
         Timers& timers;
         Timers::Callback then;
-        ~StartsOnDrop() { timers.performWithDelay(0, then); }
+        ~StartsOnDrop() { timers.performWithDelay(0, then, kNoOwner); }
     };
     auto capturing = [&](const std::string& name) {
         auto drop = std::make_shared<StartsOnDrop>(timers, record(name));
         return [drop](const TimerEvent&) {};
     };
-    for (int i = 0; i < 100; ++i) timers.performWithDelay(1000, capturing("after cancelAll"));
+    for (int i = 0; i < 100; ++i) timers.performWithDelay(1000, capturing("after cancelAll"), kNoOwner);
     timers.cancelAll();
     EXPECT_EQ(timers.activeCount(), 100u);
-    const TimerHandle cancelled = timers.performWithDelay(1000, capturing("after cancel"));
+    const TimerHandle cancelled = timers.performWithDelay(1000, capturing("after cancel"), kNoOwner);
     timers.cancel(cancelled);
     OwnerScope owner(scopes);
     timers.performWithDelay(1000, capturing("after scope"), 1, owner);
@@ -449,12 +466,12 @@ TEST_F(TimersFixture, TimersStartedByDroppedCapturesSurvive) {
 
 TEST_F(TimersFixture, ManyCancelledTimersDoNotDisturbTheRest) {
     std::vector<TimerHandle> handles;
-    for (int i = 0; i < 1000; ++i) handles.push_back(timers.performWithDelay(100 + i, record("x")));
+    for (int i = 0; i < 1000; ++i) handles.push_back(timers.performWithDelay(100 + i, record("x"), kNoOwner));
     for (int i = 0; i < 1000; ++i)
         if (i != 500) timers.cancel(handles[static_cast<size_t>(i)]);
     int count = 0;
     timers.performWithDelay(
-        200, [&](const TimerEvent&) { ++count; }, 0);
+        200, [&](const TimerEvent&) { ++count; }, 0, kNoOwner);
     frame(60);
     EXPECT_EQ(fired, std::vector<std::string>{"x1"});
     EXPECT_EQ(count, 5);

@@ -80,7 +80,7 @@ TEST_F(TweensFixture, EveryPropertyEndsExactlyOnItsTarget) {
             TweenTargets targets;
             targets.*c.field = c.target;
             bool completed = false;
-            TweenOptions options;
+            TweenOptions options{.scope = engine::kNoOwner};
             options.time = 237;  // not a whole number of frames
             options.easing = easing;
             options.onComplete = [&](const ObjectPtr& o) {
@@ -105,10 +105,10 @@ TEST_F(TweensFixture, OneTweenDrivesEveryPropertyTogether) {
     all.width = 30, all.height = 40, all.maskX = 5, all.maskY = -5, all.maskScaleX = 2, all.maskScaleY = 0;
     // A tween ending first moves the long one down its vector while it runs.
     auto other = rect();
-    TweenOptions brief;
+    TweenOptions brief{.scope = engine::kNoOwner};
     brief.time = 50;
     tweens.to(other, xTo(1), brief);
-    TweenOptions options;
+    TweenOptions options{.scope = engine::kNoOwner};
     options.delay = 100;
     options.time = 200;
     options.onComplete = note("complete");
@@ -136,12 +136,12 @@ TEST_F(TweensFixture, OneTweenDrivesEveryPropertyTogether) {
 
 TEST_F(TweensFixture, ValuesFollowTheClockFromCreation) {
     auto r = rect(0);
-    TweenOptions options;
+    TweenOptions options{.scope = engine::kNoOwner};
     options.time = 1000;
     tweens.to(r, xTo(100), options);
     frame(30);
     EXPECT_NEAR(r->x, 50, 1e-6);
-    TweenOptions eased;
+    TweenOptions eased{.scope = engine::kNoOwner};
     eased.time = 1000;
     eased.easing = "outQuad";
     auto s = rect(0);
@@ -153,7 +153,7 @@ TEST_F(TweensFixture, ValuesFollowTheClockFromCreation) {
 TEST_F(TweensFixture, DelayTakesStartValuesAndRunsOnStartWhenItEnds) {
     auto r = rect(10);
     double xAtStart = -1;
-    TweenOptions options;
+    TweenOptions options{.scope = engine::kNoOwner};
     options.time = 100;
     options.delay = 100;
     options.onStart = [&](const ObjectPtr& o) { xAtStart = o->x; };
@@ -176,7 +176,7 @@ TEST_F(TweensFixture, DelayTakesStartValuesAndRunsOnStartWhenItEnds) {
 
 TEST_F(TweensFixture, IterationsRestartFromTheStartValue) {
     auto r = rect(0);
-    TweenOptions options;
+    TweenOptions options{.scope = engine::kNoOwner};
     options.time = 100;
     options.iterations = 3;
     options.onStart = note("start");
@@ -207,7 +207,7 @@ TEST_F(TweensFixture, IterationsRestartFromTheStartValue) {
 
 TEST_F(TweensFixture, TimeZeroSetsTargetsOnTheNextUpdate) {
     auto r = rect(5);
-    TweenOptions options;
+    TweenOptions options{.scope = engine::kNoOwner};
     options.time = 0;
     options.onStart = note("start");
     options.onComplete = note("complete");
@@ -226,7 +226,7 @@ TEST_F(TweensFixture, TimeZeroSetsTargetsOnTheNextUpdate) {
 
 TEST_F(TweensFixture, PauseHoldsTheValueAndResumeGoesOn) {
     auto r = rect(0);
-    TweenOptions options;
+    TweenOptions options{.scope = engine::kNoOwner};
     options.time = 1000;
     TweenHandle h = tweens.to(r, xTo(100), options);
     frame(30);
@@ -262,7 +262,7 @@ TEST_F(TweensFixture, RemovedOrFreedTargetEndsSilently) {
     auto removed = rect(0);
     auto freed = rect(0);
     auto paused = rect(0);
-    TweenOptions options;
+    TweenOptions options{.scope = engine::kNoOwner};
     options.time = 1000;
     options.onComplete = note("complete");
     TweenHandle h1 = tweens.to(removed, xTo(100), options);
@@ -290,7 +290,7 @@ TEST_F(TweensFixture, TargetFreedOutsideTheTreeEndsSilently) {
     auto loose = std::make_shared<Rect>(10, 10);
     auto droppedByACallback = std::make_shared<Rect>(10, 10);
     auto kept = rect(0);
-    TweenOptions options;
+    TweenOptions options{.scope = engine::kNoOwner};
     options.time = 100;
     options.onComplete = note("kept");
     TweenOptions silent = options;
@@ -327,14 +327,14 @@ TEST_F(TweensFixture, TargetFreedOutsideTheTreeEndsSilently) {
 TEST_F(TweensFixture, ObjectRemovedInsideItsOwnOnComplete) {
     auto r = rect(0);
     std::weak_ptr<Rect> weak = r;
-    TweenOptions options;
+    TweenOptions options{.scope = engine::kNoOwner};
     options.time = 50;
     options.onComplete = [&](const ObjectPtr& o) {
         o->removeSelf();  // the group held the only other reference
         EXPECT_EQ(o->x, 10);
     };
     TweenHandle alpha;
-    TweenOptions slow;
+    TweenOptions slow{.scope = engine::kNoOwner};
     slow.time = 1000;
     slow.onComplete = note("alpha complete");
     tweens.to(r, xTo(10), options);
@@ -354,7 +354,7 @@ TEST_F(TweensFixture, CallbacksMayCancelOrRemoveAnyTween) {
     auto c = rect(0);
     std::weak_ptr<Rect> weakB = b, weakC = c;
     TweenHandle hb, hc, self;
-    TweenOptions options;
+    TweenOptions options{.scope = engine::kNoOwner};
     options.time = 50;
     options.onComplete = [&](const ObjectPtr&) {
         calls.push_back("a");
@@ -363,7 +363,7 @@ TEST_F(TweensFixture, CallbacksMayCancelOrRemoveAnyTween) {
         if (auto s = weakC.lock()) s->removeSelf();
     };
     self = tweens.to(a, xTo(10), options);
-    TweenOptions other;
+    TweenOptions other{.scope = engine::kNoOwner};
     other.time = 50;
     other.onComplete = note("never");
     hb = tweens.to(b, xTo(10), other);
@@ -379,7 +379,7 @@ TEST_F(TweensFixture, CallbacksMayCancelOrRemoveAnyTween) {
     // A tween cancelling itself and removing its target in onStart.
     auto d = rect(0);
     TweenHandle hd;
-    TweenOptions starting;
+    TweenOptions starting{.scope = engine::kNoOwner};
     starting.onStart = [&](const ObjectPtr& o) {
         tweens.cancel(hd);
         o->removeSelf();
@@ -395,14 +395,14 @@ TEST_F(TweensFixture, TweenPausedByAnEarlierOnCompleteOfTheSameFrameCompletesOnc
     auto a = rect(0);
     auto b = rect(0);
     TweenHandle hb;
-    TweenOptions first;
+    TweenOptions first{.scope = engine::kNoOwner};
     first.time = 50;
     first.onComplete = [&](const ObjectPtr&) {
         calls.push_back("a");
         tweens.pause(hb);
     };
     tweens.to(a, xTo(10), first);
-    TweenOptions second;
+    TweenOptions second{.scope = engine::kNoOwner};
     second.time = 50;
     second.onComplete = note("b");
     hb = tweens.to(b, xTo(20), second);
@@ -421,7 +421,7 @@ TEST_F(TweensFixture, TweenPausedByAnEarlierOnCompleteOfTheSameFrameCompletesOnc
 TEST_F(TweensFixture, TimerCallbackRemovesATweenedObject) {
     auto r = rect(0);
     std::weak_ptr<Rect> weak = r;
-    TweenOptions options;
+    TweenOptions options{.scope = engine::kNoOwner};
     options.time = 1000;
     options.onComplete = note("never");
     tweens.to(r, xTo(100), options);
@@ -430,7 +430,7 @@ TEST_F(TweensFixture, TimerCallbackRemovesATweenedObject) {
         [weak](const TimerEvent&) {
             if (auto o = weak.lock()) o->removeSelf();
         },
-        1);
+        1, kNoOwner);
     r.reset();
     frame(10);
     EXPECT_TRUE(weak.expired());
@@ -440,7 +440,7 @@ TEST_F(TweensFixture, TimerCallbackRemovesATweenedObject) {
 
 TEST_F(TweensFixture, TweensOnOneObjectRunTogether) {
     auto r = rect(0);
-    TweenOptions options;
+    TweenOptions options{.scope = engine::kNoOwner};
     options.time = 100;
     TweenTargets scale;
     scale.xScale = 2;
@@ -480,7 +480,7 @@ TEST_F(TweensFixture, TweensOnOneObjectRunTogether) {
 TEST_F(TweensFixture, CancelAllOfOneObject) {
     auto r = rect(0);
     auto other = rect(0);
-    TweenOptions options;
+    TweenOptions options{.scope = engine::kNoOwner};
     options.time = 100;
     options.onComplete = note("complete");
     TweenTargets a;
@@ -499,10 +499,10 @@ TEST_F(TweensFixture, CancelAllOfOneObject) {
 
 TEST_F(TweensFixture, TweenMadeInACallbackStartsOnTheNextUpdate) {
     auto r = rect(0);
-    TweenOptions first;
+    TweenOptions first{.scope = engine::kNoOwner};
     first.time = 0;
     first.onComplete = [&](const ObjectPtr& o) {
-        TweenOptions second;
+        TweenOptions second{.scope = engine::kNoOwner};
         second.time = 0;
         second.onStart = note("second start");
         tweens.to(o, xTo(20), second);
@@ -523,7 +523,7 @@ TEST_F(TweensFixture, ThrowingCallbacksAreReported) {
         return true;
     });
     auto r = rect(0);
-    TweenOptions options;
+    TweenOptions options{.scope = engine::kNoOwner};
     options.time = 50;
     options.onStart = [](const ObjectPtr&) { throw std::runtime_error("start"); };
     options.onComplete = [](const ObjectPtr&) { throw std::runtime_error("complete"); };

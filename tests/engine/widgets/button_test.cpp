@@ -98,7 +98,8 @@ TEST_F(ButtonFixture, OnlyAPressLiftedOverTheButtonIsARelease) {
 TEST_F(ButtonFixture, DisabledButtonsSwallowTouchesAndHiddenOnesLetThemThrough) {
     auto below = display.newRect(100, 100, 200, 200);
     int belowTouches = 0;
-    below->addTouchListener([&](TouchEvent&) { return ++belowTouches, true; });
+    touch.addListener(
+        below, [&](TouchEvent&) { return ++belowTouches, true; }, kNoOwner);
     auto button = imageButton();
 
     button->setEnabled(false);

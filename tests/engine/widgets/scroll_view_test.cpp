@@ -134,11 +134,14 @@ TEST_F(ScrollFixture, AnItemHandsItsTouchToTheView) {
     auto view = strip();
     std::vector<std::string> iconSaw;
     // As an icon of the strip: it keeps every phase, and a move more than 20 sideways goes to the strip.
-    icons[0]->addTouchListener([&](TouchEvent& e) {
-        iconSaw.push_back(touchPhaseName(e.phase));
-        if (e.phase == TouchPhase::Moved && std::fabs(e.x - e.xStart) > 20) view->takeFocus(e);
-        return true;
-    });
+    touch.addListener(
+        icons[0],
+        [&](TouchEvent& e) {
+            iconSaw.push_back(touchPhaseName(e.phase));
+            if (e.phase == TouchPhase::Moved && std::fabs(e.x - e.xStart) > 20) view->takeFocus(e);
+            return true;
+        },
+        kNoOwner);
     began(51, 133);
     moved(71, 133);  // exactly 20: still the icon's
     EXPECT_TRUE(seen.empty());
@@ -153,7 +156,8 @@ TEST_F(ScrollFixture, AnItemHandsItsTouchToTheView) {
     EXPECT_EQ(seen, (std::vector<std::string>{"began", "moved", "ended"}));
 
     // An item that does not take the touch leaves it to the view from the start.
-    icons[1]->addTouchListener([](TouchEvent&) { return false; });
+    touch.addListener(
+        icons[1], [](TouchEvent&) { return false; }, kNoOwner);
     seen.clear();
     began(116, 133);
     moved(106, 133);

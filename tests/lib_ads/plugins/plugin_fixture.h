@@ -34,10 +34,13 @@ struct PluginRig {
     }
 
     void listen(const std::string& eventName, const std::string& statusField = "status") {
-        bus.addEventListener(eventName, [this, statusField](const Value& e) {
-            record(getString(e, "name"), e, statusField);
-            return false;
-        });
+        bus.addEventListener(
+            eventName,
+            [this, statusField](const Value& e) {
+                record(getString(e, "name"), e, statusField);
+                return false;
+            },
+            engine::kNoOwner);
     }
     PluginCallback listener(const std::string& label, const std::string& statusField = "phase") {
         return [this, label, statusField](const Value& e) { record(label, e, statusField); };

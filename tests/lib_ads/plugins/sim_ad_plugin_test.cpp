@@ -556,11 +556,14 @@ TEST_F(PluginFixture, TheFrontEndClosesAnAdThatHasNoScriptedEnd) {
 TEST_F(PluginFixture, EventsPostedWhileDeliveringWaitForTheNextUpdate) {
     SimAdPlugin* sim = host.simulatedAd("admob");
     std::vector<std::string> order;
-    bus.addEventListener("AdmobEvent", [&](const Value& e) {
-        order.push_back(getString(e, "status") + "@" + std::to_string(static_cast<int>(clock.nowMs())));
-        if (getString(e, "status") == "loaded") sim->call("show_interstitial", {});
-        return false;
-    });
+    bus.addEventListener(
+        "AdmobEvent",
+        [&](const Value& e) {
+            order.push_back(getString(e, "status") + "@" + std::to_string(static_cast<int>(clock.nowMs())));
+            if (getString(e, "status") == "loaded") sim->call("show_interstitial", {});
+            return false;
+        },
+        engine::kNoOwner);
     sim->call("init", unset(3));
     sim->queueLoadOutcome(AdKind::Interstitial, LoadOutcome::after(0));
     sim->call("load_interstitial", unset(4));
@@ -573,10 +576,13 @@ TEST_F(PluginFixture, EventsPostedWhileDeliveringWaitForTheNextUpdate) {
     order.clear();
     sim->queueLoadOutcome(AdKind::RewardedVideo, LoadOutcome::insideCall());
     sim->emit({{"type", "interstitial"}, {"status", "clicked"}, {"provider", "admob"}});
-    bus.addEventListener("AdmobEvent", [&](const Value& e) {
-        if (getString(e, "status") == "clicked") sim->call("load_video", unset(4));
-        return false;
-    });
+    bus.addEventListener(
+        "AdmobEvent",
+        [&](const Value& e) {
+            if (getString(e, "status") == "clicked") sim->call("load_video", unset(4));
+            return false;
+        },
+        engine::kNoOwner);
     frame();
     EXPECT_THAT(order, ElementsAre("clicked@50", "loaded@50"));
 }
