@@ -7,9 +7,10 @@ set(wendlow_fenced "is for the engine module that wraps")
 
 string(JOIN "|" wendlow_implicit_includes ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
 
+# Code given after expect follows the include (a call that must not compile without its owner scope).
 function(wendlow_try name owner include expect)
   set(source ${PROJECT_BINARY_DIR}/layer_tries/${name}.cpp)
-  file(CONFIGURE OUTPUT ${source} CONTENT "#include ${include}\n")
+  file(CONFIGURE OUTPUT ${source} CONTENT "#include ${include}\n${ARGN}\n")
   # Never built: it only gathers the include folders a source of the owner compiles with.
   add_library(try_${name} OBJECT EXCLUDE_FROM_ALL ${source})
   target_link_libraries(try_${name} PRIVATE ${owner})
@@ -63,3 +64,12 @@ wendlow_try(input_allowed engine_input "\"engine/display/display.h\"" "")
 wendlow_try(net_allowed engine_net "\"engine/files/files.h\"" "")
 wendlow_try(physics_allowed engine_physics "\"engine/display/display.h\"" "")
 wendlow_try(session_allowed desktop_session "\"desktop/options.h\"" "")
+
+# Work asked for without an owner scope does not compile; kNoOwner says "nobody" by name.
+set(wendlow_ownerless "use of deleted function|no matching function|could not convert")
+wendlow_try(timer_without_owner engine_time "\"engine/time/timers.h\"" "${wendlow_ownerless}"
+            "void f(engine::Timers& t) { t.performWithDelay(1, [](const engine::TimerEvent&) {}); }")
+wendlow_try(tween_options_without_owner engine_time "\"engine/time/tweens.h\"" "${wendlow_ownerless}"
+            "engine::TweenOptions o{.time = 1};")
+wendlow_try(timer_of_nobody engine_time "\"engine/time/timers.h\"" ""
+            "void f(engine::Timers& t) { t.performWithDelay(1, [](const engine::TimerEvent&) {}, engine::kNoOwner); }")
