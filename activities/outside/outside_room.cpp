@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "activities/frame/dragged_tool.h"
+#include "activities/outside/outside_birdhouse.h"
+#include "activities/outside/outside_sky.h"
 #include "activities/outside/outside_tables.h"
+#include "activities/outside/outside_tree.h"
 #include "app/app.h"
 #include "app/sounds.h"
 #include "engine/core/random.h"
@@ -18,8 +21,6 @@ namespace wendlow {
 
 namespace {
 constexpr const char* kHintTimer = "hint_delay";
-constexpr const char* kTreeEmitter = "E_PLANT_LEAVES";
-constexpr const char* kTreeParticle = "P_PLANT_LEAVES";
 constexpr double kBabyScale = 0.4;
 constexpr double kSlideHeight = 196;
 
@@ -74,44 +75,15 @@ void OutsideRoom::glide(const std::string& name, const engine::ObjectPtr& item,
 
 void OutsideRoom::build() {
     add_layers();
-    engine::Group* back = layer("back").get();
-
-    add_item("bg_sky", "blue.png", 360, 302, back, area().cx, area().cy - 135);
-    add_sun();
-    auto clouds = add_group("clouds_group", "back");
-    // The clouds are placed and wrapped in content coordinates, so their group sits at the origin.
-    clouds->x = 0;
-    clouds->y = 0;
-    add_clouds();
+    sky_ = std::make_unique<OutsideSky>(*this);
+    tree_ = std::make_unique<PlaygroundTree>(*this);
+    birdhouse_ = std::make_unique<Birdhouse>(*this);
+    sky_->build();
     add_bg("playground.png");
-    add_item("swing", "swing.png", 271, 135, back, area().cx + 48, area().cy + 14);
-    add_item("slide", "slide.png", 234, 196, back, area().cx + 84, area().cy + 104)->anchorY = 1;
-    auto tree = add_item("treetop", "treetop.png", 210, 195, back, area().cx, area().cy - 184);
-    listen(tree, [this](const engine::TouchEvent& e) { return on_tree_touch(e); });
-    add_item("branch", "branch.png", 172, 40, back, area().cx - 45, area().cy - 27);
-
-    auto house = add_group("birdhouse_group", "back");
-    house->x = area().cx - 130;
-    house->y = area().cy - 88;
-    add_item("birdhouse_back", "birdhouse_back.png", 64, 106, house.get(), 0, 0);
-    house_kind_ = random(1, 3);
-    const engine::Point peek = outside::peek_place(house_kind_);
-    auto& display = app().rt.display();
-    auto sheet =
-        display.newImageSheet(outside::image("bird" + std::to_string(house_kind_) + "_UntitledSheet.png"),
-                              {{2, 2, 46, 57}, {2, 63, 46, 57}, {2, 124, 46, 57}}, 48, 181);
-    auto in_house =
-        display.newSprite(sheet, {{.name = "bird_anim", .frames = {1, 2, 3, 2}, .time = 360}}, house.get());
-    in_house->name = "bird_in_house";
-    in_house->x = peek.x - 3;
-    in_house->y = peek.y + 3;
-    in_house->xScale = -0.75;
-    in_house->yScale = 0.75;
-    in_house->alpha = 0;
-    in_house->setFrame(1);
-    items["bird_in_house"] = in_house;
-    add_item("birdhouse_front", "birdhouse_front.png", 64, 106, house.get(), 0, 0);
-    listen(house, [this](const engine::TouchEvent& e) { return on_birdhouse_touch(e); });
+    add_item("swing", "swing.png", 271, 135, "back", area().cx + 48, area().cy + 14);
+    add_item("slide", "slide.png", 234, 196, "back", area().cx + 84, area().cy + 104)->anchorY = 1;
+    tree_->build();
+    birdhouse_->build();
 
     add_birds();
     if (random(1, 2) == 2)
@@ -124,65 +96,13 @@ void OutsideRoom::build() {
     for (int n = 1; n <= total_apples(); ++n) listen_apple(n);
     if (task_ == GardenTask::Flower) listen_tool(1);
     listen_character();
-    init_tree_particle();
+    tree_->init_leaves();
     bar_.init(*this, area());
     progress_ = 0;
 }
 
-void OutsideRoom::add_sun() {
-    auto sun = add_item("sun", "sun.png", 37, 38, layer("back").get(), area().cx + 95, area().cy - 135);
-    sun->rotation = 0;
-    // Every turn starts again from 0, so the sun keeps turning for the whole visit.
-    engine::TweenTargets turn;
-    turn.rotation = 360;
-    clock().tween("sun_rotate", sun, turn, {.time = 30000, .iterations = -1});
-    ui_effects::BounceOptions pulse;
-    pulse.name = "transition";
-    pulse.times = {1000, 1000};
-    pulse.scales = {1.05, 1};
-    pulse.loop = true;
-    pulse.scope = scope();
-    ui_effects::bounce(app(), sun, pulse);
-}
-
-void OutsideRoom::add_clouds() {
-    auto group = groups.at("clouds_group");
-    const int n = random(3, 5);
-    for (int i = 1; i <= n; ++i) {
-        const outside::CloudKind& kind = outside::cloud_kinds().at(static_cast<size_t>(random(1, 3) - 1));
-        auto cloud = add_item(numbered("cloud_", i), kind.file, kind.width, kind.height, group.get(),
-                              area().cx + random(-200, 200), area().cy - random(130, 220));
-        if (random(1, 2) == 2) cloud->xScale = -1;
-    }
-    clock().every("clouds_timer", 30, 0, [this](int) { move_clouds(); });
-}
-
-void OutsideRoom::move_clouds() {
-    auto group = groups.at("clouds_group");
-    for (const auto& cloud : group->children()) {
-        cloud->x -= 0.1;
-        if (cloud->x < area().left - 50) {
-            cloud->x = area().right + random(50, 150);
-            cloud->y = area().cy - random(130, 220);
-        }
-    }
-}
-
-void OutsideRoom::init_tree_particle() {
-    auto& particles = app().rt.particles();
-    const std::string owner = "outside";
-    const engine::ParticleTypeSettings t = leaf_burst({.images = {outside::image("leaf.png")},
-                                                       .width = 14,
-                                                       .height = 8,
-                                                       .fade_delay_ms = 1000,
-                                                       .start_scale = 0.5,
-                                                       .scale_variation = 0.5,
-                                                       .radius = 75});
-    particles.newType(kTreeParticle, t, owner);
-    auto tree = item("treetop");
-    auto emitter = particles.newEmitter(kTreeEmitter, tree->x, tree->y, 0, false, false, owner);
-    particles.attach(kTreeParticle, kTreeEmitter, 30, 250, 0);
-    if (emitter) layer("front")->insert(emitter);
+void OutsideRoom::tree_shaken() {
+    if (apples_count_) drop_apples();
 }
 
 engine::ParticleTypeSettings leaf_burst(const LeafBurst& burst) {
@@ -210,11 +130,20 @@ engine::ParticleTypeSettings leaf_burst(const LeafBurst& burst) {
     return t;
 }
 
+std::shared_ptr<engine::Sprite> new_bird_sprite(ActivityRoom& room, int kind, engine::Group* parent) {
+    auto& display = room.app().rt.display();
+    auto sheet = display.newImageSheet(room.image("bird" + std::to_string(kind) + "_UntitledSheet.png"),
+                                       {{2, 2, 46, 57}, {2, 63, 46, 57}, {2, 124, 46, 57}}, 48, 181);
+    auto bird =
+        display.newSprite(sheet, {{.name = "bird_anim", .frames = {1, 2, 3, 2}, .time = 360}}, parent);
+    bird->setFrame(1);
+    return bird;
+}
+
 // --- birds
 
 void OutsideRoom::add_birds() {
     std::vector<outside::BirdPlace> places = outside::bird_places();
-    auto& display = app().rt.display();
     silhouettes_.assign(3, {});
     birds_.assign(3, {});
     for (int i = 1; i <= 3; ++i) {
@@ -230,18 +159,13 @@ void OutsideRoom::add_birds() {
         const auto pick = static_cast<size_t>(random(1, static_cast<int>(places.size())) - 1);
         const outside::BirdPlace place = places[pick];
         places.erase(places.begin() + static_cast<std::ptrdiff_t>(pick));
-        auto sheet =
-            display.newImageSheet(outside::image("bird" + std::to_string(kind) + "_UntitledSheet.png"),
-                                  {{2, 2, 46, 57}, {2, 63, 46, 57}, {2, 124, 46, 57}}, 48, 181);
-        auto bird = display.newSprite(sheet, {{.name = "bird_anim", .frames = {1, 2, 3, 2}, .time = 360}},
-                                      layer("middle").get());
+        auto bird = new_bird_sprite(*this, kind, layer("middle").get());
         const std::string name = numbered("bird_", i);
         bird->name = name;
         bird->x = area().cx + place.x;
         bird->y = area().cy + place.y;
         bird->xScale = place.xScale;
         bird->yScale = place.yScale;
-        bird->setFrame(1);
         items[name] = bird;
         Bird& b = birds_[static_cast<size_t>(i - 1)];
         b.type = kind;
@@ -418,39 +342,6 @@ void OutsideRoom::ride() {
         slide_completed_ = true;
         increase_progress();
     }
-}
-
-// --- the tree and the birdhouse
-
-bool OutsideRoom::on_tree_touch(const engine::TouchEvent& e) {
-    if (e.phase != engine::TouchPhase::Began || busy("treetop")) return true;
-    scale_steps(slot_of("treetop"), item("treetop"), {100, 100}, {1.05, 1});
-    app().rt.particles().start(kTreeEmitter);
-    sound("tree_touch");
-    if (apples_count_) drop_apples();
-    return true;
-}
-
-bool OutsideRoom::on_birdhouse_touch(const engine::TouchEvent& e) {
-    if (e.phase != engine::TouchPhase::Began || busy("bird_in_house")) return true;
-    scale_steps(slot_of("birdhouse_group"), groups.at("birdhouse_group"), {100, 100}, {1.05, 1});
-    auto bird = item("bird_in_house");
-    const engine::Point peek = outside::peek_place(house_kind_);
-    engine::TweenTargets out;
-    out.alpha = 1;
-    out.x = peek.x;
-    out.y = peek.y;
-    out.rotation = 2;
-    glide("bird_in_house", bird, out, {.time = 250, .delay = 250}, [this, bird, peek] {
-        engine::TweenTargets in;
-        in.alpha = 0;
-        in.x = peek.x - 3;
-        in.y = peek.y + 3;
-        in.rotation = 0;
-        glide("bird_in_house", bird, in, {.time = 250, .delay = 500});
-    });
-    sound("bird_house_touch");
-    return true;
 }
 
 // --- hints

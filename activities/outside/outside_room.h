@@ -26,8 +26,11 @@
 
 namespace wendlow {
 
+class Birdhouse;
 class Character;
 class DraggedTool;
+class OutsideSky;
+class PlaygroundTree;
 
 enum class GardenTask { Fruit, Flower };
 
@@ -37,6 +40,8 @@ class OutsideRoom : public ActivityRoom {
     static constexpr double kHintFirstMs = 3000, kHintRepeatMs = 2000;
     static constexpr double kBirdLandDistance = 30, kSlideDistance = 75;
     static constexpr double kGrowMs = 1500;
+    // The owner of the room's particle types and emitters.
+    static constexpr const char* kParticleOwner = "outside";
 
     OutsideRoom(App& app, ScreenArea area);
     ~OutsideRoom() override;
@@ -83,21 +88,23 @@ class OutsideRoom : public ActivityRoom {
     static std::string hint_slot(const std::string& item) { return slot_of(item) + ".bounce"; }
     bool busy(const std::string& item) { return clock().tween_running(slot_of(item)); }
 
+    // --- what the parts move with
+    // Scale steps of item in slot (times in ms, scales on both axes, the horizontal one times flip).
+    void scale_steps(const std::string& slot, const engine::ObjectPtr& item, std::vector<double> times,
+                     std::vector<double> scales, std::function<void()> done = {}, double flip = 1);
+    // A tween of item in the slot of the item `name`.
+    void glide(const std::string& name, const engine::ObjectPtr& item, const engine::TweenTargets& to,
+               engine::TweenOptions options, std::function<void()> done = {});
+    // A tap on the tree: the apples of the fruit task fall, once.
+    void tree_shaken();
+
   private:
     friend std::shared_ptr<OutsideRoom> new_outside(App& app, ScreenArea area);
 
     void build();
-    // Scale steps of item in its own slot (times in ms, scales on both axes, or y only when yOnly).
-    void scale_steps(const std::string& slot, const engine::ObjectPtr& item, std::vector<double> times,
-                     std::vector<double> scales, std::function<void()> done = {}, double flip = 1);
-    void glide(const std::string& name, const engine::ObjectPtr& item, const engine::TweenTargets& to,
-               engine::TweenOptions options, std::function<void()> done = {});
     void show_hint(const std::string& target);
     void stop_baby_hint();
 
-    void add_sun();
-    void add_clouds();
-    void move_clouds();
     void add_birds();
     void animate_bird(int i);
     void listen_bird(int i);
@@ -107,9 +114,6 @@ class OutsideRoom : public ActivityRoom {
     void listen_character();
     void drop_character();
     void ride();
-    bool on_tree_touch(const engine::TouchEvent& e);
-    bool on_birdhouse_touch(const engine::TouchEvent& e);
-    void init_tree_particle();
     void hint_after_garden();
 
     // fruit task
@@ -133,6 +137,9 @@ class OutsideRoom : public ActivityRoom {
     bool on_flower_touch(const engine::TouchEvent& e, int pot);
     void start_water_loop(bool on);
 
+    std::unique_ptr<OutsideSky> sky_;
+    std::unique_ptr<PlaygroundTree> tree_;
+    std::unique_ptr<Birdhouse> birdhouse_;
     ProgressBar bar_;
     int progress_ = 0;
     int steps_count_ = 0;
@@ -154,7 +161,6 @@ class OutsideRoom : public ActivityRoom {
     std::vector<Bird> birds_;
     std::unique_ptr<DraggedTool> baby_drag_;
     bool baby_held_ = false;
-    int house_kind_ = 1;
 
     struct Apple {
         int colour = 0;
@@ -193,5 +199,8 @@ struct LeafBurst {
     double radius = 0;
 };
 engine::ParticleTypeSettings leaf_burst(const LeafBurst& burst);
+
+// A bird of kind 1 to 3 on its first frame, flapping once played, in parent.
+std::shared_ptr<engine::Sprite> new_bird_sprite(ActivityRoom& room, int kind, engine::Group* parent);
 
 }  // namespace wendlow
