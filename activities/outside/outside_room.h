@@ -26,11 +26,13 @@
 
 namespace wendlow {
 
+class BirdBranch;
 class Birdhouse;
 class Character;
 class DraggedTool;
 class OutsideSky;
 class PlaygroundTree;
+class SlideRide;
 
 enum class GardenTask { Fruit, Flower };
 
@@ -38,7 +40,6 @@ class OutsideRoom : public ActivityRoom {
   public:
     static constexpr const char* kTag = "OUTSIDE";
     static constexpr double kHintFirstMs = 3000, kHintRepeatMs = 2000;
-    static constexpr double kBirdLandDistance = 30, kSlideDistance = 75;
     static constexpr double kGrowMs = 1500;
     // The owner of the room's particle types and emitters.
     static constexpr const char* kParticleOwner = "outside";
@@ -57,14 +58,9 @@ class OutsideRoom : public ActivityRoom {
 
     // --- what the player has done
     GardenTask task() const { return task_; }
-    bool slide_completed() const { return slide_completed_; }
-    bool any_silhouette_free() const;
-    // The silhouette's kind while free, 0 once a bird sits on it.
-    int silhouette_type(int i) const { return silhouettes_.at(static_cast<size_t>(i - 1)).type; }
-    int bird_type(int i) const { return birds_.at(static_cast<size_t>(i - 1)).type; }
-    bool bird_done(int i) const { return birds_.at(static_cast<size_t>(i - 1)).done; }
+    const BirdBranch& birds() const { return *birds_; }
+    const SlideRide& slide() const { return *slide_; }
     const std::string& current_hint() const { return current_hint_; }
-    engine::Point slide_top() const;
 
     // --- fruit task
     std::optional<int> apples_count() const { return apples_count_; }
@@ -103,17 +99,7 @@ class OutsideRoom : public ActivityRoom {
 
     void build();
     void show_hint(const std::string& target);
-    void stop_baby_hint();
-
-    void add_birds();
-    void animate_bird(int i);
-    void listen_bird(int i);
-    void drop_bird(int i);
-    void land_bird(int i, int silhouette);
     void add_character();
-    void listen_character();
-    void drop_character();
-    void ride();
     void hint_after_garden();
 
     // fruit task
@@ -140,27 +126,14 @@ class OutsideRoom : public ActivityRoom {
     std::unique_ptr<OutsideSky> sky_;
     std::unique_ptr<PlaygroundTree> tree_;
     std::unique_ptr<Birdhouse> birdhouse_;
+    std::unique_ptr<BirdBranch> birds_;
+    std::unique_ptr<SlideRide> slide_;
     ProgressBar bar_;
     int progress_ = 0;
     int steps_count_ = 0;
     bool finish_started_ = false;
     std::string current_hint_;
     GardenTask task_ = GardenTask::Fruit;
-    bool slide_completed_ = false;
-
-    struct Silhouette {
-        int type = 0;
-    };
-    struct Bird {
-        int type = 0;
-        bool done = false;
-        std::shared_ptr<engine::Sprite> sprite;
-        std::shared_ptr<DraggedTool> drag;
-    };
-    std::vector<Silhouette> silhouettes_;
-    std::vector<Bird> birds_;
-    std::unique_ptr<DraggedTool> baby_drag_;
-    bool baby_held_ = false;
 
     struct Apple {
         int colour = 0;

@@ -4,7 +4,9 @@
 
 #include "activities/frame/scene_player.h"
 #include "activities/frame/solve_paths.h"
+#include "activities/outside/outside_birds.h"
 #include "activities/outside/outside_room.h"
+#include "activities/outside/outside_slide.h"
 #include "activities/outside/outside_tables.h"
 #include "app/app.h"
 #include "game/lib_characters.h"
@@ -100,10 +102,10 @@ void OutsideScene::solve_flowers(ScenePlayer& player) {
 void OutsideScene::solve_birds(ScenePlayer& player) {
     auto room = this->room();
     for (int i = 1; i <= 3; ++i) {
-        if (room->bird_done(i)) continue;
+        if (room->birds().bird_done(i)) continue;
         int free = 0;
         for (int s = 1; s <= 3 && free == 0; ++s)
-            if (room->silhouette_type(s) == room->bird_type(i)) free = s;
+            if (room->birds().silhouette_type(s) == room->birds().bird_type(i)) free = s;
         if (free == 0) continue;
         auto bird = room->item("bird_" + std::to_string(i));
         auto silhouette = room->item("bird_silhouette_" + std::to_string(free));
@@ -122,7 +124,7 @@ void OutsideScene::solve_slide(ScenePlayer& player) {
     engine::ObjectPtr view = baby->view();
     // The baby's middle, half way between its place and its head.
     const engine::Point grab{view->x, view->y - 40};
-    const engine::Point top = room->slide_top();
+    const engine::Point top = room->slide().top();
     player.drag(line(grab, {top.x + grab.x - view->x, top.y + grab.y - view->y}, 12));
     player.advance(2000);
 }

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <string>
 
+#include "activities/outside/outside_birds.h"
 #include "activities/outside/outside_room.h"
 #include "activities/outside/outside_scene.h"
+#include "activities/outside/outside_slide.h"
 #include "game/lib_characters.h"
 #include "tests/support/game_fixture.h"
 
@@ -65,7 +67,7 @@ TEST_P(EveryTask, IsPlayedToTheFinishAndBackToTheHub) {
         EXPECT_GE(driver.playedCount("slide"), 1);
         EXPECT_GE(driver.playedCount(task == GardenTask::Fruit ? "apple_box" : "flower_grow"), 1);
         for (int i = 1; i <= 3; ++i) {
-            EXPECT_TRUE(room().bird_done(i));
+            EXPECT_TRUE(room().birds().bird_done(i));
             EXPECT_FALSE(room().item("bird_silhouette_" + std::to_string(i))->isVisible);
         }
         if (task == GardenTask::Flower) {
@@ -131,7 +133,7 @@ TEST_F(OutsideTest, HintsLeadFromTheApplesToTheBirdsToTheBabyAndStopWithoutShrin
     driver.touch(engine::TouchPhase::Ended, {baby_grab().x - 60, baby_grab().y});
     driver.advance(300 + 3100);
     EXPECT_GT(baby_scale(), 0.4);
-    EXPECT_FALSE(room().slide_completed());
+    EXPECT_FALSE(room().slide().completed());
 }
 
 // The bag is released after its third seed while its bounce runs, as it ends, or after it: each time it
@@ -202,7 +204,7 @@ TEST_F(OutsideTest, ABirdLandsOnlyNearerThanThirtyToAFreeSilhouetteOfItsKind) {
     const double x_scale = bird->xScale;
     int same = 0;
     for (int s = 1; s <= 3 && same == 0; ++s)
-        if (room().silhouette_type(s) == room().bird_type(1)) same = s;
+        if (room().birds().silhouette_type(s) == room().birds().bird_type(1)) same = s;
     ASSERT_NE(same, 0);
     auto silhouette = room().item("bird_silhouette_" + std::to_string(same));
     // Exactly 30 below it (and farther from the others): the bird glides back, keeping its scales.
@@ -211,15 +213,15 @@ TEST_F(OutsideTest, ABirdLandsOnlyNearerThanThirtyToAFreeSilhouetteOfItsKind) {
     };
     drop({silhouette->x, silhouette->y + 30});
     driver.advance(350);
-    EXPECT_FALSE(room().bird_done(1));
+    EXPECT_FALSE(room().birds().bird_done(1));
     EXPECT_DOUBLE_EQ(bird->x, start.x);
     EXPECT_DOUBLE_EQ(bird->y, start.y);
     EXPECT_DOUBLE_EQ(bird->xScale, x_scale);
     EXPECT_EQ(room().progress(), 0);
     drop({silhouette->x, silhouette->y + 29});
     driver.advance(250);
-    EXPECT_TRUE(room().bird_done(1));
-    EXPECT_EQ(room().silhouette_type(same), 0);
+    EXPECT_TRUE(room().birds().bird_done(1));
+    EXPECT_EQ(room().birds().silhouette_type(same), 0);
     EXPECT_DOUBLE_EQ(bird->x, silhouette->x);
     EXPECT_DOUBLE_EQ(bird->xScale, 1);
     EXPECT_EQ(room().progress(), 1);
