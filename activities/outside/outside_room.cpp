@@ -6,6 +6,8 @@
 #include "activities/frame/dragged_tool.h"
 #include "activities/outside/outside_birdhouse.h"
 #include "activities/outside/outside_birds.h"
+#include "activities/outside/outside_flowers.h"
+#include "activities/outside/outside_fruit.h"
 #include "activities/outside/outside_sky.h"
 #include "activities/outside/outside_slide.h"
 #include "activities/outside/outside_tables.h"
@@ -23,16 +25,12 @@ namespace wendlow {
 
 namespace {
 constexpr const char* kHintTimer = "hint_delay";
-
-std::string numbered(const char* prefix, int i) {
-    return prefix + std::to_string(i);
-}
 }  // namespace
 
 OutsideRoom::OutsideRoom(App& app, ScreenArea area) : ActivityRoom(app, area, kTag, outside::kImages) {
     on_destroy = [](Object& self) {
         self.app().debugLine(kTag, "Destroy outside");
-        static_cast<OutsideRoom&>(self).start_water_loop(false);
+        if (auto* flowers = static_cast<OutsideRoom&>(self).flowers()) flowers->stop_water();
     };
 }
 
@@ -88,23 +86,22 @@ void OutsideRoom::build() {
     birdhouse_->build();
 
     birds_->build();
-    if (random(1, 2) == 2)
-        add_fruit_step();
-    else
-        add_flower_step();
+    if (random(1, 2) == 2) {
+        fruit_ = std::make_unique<FruitTask>(*this);
+        fruit_->build();
+    } else {
+        flowers_ = std::make_unique<FlowerTask>(*this);
+        flowers_->build();
+    }
     add_character();
     // The drags are made once the baby is there, whose eyes follow what is held.
     birds_->listen();
-    for (int n = 1; n <= total_apples(); ++n) listen_apple(n);
-    if (task_ == GardenTask::Flower) listen_tool(1);
+    if (fruit_) fruit_->listen();
+    if (flowers_) flowers_->listen();
     slide_->listen();
     tree_->init_leaves();
     bar_.init(*this, area());
     progress_ = 0;
-}
-
-void OutsideRoom::tree_shaken() {
-    if (apples_count_) drop_apples();
 }
 
 engine::ParticleTypeSettings leaf_burst(const LeafBurst& burst) {
@@ -164,7 +161,6 @@ void OutsideRoom::scene_hint(bool on, const std::string& target) {
 }
 
 void OutsideRoom::show_hint(const std::string& target) {
-    const std::vector<double> steps{100, 100, 100, 100};
     if (target == "birds") {
         current_hint_ = "birds";
         birds_->hint();
@@ -172,14 +168,10 @@ void OutsideRoom::show_hint(const std::string& target) {
         current_hint_ = "character";
         slide_->hint();
     } else if (target == "apples") {
-        for (int n = 1; n <= total_apples(); ++n) {
-            if (apples_[static_cast<size_t>(n - 1)].colour == 0) continue;
-            const std::string name = numbered("apple_", n);
-            scale_steps(hint_slot(name), item(name), steps, {1.1, 1, 1.1, 1});
-        }
+        if (fruit_) fruit_->hint();
     } else if (auto it = item(target)) {
         const double s = it->yScale;
-        scale_steps(hint_slot(target), it, steps, {s + 0.05, s, s + 0.05, s});
+        scale_steps(hint_slot(target), it, {100, 100, 100, 100}, {s + 0.05, s, s + 0.05, s});
     }
 }
 

@@ -5,6 +5,8 @@
 #include "activities/frame/scene_player.h"
 #include "activities/frame/solve_paths.h"
 #include "activities/outside/outside_birds.h"
+#include "activities/outside/outside_flowers.h"
+#include "activities/outside/outside_fruit.h"
 #include "activities/outside/outside_room.h"
 #include "activities/outside/outside_slide.h"
 #include "activities/outside/outside_tables.h"
@@ -53,15 +55,17 @@ void OutsideScene::solve(ScenePlayer& player) {
 
 void OutsideScene::solve_fruit(ScenePlayer& player) {
     auto room = this->room();
+    const FruitTask* fruit = room->fruit();
+    if (!fruit) return;
     auto tree = room->item("treetop");
     // The upper part of the crown, clear of the apples' places below it.
     player.tap({tree->x, tree->y - 85});
     player.waitUntil(
-        [room] { return room->apple_touchable(1) && room->apple_touchable(room->total_apples()); }, 2000);
+        [fruit] { return fruit->apple_touchable(1) && fruit->apple_touchable(fruit->total_apples()); }, 2000);
     player.advance(100);
     // From the topmost apple down, so that each one grabbed is the one meant.
-    for (int n = room->total_apples(); n >= 1; --n) {
-        const int colour = room->apple_colour(n);
+    for (int n = fruit->total_apples(); n >= 1; --n) {
+        const int colour = fruit->apple_colour(n);
         if (colour == 0) continue;
         auto apple = room->item("apple_" + std::to_string(n));
         auto basket = room->groups.at("basket_group_" + std::to_string(colour));

@@ -1,5 +1,6 @@
 #include "activities/outside/outside_tree.h"
 
+#include "activities/outside/outside_fruit.h"
 #include "activities/outside/outside_room.h"
 #include "activities/outside/outside_tables.h"
 #include "app/app.h"
@@ -43,7 +44,7 @@ bool PlaygroundTree::on_touch(const engine::TouchEvent& e) {
     room_.scale_steps(slot_of("treetop"), crown_, {100, 100}, {1.05, 1});
     room_.app().rt.particles().start(kEmitter);
     room_.sound("tree_touch");
-    room_.tree_shaken();
+    if (FruitTask* fruit = room_.fruit()) fruit->shake();
     return true;
 }
 

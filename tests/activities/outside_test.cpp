@@ -7,6 +7,8 @@
 #include <string>
 
 #include "activities/outside/outside_birds.h"
+#include "activities/outside/outside_flowers.h"
+#include "activities/outside/outside_fruit.h"
 #include "activities/outside/outside_room.h"
 #include "activities/outside/outside_scene.h"
 #include "activities/outside/outside_slide.h"
@@ -56,7 +58,7 @@ TEST_P(EveryTask, IsPlayedToTheFinishAndBackToTheHub) {
         if (task == GardenTask::Flower)
             EXPECT_EQ(steps, 16);
         else
-            EXPECT_EQ(steps, room().total_apples() + 5);
+            EXPECT_EQ(steps, room().fruit()->total_apples() + 5);
         rt->simulatedMixer()->clearPlayed();
         scene()->solve(driver);
         driver.advance(1000);
@@ -71,7 +73,7 @@ TEST_P(EveryTask, IsPlayedToTheFinishAndBackToTheHub) {
             EXPECT_FALSE(room().item("bird_silhouette_" + std::to_string(i))->isVisible);
         }
         if (task == GardenTask::Flower) {
-            EXPECT_FALSE(room().watering());
+            EXPECT_FALSE(room().flowers()->watering());
         }
         ASSERT_TRUE(driver.pressNavigation(NavButton::next_button));
         EXPECT_EQ(current(), "playroom");
@@ -150,7 +152,8 @@ TEST_P(BagRelease, AroundItsLastBounceAlwaysBringsTheCan) {
             auto pot = room().groups.at("flower_group_" + std::to_string(i));
             finger = {pot->x + 15, pot->y - 45};
             driver.touch(engine::TouchPhase::Moved, finger);
-            driver.waitUntil([&] { return room().seed_done(i) && room().tool_count(1) == i; }, 1000);
+            driver.waitUntil(
+                [&] { return room().flowers()->seed_done(i) && room().flowers()->tool_count(1) == i; }, 1000);
             if (i < 3) driver.advance(600);
         }
         driver.advance(after_sowing);
@@ -162,7 +165,7 @@ TEST_P(BagRelease, AroundItsLastBounceAlwaysBringsTheCan) {
         EXPECT_EQ(room().progress(), 3);
         scene()->solve_flowers(driver);
         EXPECT_EQ(room().progress(), 12);
-        for (int i = 1; i <= 3; ++i) EXPECT_EQ(room().water_step(i), 4);
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(room().flowers()->water_step(i), 4);
     }
 }
 
@@ -186,14 +189,14 @@ TEST_F(OutsideTest, TheCanReleasedMidStageFinishesThatStageAndTheNextWaitsForWat
     driver.touch(engine::TouchPhase::Began, {can->x, can->y});
     driver.touch(engine::TouchPhase::Moved, {pot->x + 50, pot->y - 55});
     driver.advance(300 + 700);
-    EXPECT_TRUE(room().watering());
+    EXPECT_TRUE(room().flowers()->watering());
     driver.touch(engine::TouchPhase::Ended, {pot->x + 50, pot->y - 55});
-    EXPECT_FALSE(room().watering());
+    EXPECT_FALSE(room().flowers()->watering());
     driver.advance(1000);
-    EXPECT_EQ(room().water_step(1), 2);
+    EXPECT_EQ(room().flowers()->water_step(1), 2);
     EXPECT_EQ(room().progress(), 4);
     driver.advance(3000);
-    EXPECT_EQ(room().water_step(1), 2);
+    EXPECT_EQ(room().flowers()->water_step(1), 2);
     EXPECT_DOUBLE_EQ(room().item("flower_phase_1_1")->alpha, 1);
 }
 
@@ -249,7 +252,7 @@ TEST_F(OutsideTest, LeavingWhileTheCanPoursStopsTheWater) {
     driver.touch(engine::TouchPhase::Began, {can->x, can->y});
     driver.touch(engine::TouchPhase::Moved, {pot->x + 50, pot->y - 55});
     driver.advance(500);
-    const std::optional<int> channel = room().water_channel();
+    const std::optional<int> channel = room().flowers()->water_channel();
     ASSERT_TRUE(channel.has_value());
     EXPECT_TRUE(rt->simulatedMixer()->isSounding(*channel));
     driver.touch(engine::TouchPhase::Ended, {pot->x + 50, pot->y - 55});
