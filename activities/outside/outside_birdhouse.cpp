@@ -2,8 +2,6 @@
 
 #include "activities/outside/outside_room.h"
 #include "activities/outside/outside_tables.h"
-#include "app/app.h"
-#include "engine/display/display.h"
 #include "engine/input/touch.h"
 
 namespace wendlow {

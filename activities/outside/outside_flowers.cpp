@@ -110,27 +110,7 @@ void FlowerTask::bring_tool(int tool) {
         t.object = room_.add_item(name, "seed_bags" + std::to_string(flower_index_) + ".png", 57, 64, "front",
                                   area.right + 50, area.cy + 100);
     } else {
-        auto group = room_.add_group(name, "front");
-        group->name = name;
-        group->x = area.right + 50;
-        group->y = area.cy + 100;
-        group->xScale = group->yScale = 0.8;
-        room_.items[name] = group;
-        room_.add_item("water_can", "watering_can.png", 113, 77, group.get(), 0, 0);
-        auto& display = room_.app().rt.display();
-        auto sheet = display.newImageSheet(outside::image("water_UntitledSheet.png"),
-                                           {{2, 2, 53, 128}, {59, 2, 53, 128}, {116, 2, 53, 128}}, 169, 130);
-        auto water = display.newSprite(sheet, {{.name = "water_anim", .frames = {1, 2, 3, 2}, .time = 400}},
-                                       group.get());
-        water->name = "water_sprite";
-        water->x = -84;
-        water->y = 16;
-        water->rotation = 30;
-        water->isVisible = false;
-        water->play();
-        room_.items["water_sprite"] = water;
-        water_ = water;
-        t.object = group;
+        t.object = add_watering_can(name);
         delay = 300;
     }
     // The seed bag comes with the room, before the baby whose eyes follow it: listen() takes it then.
@@ -139,6 +119,31 @@ void FlowerTask::bring_tool(int tool) {
     in.x = area.cx + 100;
     room_.glide(name, t.object, in, {.time = 750, .delay = delay, .easing = "outSine"},
                 [this, name] { room_.scene_hint(true, name); });
+}
+
+engine::ObjectPtr FlowerTask::add_watering_can(const std::string& name) {
+    const ScreenArea& area = room_.area();
+    auto group = room_.add_group(name, "front");
+    group->name = name;
+    group->x = area.right + 50;
+    group->y = area.cy + 100;
+    group->xScale = group->yScale = 0.8;
+    room_.items[name] = group;
+    room_.add_item("water_can", "watering_can.png", 113, 77, group.get(), 0, 0);
+    auto& display = room_.app().rt.display();
+    auto sheet = display.newImageSheet(outside::image("water_UntitledSheet.png"),
+                                       {{2, 2, 53, 128}, {59, 2, 53, 128}, {116, 2, 53, 128}}, 169, 130);
+    auto water =
+        display.newSprite(sheet, {{.name = "water_anim", .frames = {1, 2, 3, 2}, .time = 400}}, group.get());
+    water->name = "water_sprite";
+    water->x = -84;
+    water->y = 16;
+    water->rotation = 30;
+    water->isVisible = false;
+    water->play();
+    room_.items["water_sprite"] = water;
+    water_ = water;
+    return group;
 }
 
 void FlowerTask::tilt(int tool, double rotation, double delay, std::function<void()> done) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/display/display_fwd.h"
@@ -46,6 +47,8 @@ class FlowerTask {
   private:
     void init_particles();
     void bring_tool(int tool);
+    // The can with its water, hidden until it pours, right of the screen.
+    engine::ObjectPtr add_watering_can(const std::string& name);
     void send_tool_away(int tool);
     void listen_tool(int tool);
     void drop_tool(int tool);

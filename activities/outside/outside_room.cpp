@@ -1,9 +1,7 @@
 #include "activities/outside/outside_room.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "activities/frame/dragged_tool.h"
 #include "activities/outside/outside_birdhouse.h"
 #include "activities/outside/outside_birds.h"
 #include "activities/outside/outside_flowers.h"
@@ -13,13 +11,9 @@
 #include "activities/outside/outside_tables.h"
 #include "activities/outside/outside_tree.h"
 #include "app/app.h"
-#include "app/sounds.h"
-#include "engine/core/random.h"
 #include "engine/display/display.h"
-#include "engine/input/touch.h"
 #include "engine/particles/particles.h"
 #include "game/lib_characters.h"
-#include "ui/ui_effects.h"
 
 namespace wendlow {
 

@@ -2,7 +2,6 @@
 
 #include "activities/outside/outside_room.h"
 #include "activities/outside/outside_tables.h"
-#include "engine/display/display.h"
 #include "ui/ui_effects.h"
 
 namespace wendlow {
