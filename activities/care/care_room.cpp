@@ -49,7 +49,7 @@ bool open(const std::optional<int>& need) {
 }  // namespace
 
 CareRoom::CareRoom(App& app, ScreenArea area)
-    : ActivityRoom(app, area, care::kTag, care::image("")), hint_(*this) {
+    : ActivityRoom(app, area, care::kTag, care::image("")), toys_(*this), hint_(*this) {
     on_destroy = [](Object& self) { self.app().debugLine(care::kTag, "Destroy care - step1"); };
 }
 
@@ -65,16 +65,9 @@ std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area) {
 void CareRoom::build() {
     add_layers();
     const double cx = area().cx, cy = area().cy, right = area().right;
-    engine::Group* back = layer("back").get();
     engine::Group* front = layer("front").get();
     add_bg("bg.png");
-    for (auto [name, file, w, h, x, y] :
-         {std::tuple{"toy_fluffy", "toy_fluffy.png", 61.0, 59.0, 31.0, 187.75},
-          std::tuple{"toy_cat", "toy_cat.png", 84.0, 99.0, 301.75, 366.0}}) {
-        auto toy = add_item(name, file, w, h, back, x, y);
-        const std::string key = name;
-        listen(toy, [this, key](const engine::TouchEvent& e) { return on_room_toy_touch(e, key); });
-    }
+    toys_.build();
 
     if (auto character = add_baby({}, layer("middle").get(), cx, cy + 105, "sad")) {
         character->pause_head_animation(true);
@@ -204,33 +197,6 @@ void CareRoom::nappy_put_on(const engine::Value& record) {
     if (open(b->poppy_cnt)) increase_progress(0.2);
     b->destroy_poopy_diper();
     show_current_hint();
-}
-
-// --- room toys
-
-bool CareRoom::on_room_toy_touch(const engine::TouchEvent& e, const std::string& name) {
-    if (e.phase != engine::TouchPhase::Began || toy_bouncing_) return true;
-    auto toy = item(name);
-    if (!toy) return true;
-    toy_bouncing_ = true;
-    bounce_toy(name, 0);
-    sound(name == "toy_cat" ? "cat" : "toy_touch");
-    return true;
-}
-
-// The toy's bounce: scales 1.1, 0.9, 1.05, 0.95 and 1 over 100, 90, 80, 70 and 60 ms.
-void CareRoom::bounce_toy(const std::string& name, size_t step) {
-    static constexpr std::array<double, 5> kTimes{100, 90, 80, 70, 60};
-    static constexpr std::array<double, 5> kScales{1.1, 0.9, 1.05, 0.95, 1};
-    auto toy = item(name);
-    if (!toy || step >= kTimes.size()) {
-        toy_bouncing_ = false;
-        return;
-    }
-    engine::TweenTargets to;
-    to.xScale = to.yScale = kScales.at(step);
-    clock().tween(slot_of(name), toy, to, {.time = kTimes.at(step)},
-                  [this, name, step] { bounce_toy(name, step + 1); });
 }
 
 }  // namespace wendlow

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "activities/care/care_toys.h"
 #include "activities/frame/activity_room.h"
 #include "activities/frame/hint.h"
 #include "activities/frame/progress_bar.h"
@@ -72,8 +73,6 @@ class CareRoom : public ActivityRoom {
     void build();
     void bounce(const std::string& key);
 
-    bool on_room_toy_touch(const engine::TouchEvent& e, const std::string& name);
-    void bounce_toy(const std::string& name, size_t step);
     bool on_handkerchief_box_touch(const engine::TouchEvent& e);
     void on_handkerchief_moved(const engine::TouchEvent& e);
     void wipe_nose(int step, engine::Point snot);
@@ -87,11 +86,11 @@ class CareRoom : public ActivityRoom {
     void fade_toothbrush();
     engine::Point snot_place() const;
 
+    care::RoomToys toys_;
     ProgressBar progress_;
     HintTimer hint_;
     std::string current_step_;
     bool stopped_crying_ = false;
-    bool toy_bouncing_ = false;
     std::optional<int> sound_channel_;
 
     std::unique_ptr<DraggedTool> handkerchief_, toothbrush_;
