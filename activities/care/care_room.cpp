@@ -42,10 +42,6 @@ engine::Value nappy_record(int id) {
 namespace {
 constexpr double kCryMs = 10000;
 
-// Whether a need is still to do (an unset counter counts as to do).
-bool open(const std::optional<int>& need) {
-    return !need || *need != 0;
-}
 }  // namespace
 
 CareRoom::CareRoom(App& app, ScreenArea area)
@@ -104,46 +100,6 @@ void CareRoom::tear_down() {
     sound_channel_.reset();
 }
 
-// --- hints
-
-void CareRoom::bounce(const std::string& key) {
-    if (key == "cream") {
-        for (int i = 1; i <= 8; ++i) bounce_object(app(), item("cream_" + std::to_string(i)), 1, 0.05, 0.025);
-    } else {
-        bounce_object(app(), item(key), 1, 0.05, 0.025);
-    }
-}
-
-void CareRoom::show_current_hint() {
-    auto b = baby();
-    if (!b) return;
-    std::string key;
-    auto full = item("cream_full");
-    if (open(b->poppy_cnt))
-        key.clear();
-    else if (open(b->snort_cnt))
-        key = "handkerchief_box";
-    else if (open(b->rash_cnt))
-        key = full && full->isVisible ? "cream_full" : "cream";
-    else if (open(b->tooth_dirt_cnt))
-        key = "toothbrush_inactive";
-    if (key.empty() || key == current_step_) return;
-    cancel_current_hint(current_step_ == "cream" || current_step_.empty() ? nullptr : item(current_step_));
-    app().debugLine(care::kTag, "Show hint: " + key);
-    current_step_ = key;
-    hint_.arm(care::kHintPeriodMs, [this, key] { bounce(key); });
-}
-
-void CareRoom::cancel_current_hint(const engine::ObjectPtr& item) {
-    if (!hint_.running()) return;
-    app().debugLine(care::kTag, "Remove hint: " + current_step_);
-    current_step_.clear();
-    if (item)
-        hint_.stop({item});
-    else
-        hint_.cancel();
-}
-
 // --- the check
 
 bool CareRoom::check_needs() {
@@ -158,20 +114,21 @@ bool CareRoom::check_needs() {
         b->play_tremble_sound = true;
     }
     clock().cancel_timer("cry_timer");
-    if (open(b->poppy_cnt) || open(b->snort_cnt) || open(b->rash_cnt)) {
+    if (care::to_do(b->poppy_cnt) || care::to_do(b->snort_cnt) || care::to_do(b->rash_cnt)) {
         clock().after("cry_timer", kCryMs, [this] {
             stopped_crying_ = false;
             if (auto baby_ = baby()) baby_->play_tremble_sound = false;
         });
     }
-    if (!open(b->poppy_cnt) && !open(b->snort_cnt) && !open(b->rash_cnt) && open(b->tooth_dirt_cnt)) {
+    if (!care::to_do(b->poppy_cnt) && !care::to_do(b->snort_cnt) && !care::to_do(b->rash_cnt) &&
+        care::to_do(b->tooth_dirt_cnt)) {
         b->expression("smile");
         b->create_tooth_dirt();
         b->play_tremble_sound = false;
         sound("baby_select2");
         return false;
     }
-    if (!open(b->poppy_cnt) && !open(b->snort_cnt) && !open(b->tooth_dirt_cnt)) {
+    if (!care::to_do(b->poppy_cnt) && !care::to_do(b->snort_cnt) && !care::to_do(b->tooth_dirt_cnt)) {
         b->expression("normal");
         app().debugLine(care::kTag, "finished");
         return true;
@@ -194,9 +151,9 @@ void CareRoom::nappy_put_on(const engine::Value& record) {
             entry["dress"]["pants"] = record;
         }
     }
-    if (open(b->poppy_cnt)) increase_progress(0.2);
+    if (care::to_do(b->poppy_cnt)) increase_progress(0.2);
     b->destroy_poopy_diper();
-    show_current_hint();
+    hint_.show();
 }
 
 }  // namespace wendlow

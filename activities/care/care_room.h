@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "activities/care/care_hint.h"
 #include "activities/care/care_toys.h"
 #include "activities/frame/activity_room.h"
-#include "activities/frame/hint.h"
 #include "activities/frame/progress_bar.h"
 #include "activities/frame/screen_area.h"
 #include "engine/display/display_object.h"
@@ -38,6 +38,10 @@ constexpr double kScrapsDoneAt = 0.3;  // the scraps' alpha from which one more 
 std::string image(const std::string& file);
 // The garment record of nappy 1..8 (the strip's catalogue entry).
 engine::Value nappy_record(int id);
+// Whether a need of the baby is still to do (an unset counter counts as to do).
+inline bool to_do(const std::optional<int>& need) {
+    return !need || *need != 0;
+}
 }  // namespace care
 
 class CareRoom : public ActivityRoom {
@@ -48,10 +52,7 @@ class CareRoom : public ActivityRoom {
     ProgressBar& progress() { return progress_; }
     void increase_progress(double amount) { progress_.increase_progress(amount); }
 
-    // The key of the hinted item ("cream" for the dabs), or empty.
-    const std::string& current_step() const { return current_step_; }
-    void show_current_hint();
-    void cancel_current_hint(const engine::ObjectPtr& item = nullptr);
+    care::StepHint& hint() { return hint_; }
 
     // The goal is reported after every change of a need.
     // The check's own part: the crying flag, the teeth phase; whether the activity is finished.
@@ -71,7 +72,6 @@ class CareRoom : public ActivityRoom {
   private:
     friend std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area);
     void build();
-    void bounce(const std::string& key);
 
     bool on_handkerchief_box_touch(const engine::TouchEvent& e);
     void on_handkerchief_moved(const engine::TouchEvent& e);
@@ -88,8 +88,7 @@ class CareRoom : public ActivityRoom {
 
     care::RoomToys toys_;
     ProgressBar progress_;
-    HintTimer hint_;
-    std::string current_step_;
+    care::StepHint hint_;
     bool stopped_crying_ = false;
     std::optional<int> sound_channel_;
 

@@ -101,7 +101,7 @@ void CareRoom::wipe_nose(int step, engine::Point snot) {
             b->snort_cnt = 0;
         }
         report_goal();
-        show_current_hint();
+        hint_.show();
         increase_progress(0.2);
         fade_handkerchief();
         box_listener_ = listen(item("handkerchief_box"),
@@ -155,7 +155,7 @@ bool CareRoom::on_cream_tube_touch(const engine::TouchEvent& e) {
         clock().tween(slot_of(dab->name), dab, to, {.time = 200, .easing = "inCirc"});
     }
     increase_progress(0.2);
-    show_current_hint();
+    hint_.show();
     auto b = baby();
     if (!b) return true;
     body_listener_ =
@@ -231,7 +231,7 @@ void CareRoom::rub_cream() {
             if (!baby_) return;
             unlisten(baby_->item("body"), body_listener_);
             baby_->rash_cnt = 0;
-            show_current_hint();
+            hint_.show();
             report_goal();
         });
 }
@@ -250,7 +250,7 @@ bool CareRoom::on_toothbrush_tap(const engine::TouchEvent& e) {
     inactive->isVisible = false;
     toothbrush_->listen({.moved = [this](const engine::TouchEvent&) { on_toothbrush_moved(); },
                          .ended = [this](const engine::TouchEvent&) { fade_toothbrush(); }});
-    cancel_current_hint();
+    hint_.cancel();
     app().rt.touch().dispatchTo(active, e);
     return true;
 }
@@ -286,7 +286,7 @@ void CareRoom::brush(engine::Point at) {
     app().debugLine(care::kTag, "alpha= " + engine::numberToText(dirt->alpha));
     if (!dirt->isVisible) {
         app().debugLine(care::kTag, "TOOTH DIRT REMOVED");
-        show_current_hint();
+        hint_.show();
         b->pause_head_animation(false);
         report_goal();
     }
@@ -309,7 +309,7 @@ void CareRoom::fade_toothbrush() {
         active->isVisible = false;
         if (auto i = item("toothbrush_inactive")) i->isVisible = true;
         sound("brush_off");
-        show_current_hint();
+        hint_.show();
     });
 }
 

@@ -112,7 +112,7 @@ TEST_F(Care, EveryOrderOfTheNeedsLeadsToTheTeethAndTheFinish) {
             if (baby()->poppy_cnt.value_or(1) != 0) {
                 auto r = room();
                 ASSERT_TRUE(r);
-                EXPECT_EQ(r->current_step(), "");
+                EXPECT_EQ(r->hint().current_step(), "");
             }
         }
         EXPECT_EQ(baby()->poppy_cnt, 0);
