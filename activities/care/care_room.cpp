@@ -37,6 +37,10 @@ engine::Value nappy_record(int id) {
     return r;
 }
 
+bool inside(engine::Point p, engine::Point centre, double w, double h) {
+    return std::fabs(p.x - centre.x) <= w / 2 && std::fabs(p.y - centre.y) <= h / 2;
+}
+
 }  // namespace care
 
 namespace {
@@ -45,7 +49,7 @@ constexpr double kCryMs = 10000;
 }  // namespace
 
 CareRoom::CareRoom(App& app, ScreenArea area)
-    : ActivityRoom(app, area, care::kTag, care::image("")), toys_(*this), hint_(*this) {
+    : ActivityRoom(app, area, care::kTag, care::image("")), toys_(*this), hint_(*this), handkerchief_(*this) {
     on_destroy = [](Object& self) { self.app().debugLine(care::kTag, "Destroy care - step1"); };
 }
 
@@ -74,8 +78,7 @@ void CareRoom::build() {
 
     auto rightAnchored = [](const std::shared_ptr<engine::ImageRect>& img) { img->anchorX = 1; };
     rightAnchored(add_item("shelve", "n_shelve.png", 65, 139, front, right + 1, cy));
-    auto box = add_item("handkerchief_box", "n_box.png", 52, 50, front, right - 1, cy - 50);
-    rightAnchored(box);
+    handkerchief_.build();
     auto full = add_item("cream_full", "n_cream_full.png", 53, 26, front, right - 3, cy - 6);
     rightAnchored(full);
     auto empty = add_item("cream_empty", "n_cream_empty.png", 53, 26, front, right - 3, cy - 6);
@@ -88,7 +91,6 @@ void CareRoom::build() {
     active->isVisible = false;
     toothbrush_ = std::make_unique<DraggedTool>(*this, active, baby());
 
-    box_listener_ = listen(box, [this](const engine::TouchEvent& e) { return on_handkerchief_box_touch(e); });
     tube_listener_ = listen(full, [this](const engine::TouchEvent& e) { return on_cream_tube_touch(e); });
     listen(brush, [this](const engine::TouchEvent& e) { return on_toothbrush_tap(e); });
 

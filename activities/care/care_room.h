@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "activities/care/care_handkerchief.h"
 #include "activities/care/care_hint.h"
 #include "activities/care/care_toys.h"
 #include "activities/frame/activity_room.h"
@@ -38,6 +39,8 @@ constexpr double kScrapsDoneAt = 0.3;  // the scraps' alpha from which one more 
 std::string image(const std::string& file);
 // The garment record of nappy 1..8 (the strip's catalogue entry).
 engine::Value nappy_record(int id);
+// Whether p lies in the w x h rectangle centred on centre.
+bool inside(engine::Point p, engine::Point centre, double w, double h);
 // Whether a need of the baby is still to do (an unset counter counts as to do).
 inline bool to_do(const std::optional<int>& need) {
     return !need || *need != 0;
@@ -73,10 +76,6 @@ class CareRoom : public ActivityRoom {
     friend std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area);
     void build();
 
-    bool on_handkerchief_box_touch(const engine::TouchEvent& e);
-    void on_handkerchief_moved(const engine::TouchEvent& e);
-    void wipe_nose(int step, engine::Point snot);
-    void fade_handkerchief();
     bool on_cream_tube_touch(const engine::TouchEvent& e);
     bool on_cream_rub(const engine::TouchEvent& e, const std::string& part);
     void rub_cream();
@@ -84,17 +83,16 @@ class CareRoom : public ActivityRoom {
     void on_toothbrush_moved();
     void brush(engine::Point at);
     void fade_toothbrush();
-    engine::Point snot_place() const;
 
     care::RoomToys toys_;
     ProgressBar progress_;
     care::StepHint hint_;
+    care::Handkerchief handkerchief_;
     bool stopped_crying_ = false;
     std::optional<int> sound_channel_;
 
-    std::unique_ptr<DraggedTool> handkerchief_, toothbrush_;
-    int box_listener_ = 0, tube_listener_ = 0;
-    bool wiping_ = false;
+    std::unique_ptr<DraggedTool> toothbrush_;
+    int tube_listener_ = 0;
     // The rubbing touch of each part: the touch that began on it.
     struct RubTouch {
         int id = 0;

@@ -20,14 +20,7 @@ constexpr double kWaitMs = 15000;
 void CareRoom::solve(ScenePlayer& player) {
     auto b = baby();
     if (!b) return;
-    // The nose: a handkerchief from the box onto the snot.
-    for (int attempt = 0; attempt < 3 && b->snort_cnt.value_or(1) != 0; ++attempt) {
-        auto box = item("handkerchief_box");
-        const engine::Point from{box->x - box->width() / 2, box->y};
-        player.drag(line(from, snot_place(), 12));
-        player.waitUntil([this] { return !wiping_; }, kWaitMs);
-        player.advance(400);
-    }
+    handkerchief_.solve(player);
     // The rash: the tube, then rubbing the body.
     if (auto full = item("cream_full"); full && full->isVisible) {
         player.tap({full->x - full->width() / 2, full->y});

@@ -16,16 +16,12 @@ namespace wendlow {
 namespace {
 constexpr int kCreamMoves = 150;  // from a full dab to the rash's fade
 constexpr int kScrapMoves = 140;  // from full scraps to the last move before they go
-constexpr double kSnotSize = 25, kScrapsWidth = 13, kScrapsHeight = 10;
-constexpr double kSoundStopMs = 300, kFadeMs = 500, kHandkerchiefFallMs = 300, kBrushBackMs = 250;
+constexpr double kScrapsWidth = 13, kScrapsHeight = 10;
+constexpr double kSoundStopMs = 300, kFadeMs = 500, kBrushBackMs = 250;
 constexpr double kBrushAside = 50;
 
 std::string dabName(int i) {
     return "cream_" + std::to_string(i);
-}
-
-bool inside(engine::Point p, engine::Point centre, double w, double h) {
-    return std::fabs(p.x - centre.x) <= w / 2 && std::fabs(p.y - centre.y) <= h / 2;
 }
 
 struct Dab {
@@ -43,94 +39,6 @@ constexpr std::array<Dab, 8> kDabs{{
     {"n_cream_part5.png", 16, 17, 191.75, 363.5},
 }};
 }  // namespace
-
-// --- the nose
-
-engine::Point CareRoom::snot_place() const {
-    auto b = baby();
-    auto snot = b ? b->item("snot") : nullptr;
-    return snot ? content_position(*snot) : engine::Point{};
-}
-
-bool CareRoom::on_handkerchief_box_touch(const engine::TouchEvent& e) {
-    if (e.phase != engine::TouchPhase::Began || (handkerchief_ && handkerchief_->held())) return true;
-    sound("toy_move");
-    auto cloth = item("handkerchief");
-    if (!cloth) {
-        cloth = add_item("handkerchief", "handkerchief2.png", 60.2, 54.6, nullptr, e.x, e.y);
-        handkerchief_ = std::make_unique<DraggedTool>(*this, cloth, baby());
-    } else {
-        handkerchief_->cancel_motion();
-        cloth->alpha = 1;
-        cloth->isVisible = true;
-        cloth->x = e.x;
-        cloth->y = e.y;
-    }
-    handkerchief_->listen({.moved = [this](const engine::TouchEvent& ev) { on_handkerchief_moved(ev); },
-                           .ended = [this](const engine::TouchEvent&) { fade_handkerchief(); }});
-    app().rt.touch().dispatchTo(cloth, e);
-    return true;
-}
-
-void CareRoom::on_handkerchief_moved(const engine::TouchEvent& e) {
-    DraggedTool& tool = *handkerchief_;
-    auto b = baby();
-    auto snot = b ? b->item("snot") : nullptr;
-    if (!snot || !snot->isVisible || wiping_) return;
-    const engine::Point at = snot_place();
-    if (!inside({tool.tool()->x, tool.tool()->y}, at, kSnotSize, kSnotSize)) return;
-    wiping_ = true;
-    unlisten(item("handkerchief_box"), box_listener_);
-    sound("blow_nose");
-    b->nose_blow();
-    tool.stop_listening();
-    tool.release(e);
-    wipe_nose(0, at);
-}
-
-// The wiping chain under "snort": onto the nose, then two little rubs.
-void CareRoom::wipe_nose(int step, engine::Point snot) {
-    auto cloth = item("handkerchief");
-    if (!cloth) return;
-    if (step > 4) {
-        wiping_ = false;
-        if (auto b = baby()) {
-            if (auto s = b->item("snot")) s->isVisible = false;
-            app().debugLine(care::kTag, "SNORT REMOVED");
-            b->snorting(false);
-            b->snort_cnt = 0;
-        }
-        report_goal();
-        hint_.show();
-        increase_progress(0.2);
-        fade_handkerchief();
-        box_listener_ = listen(item("handkerchief_box"),
-                               [this](const engine::TouchEvent& e) { return on_handkerchief_box_touch(e); });
-        return;
-    }
-    engine::TweenTargets to;
-    double ms = 350;
-    if (step == 0) {
-        to.x = snot.x;
-        to.y = snot.y + 5;
-        ms = 100;
-    } else {
-        to.rotation = step == 4 ? 0 : (step % 2 == 1 ? -5 : 5);
-        to.xScale = to.yScale = step % 2 == 1 ? 0.95 : 1;
-    }
-    clock().tween("snort", cloth, to, {.time = ms}, [this, step, snot] { wipe_nose(step + 1, snot); });
-}
-
-void CareRoom::fade_handkerchief() {
-    auto cloth = item("handkerchief");
-    if (!cloth) return;
-    sound("trash");
-    if (handkerchief_) handkerchief_->stop_listening();
-    engine::TweenTargets to;
-    to.alpha = 0;
-    to.y = area().height + 50;
-    clock().tween(handkerchief_->slot(), cloth, to, {.time = kHandkerchiefFallMs});
-}
 
 // --- the cream
 
@@ -260,7 +168,7 @@ void CareRoom::on_toothbrush_moved() {
     auto dirt = b ? b->item("tooth_dirt") : nullptr;
     if (!dirt || !dirt->isVisible) return;
     const engine::Point at{toothbrush_->tool()->x, toothbrush_->tool()->y};
-    if (inside(at, content_position(*dirt), kScrapsWidth, kScrapsHeight)) brush(at);
+    if (care::inside(at, content_position(*dirt), kScrapsWidth, kScrapsHeight)) brush(at);
 }
 
 void CareRoom::brush(engine::Point at) {
