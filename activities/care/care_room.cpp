@@ -49,7 +49,11 @@ constexpr double kCryMs = 10000;
 }  // namespace
 
 CareRoom::CareRoom(App& app, ScreenArea area)
-    : ActivityRoom(app, area, care::kTag, care::image("")), toys_(*this), hint_(*this), handkerchief_(*this) {
+    : ActivityRoom(app, area, care::kTag, care::image("")),
+      toys_(*this),
+      hint_(*this),
+      handkerchief_(*this),
+      cream_(*this) {
     on_destroy = [](Object& self) { self.app().debugLine(care::kTag, "Destroy care - step1"); };
 }
 
@@ -79,11 +83,7 @@ void CareRoom::build() {
     auto rightAnchored = [](const std::shared_ptr<engine::ImageRect>& img) { img->anchorX = 1; };
     rightAnchored(add_item("shelve", "n_shelve.png", 65, 139, front, right + 1, cy));
     handkerchief_.build();
-    auto full = add_item("cream_full", "n_cream_full.png", 53, 26, front, right - 3, cy - 6);
-    rightAnchored(full);
-    auto empty = add_item("cream_empty", "n_cream_empty.png", 53, 26, front, right - 3, cy - 6);
-    rightAnchored(empty);
-    empty->isVisible = false;
+    cream_.build();
     auto brush = add_item("toothbrush_inactive", "n_brush.png", 54, 40, front, right - 2, cy + 35);
     rightAnchored(brush);
     auto active = add_item("toothbrush_active", "n_brush2.png", 73, 18, nullptr, 0, 0);
@@ -91,7 +91,6 @@ void CareRoom::build() {
     active->isVisible = false;
     toothbrush_ = std::make_unique<DraggedTool>(*this, active, baby());
 
-    tube_listener_ = listen(full, [this](const engine::TouchEvent& e) { return on_cream_tube_touch(e); });
     listen(brush, [this](const engine::TouchEvent& e) { return on_toothbrush_tap(e); });
 
     progress_.init(*this, area());

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "activities/care/care_cream.h"
 #include "activities/care/care_handkerchief.h"
 #include "activities/care/care_hint.h"
 #include "activities/care/care_toys.h"
@@ -65,7 +66,7 @@ class CareRoom : public ActivityRoom {
     void nappy_put_on(const engine::Value& record);
 
     bool stopped_crying() const { return stopped_crying_; }
-    int rub_moves() const { return rub_moves_; }
+    const care::RashCream& cream() const { return cream_; }
     int brush_moves() const { return brush_moves_; }
 
     void solve(ScenePlayer& player);
@@ -76,9 +77,6 @@ class CareRoom : public ActivityRoom {
     friend std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area);
     void build();
 
-    bool on_cream_tube_touch(const engine::TouchEvent& e);
-    bool on_cream_rub(const engine::TouchEvent& e, const std::string& part);
-    void rub_cream();
     bool on_toothbrush_tap(const engine::TouchEvent& e);
     void on_toothbrush_moved();
     void brush(engine::Point at);
@@ -88,25 +86,11 @@ class CareRoom : public ActivityRoom {
     ProgressBar progress_;
     care::StepHint hint_;
     care::Handkerchief handkerchief_;
+    care::RashCream cream_;
     bool stopped_crying_ = false;
     std::optional<int> sound_channel_;
 
     std::unique_ptr<DraggedTool> toothbrush_;
-    int tube_listener_ = 0;
-    // The rubbing touch of each part: the touch that began on it.
-    struct RubTouch {
-        int id = 0;
-        double xStart = 0, yStart = 0;
-    };
-    std::optional<RubTouch> body_touch_, head_touch_;
-    struct RubMove {
-        double time = 0, x = 0, y = 0;
-    };
-    std::optional<RubMove> last_rub_;
-    int body_listener_ = 0, head_listener_ = 0;
-    int rub_moves_ = 0;
-    bool rash_going_ = false;
-    std::array<bool, 8> dab_fading_{};
     int brush_moves_ = 0;
 };
 

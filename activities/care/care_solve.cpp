@@ -21,18 +21,7 @@ void CareRoom::solve(ScenePlayer& player) {
     auto b = baby();
     if (!b) return;
     handkerchief_.solve(player);
-    // The rash: the tube, then rubbing the body.
-    if (auto full = item("cream_full"); full && full->isVisible) {
-        player.tap({full->x - full->width() / 2, full->y});
-        player.advance(300);
-    }
-    if (auto body = b->item("body")) {
-        const engine::Point centre = content_position(*body);
-        std::vector<engine::Point> rub;
-        for (int i = 0; i < 170; ++i)
-            rub.push_back({centre.x + 10 * std::cos(i * 0.7), centre.y + 10 * std::sin(i * 0.7)});
-        player.drag(rub);
-    }
+    cream_.solve(player);
     // The teeth: the brush onto the scraps (the finger 50 units right of the brush's point).
     if (!player.waitUntil(
             [b] {
