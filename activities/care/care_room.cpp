@@ -1,15 +1,9 @@
 #include "activities/care/care_room.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "activities/frame/dragged_tool.h"
 #include "app/app.h"
-#include "app/sounds.h"
 #include "engine/core/value_json.h"
-#include "engine/display/display.h"
-#include "engine/input/touch.h"
-#include "engine/particles/particles.h"
 #include "game/lib_characters.h"
 
 namespace wendlow {
@@ -53,7 +47,8 @@ CareRoom::CareRoom(App& app, ScreenArea area)
       toys_(*this),
       hint_(*this),
       handkerchief_(*this),
-      cream_(*this) {
+      cream_(*this),
+      toothbrush_(*this) {
     on_destroy = [](Object& self) { self.app().debugLine(care::kTag, "Destroy care - step1"); };
 }
 
@@ -69,7 +64,6 @@ std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area) {
 void CareRoom::build() {
     add_layers();
     const double cx = area().cx, cy = area().cy, right = area().right;
-    engine::Group* front = layer("front").get();
     add_bg("bg.png");
     toys_.build();
 
@@ -80,25 +74,15 @@ void CareRoom::build() {
         character->create_rash();
     }
 
-    auto rightAnchored = [](const std::shared_ptr<engine::ImageRect>& img) { img->anchorX = 1; };
-    rightAnchored(add_item("shelve", "n_shelve.png", 65, 139, front, right + 1, cy));
+    add_item("shelve", "n_shelve.png", 65, 139, "front", right + 1, cy)->anchorX = 1;
     handkerchief_.build();
     cream_.build();
-    auto brush = add_item("toothbrush_inactive", "n_brush.png", 54, 40, front, right - 2, cy + 35);
-    rightAnchored(brush);
-    auto active = add_item("toothbrush_active", "n_brush2.png", 73, 18, nullptr, 0, 0);
-    active->anchorX = 0.25;
-    active->isVisible = false;
-    toothbrush_ = std::make_unique<DraggedTool>(*this, active, baby());
-
-    listen(brush, [this](const engine::TouchEvent& e) { return on_toothbrush_tap(e); });
-
+    toothbrush_.build();
     progress_.init(*this, area());
 }
 
 void CareRoom::tear_down() {
-    fade_channel(sound_channel_);
-    sound_channel_.reset();
+    toothbrush_.tear_down();
 }
 
 // --- the check
@@ -155,6 +139,13 @@ void CareRoom::nappy_put_on(const engine::Value& record) {
     if (care::to_do(b->poppy_cnt)) increase_progress(0.2);
     b->destroy_poopy_diper();
     hint_.show();
+}
+
+// The nose, the cream, then the teeth (the scene's script puts the nappy on first).
+void CareRoom::solve(ScenePlayer& player) {
+    handkerchief_.solve(player);
+    cream_.solve(player);
+    toothbrush_.solve(player);
 }
 
 }  // namespace wendlow

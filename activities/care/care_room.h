@@ -7,7 +7,6 @@
 // Layers, bottom to top: back, middle, front, interface. The handkerchief and the active toothbrush are
 // drawn above the whole scene (on the stage), and are removed with the room.
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "activities/care/care_cream.h"
 #include "activities/care/care_handkerchief.h"
 #include "activities/care/care_hint.h"
+#include "activities/care/care_toothbrush.h"
 #include "activities/care/care_toys.h"
 #include "activities/frame/activity_room.h"
 #include "activities/frame/progress_bar.h"
@@ -26,7 +26,6 @@
 namespace wendlow {
 
 class Character;
-class DraggedTool;
 class ScenePlayer;
 
 namespace care {
@@ -67,7 +66,7 @@ class CareRoom : public ActivityRoom {
 
     bool stopped_crying() const { return stopped_crying_; }
     const care::RashCream& cream() const { return cream_; }
-    int brush_moves() const { return brush_moves_; }
+    const care::Toothbrush& toothbrush() const { return toothbrush_; }
 
     void solve(ScenePlayer& player);
     // The brushing loop's channel fades as the visit ends.
@@ -77,21 +76,13 @@ class CareRoom : public ActivityRoom {
     friend std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area);
     void build();
 
-    bool on_toothbrush_tap(const engine::TouchEvent& e);
-    void on_toothbrush_moved();
-    void brush(engine::Point at);
-    void fade_toothbrush();
-
     care::RoomToys toys_;
     ProgressBar progress_;
     care::StepHint hint_;
     care::Handkerchief handkerchief_;
     care::RashCream cream_;
+    care::Toothbrush toothbrush_;
     bool stopped_crying_ = false;
-    std::optional<int> sound_channel_;
-
-    std::unique_ptr<DraggedTool> toothbrush_;
-    int brush_moves_ = 0;
 };
 
 std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area);
