@@ -4,6 +4,10 @@
 // once the nappy (from the menu's strip), the nose and the rash are done, the toothbrush brushes the food
 // scraps off the smiling baby's teeth. Two toys in the room bounce when touched.
 //
+// The room builds the scene and checks the needs; each station is a part of its own (care_toys.h,
+// care_handkerchief.h, care_cream.h, care_toothbrush.h, and the hint in care_hint.h) that holds the room
+// by reference: its listeners, timers and tweens are the room's, so none runs once the room is gone.
+//
 // Layers, bottom to top: back, middle, front, interface. The handkerchief and the active toothbrush are
 // drawn above the whole scene (on the stage), and are removed with the room.
 
@@ -30,7 +34,6 @@ class ScenePlayer;
 
 namespace care {
 constexpr const char* kTag = "CARE";
-constexpr const char* kOwner = "care";
 constexpr int kNappyCount = 8;
 constexpr double kHintPeriodMs = 5000;
 constexpr double kRubStep = 0.005;     // alpha per rubbing or brushing move
