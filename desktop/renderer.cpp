@@ -179,6 +179,10 @@ struct Renderer::Impl {
         const SDL_Rect whole{0, 0, software->w, software->h};
         const SDL_Rect clip = batch.clip() ? intersect(*batch.clip(), whole).value_or(SDL_Rect{}) : whole;
         std::optional<RectCopy> copy = rectCopyOf(corners, image.width, image.height);
+        const SDL_Color tint = corners[0].color;
+        if (!ownBlendCovers(*order, *mode, Modulation{tint.r, tint.g, tint.b, tint.a},
+                            copy && !copy->scaled()))
+            return false;
         if (copy && !copy->scaled()) {
             batch.finishSdlDrawing();  // what came before lies under this copy
             blendCopy(source,

@@ -74,6 +74,12 @@ template <bool Abgr>
     }
 }
 
+// An image without alpha over the target: its colour, made opaque.
+WENDLOW_BLEND_LOOP void opaqueRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                                  Modulation) {
+    for (int i = 0; i < n; ++i) dst[i] = src[i] | 0xff000000u;
+}
+
 // The same between surfaces of other channel orders: the target moved toward the source by alpha over 256.
 template <bool Abgr>
 [[gnu::always_inline]] inline void plainReorderedPixels(const uint32_t* __restrict src,
@@ -320,6 +326,8 @@ std::optional<ChannelOrder> channelOrderOf(Uint32 format) {
             return ChannelOrder::Argb;
         case SDL_PIXELFORMAT_ABGR8888:
             return ChannelOrder::Abgr;
+        case SDL_PIXELFORMAT_RGB888:
+            return ChannelOrder::Xrgb;
         default:
             return std::nullopt;
     }
@@ -331,9 +339,16 @@ std::optional<PlainBlendRule> plainBlendRuleFor(Uint32 textureFormat) {
             return PlainBlendRule::SameOrder;
         case SDL_PIXELFORMAT_ABGR8888:
             return PlainBlendRule::OtherOrder;
+        case SDL_PIXELFORMAT_RGB888:
+            return PlainBlendRule::Opaque;
         default:
             return std::nullopt;
     }
+}
+
+bool ownBlendCovers(ChannelOrder order, SoftwareBlend mode, const Modulation& m, bool unscaled) {
+    if (order != ChannelOrder::Xrgb) return true;
+    return unscaled && mode == SoftwareBlend::Normal && (m.r & m.g & m.b & m.a) == 255;
 }
 
 void blendCopy(const ArgbView& image, const UprightCopy& copy, SoftwareBlend mode, PlainBlendRule rule,
@@ -363,6 +378,7 @@ void blendCopy(const ArgbView& image, const UprightCopy& copy, SoftwareBlend mod
     auto row = mode == SoftwareBlend::Add          ? (abgr ? addRowAbgr : addRow)
                : mode == SoftwareBlend::Multiply   ? (abgr ? multiplyRowAbgr : multiplyRow)
                : modulated                         ? (abgr ? normalRowAbgr : normalRow)
+               : rule == PlainBlendRule::Opaque    ? opaqueRow
                : rule == PlainBlendRule::SameOrder ? (abgr ? plainRowAbgr : plainRow)
                                                    : (abgr ? plainReorderedRowAbgr : plainReorderedRow);
     for (int y = y0; y < y1; ++y, src += image.pitch, dst += target.pitch) row(src, dst, n, m);
