@@ -384,6 +384,34 @@ void blendCopy(const ArgbView& image, const UprightCopy& copy, SoftwareBlend mod
     for (int y = y0; y < y1; ++y, src += image.pitch, dst += target.pitch) row(src, dst, n, m);
 }
 
+SDL_Rect filledRectOf(const SDL_FRect& r) {
+    return SDL_Rect{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                    std::max(static_cast<int>(r.h), 1)};
+}
+
+namespace {
+
+WENDLOW_BLEND_LOOP void fillRow(uint32_t* __restrict dst, int n, Modulation c) {
+    const uint32_t keep = 255u - c.a, r = div255(uint32_t{c.r} * c.a), g = div255(uint32_t{c.g} * c.a),
+                   b = div255(uint32_t{c.b} * c.a), a = c.a;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t q = dst[i];
+        dst[i] = ((div255((q >> 24) * keep) + a) << 24) | ((div255(channelOf(q, 16) * keep) + r) << 16) |
+                 ((div255(channelOf(q, 8) * keep) + g) << 8) | (div255(channelOf(q, 0) * keep) + b);
+    }
+}
+
+}  // namespace
+
+void blendFill(const ArgbView& target, const SDL_Rect& rect, const SDL_Rect& clip, Modulation colour) {
+    const int x0 = std::max({rect.x, clip.x, 0}), y0 = std::max({rect.y, clip.y, 0});
+    const int x1 = std::min({rect.x + rect.w, clip.x + clip.w, target.width});
+    const int y1 = std::min({rect.y + rect.h, clip.y + clip.h, target.height});
+    if (x1 <= x0 || y1 <= y0) return;
+    uint32_t* line = target.pixels + static_cast<ptrdiff_t>(y0) * target.pitch + x0;
+    for (int y = y0; y < y1; ++y, line += target.pitch) fillRow(line, x1 - x0, colour);
+}
+
 }  // namespace desktop
 
 namespace desktop {

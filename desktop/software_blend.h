@@ -87,6 +87,14 @@ bool ownBlendCovers(ChannelOrder order, SoftwareBlend mode, const Modulation& mo
 void blendCopy(const ArgbView& image, const UprightCopy& copy, SoftwareBlend mode, PlainBlendRule rule,
                const ArgbView& target, const SDL_Rect& clip);
 
+// The pixels SDL's software renderer fills for a rectangle given in float pixels: the corner and the
+// size cut toward zero, the size at least a pixel.
+SDL_Rect filledRectOf(const SDL_FRect& rect);
+
+// Fills `rect` of `target`, cut to `clip`, with `colour` blended normally, as SDL blends a filled
+// rectangle: the colour weighted by its alpha, added to the target weighted by what the alpha leaves.
+void blendFill(const ArgbView& target, const SDL_Rect& rect, const SDL_Rect& clip, Modulation colour);
+
 // A quad SDL draws as two textured triangles (0-1-2, then 0-2-3): one colour, and no two corners on one
 // row or column, so it is no rectangle; with corners near enough the target for SDL's integer arithmetic.
 bool drawnAsTriangles(const SDL_Vertex (&corners)[4]);
