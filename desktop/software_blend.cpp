@@ -146,10 +146,9 @@ template <typename Pixels>
     if (whole == n) return;
     uint32_t s[kLanes] = {}, d[kLanes] = {};
     const int rest = n - whole;
-    std::copy(src + whole, src + n, s);
-    std::copy(dst + whole, dst + n, d);
+    for (int i = 0; i < rest; ++i) s[i] = src[whole + i], d[i] = dst[whole + i];
     pixels(s, d, kLanes, m);
-    std::copy(d, d + rest, dst + whole);
+    for (int i = 0; i < rest; ++i) dst[whole + i] = d[i];
 }
 
 #define WENDLOW_ROW_LOOPS(name)                                                                            \
@@ -550,12 +549,13 @@ class TriangleWalk {
         a_ = area;
         su0_ = s0.x - s2.x, su1_ = s1.x - s2.x, sv0_ = s0.y - s2.y, sv1_ = s1.y - s2.y;
         u2_ = s2.x * a_, v2_ = s2.y * a_;
-        // The texture coordinates' steps along a row, the same for every row.
-        const Stepper u(0, stepX0_ * su0_ + stepX1_ * su1_, a_), v(0, stepX0_ * sv0_ + stepX1_ * sv1_, a_);
-        step_ = v.dq * image.pitch + u.dq, dru_ = u.dr, drv_ = v.dr;
         x0_ = x0, y0_ = y0, y1_ = y1, width_ = x1 - x0;
         startFixedPoint(int64_t{row0_} * su0_ + int64_t{row1_} * su1_ + u2_,
                         int64_t{row0_} * sv0_ + int64_t{row1_} * sv1_ + v2_);
+        if (fixed_) return;
+        // The texture coordinates' steps along a row, the same for every row.
+        const Stepper u(0, stepX0_ * su0_ + stepX1_ * su1_, a_), v(0, stepX0_ * sv0_ + stepX1_ * sv1_, a_);
+        step_ = v.dq * image.pitch + u.dq, dru_ = u.dr, drv_ = v.dr;
     }
 
     int top() const { return y0_; }
@@ -618,10 +618,16 @@ class TriangleWalk {
                    2;
         };
         const double most = std::max(reach(u0, dux, duy), reach(v0, dvx, dvy));
-        shift_ = 61 - static_cast<int>(std::ceil(std::log2(most)));
+        // No more fraction bits than the steps need, so that the remainder's scaling mostly fits 64 bits.
         const double steps = 2.0 * width_ + rows + 3;
+        shift_ = std::min(61 - std::ilogb(most) - 1, std::ilogb(steps * a) + 2);
         if (shift_ < 1 || !(steps * a < std::ldexp(1.0, shift_))) return;
+        const bool narrow = a * std::ldexp(1.0, shift_) < std::ldexp(1.0, 62);
         auto up = [&](int64_t n) {
+            if (narrow) {
+                const int64_t q = floorDiv(n, a_), r = n - q * a_;
+                return q * (int64_t{1} << shift_) + ((r << shift_) + a_ - 1) / a_;
+            }
             const Wide scaled = static_cast<Wide>(n) * (static_cast<Wide>(1) << shift_);
             const Wide q = scaled / a_;
             return static_cast<int64_t>(q + (scaled - q * a_ > 0 ? 1 : 0));

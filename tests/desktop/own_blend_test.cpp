@@ -225,6 +225,7 @@ TEST_F(OwnBlend, MatchesSdlForScaledTurnedAndMirroredCopies) {
         {"turned by an eighth", 1, 1, 45, 200, 200, true},
         {"turned, cut by a container", 3, 3, 60, 10, 10, true, true},
         {"a quarter turn", 1, 1, 90, 40, 400, true},
+        {"turned and grown far past the target", 300, 220, 33, 160, 240, true},
         {"mirrored", -1, 1, 0, 30, 30, true},
         {"mirrored and scaled", -1.5, 1, 0, 30, 80, true},
         {"upside down", 1, -1, 0, 90, 30, true},
