@@ -70,6 +70,7 @@ class ServedGame {
     desktop::GameSession& session() { return *session_; }
     desktop::OffscreenCanvas& canvas() { return canvas_; }
     const standin::StandinServer& standin() const { return standin_; }
+    standin::StandinServer& standin() { return standin_; }
 
     // One frame of the program, drawn, then the stand-in's answers to what it asked.
     void frame() {
