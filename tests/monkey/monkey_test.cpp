@@ -255,6 +255,12 @@ TEST(MonkeyChecks, TheSameSeedPlaysTheSameServedRun) {
 // kFlatHeap bytes per event of heap (the timers' wheel and the pools still settle by a few) and kFlatResident
 // of resident size (whole pages). A history kept for every touch is some 50 bytes per event.
 constexpr double kFlatHeap = 8, kFlatResident = 64;
+// Drawn, the run is some thirty times slower: shorter, with a smaller budget for the drawn images so that
+// their cache is full within the warm-up, and so fewer returns to fit and the services' answers in flight
+// at some of them: within kServedFlatHeap and kServedFlatResident (measured: 38 and 82).
+constexpr long long kServedWarmEvents = 600, kServedEvents = 600;
+constexpr size_t kServedImageBudget = 4u << 20;
+constexpr double kServedFlatHeap = 64, kServedFlatResident = 256;
 
 void measureFlat(monkey::Options& options) {
     options.startScene = "playroom";
@@ -329,6 +335,22 @@ TEST(MonkeyMemory, FlatAfterAWarmUpAndEachPlantedLeakCaught) {
         ASSERT_TRUE(report.failure);
         EXPECT_NE(report.failure->what.find(c.reported), std::string::npos) << report.failure->what;
     }
+}
+
+// The same through the program's session against the stand-in: the drawn images' cache is left out (it
+// keeps to its own budget), the stand-in's request log is emptied at every return.
+TEST(MonkeyMemory, FlatAfterAWarmUpAgainstTheServices) {
+    const MonkeyCase warm{33, "menu", kServedWarmEvents}, measured{34, "playroom", kServedEvents};
+    ServedGameOptions setup = servedOptions(warm);
+    setup.imageBudgetBytes = kServedImageBudget;
+    ServedGame game(setup);
+    game.driver().settle();
+    ASSERT_FALSE(runServed(game, warm).failure);
+    runServed(game, measured, 0, [](monkey::Options& options) {
+        measureFlat(options);
+        options.heapBytesPerEvent = kServedFlatHeap;
+        options.residentBytesPerEvent = kServedFlatResident;
+    });
 }
 
 // scripts/monkey.sh: a run as long as asked, from the environment. Only a long run checks the heap: the
