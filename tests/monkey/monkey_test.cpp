@@ -295,20 +295,25 @@ TEST(MonkeyMemory, FlatAfterAWarmUpAndEachPlantedLeakCaught) {
     // A history nobody reads: some 32 bytes for each touch the stage hears, about 50 bytes per event.
     auto keepEveryTouch = [](GameHarness& game) {
         auto seen = std::make_shared<std::forward_list<engine::Point>>();
-        game.rt->display().stage().addTouchListener([seen](engine::TouchEvent& e) -> bool {
-            seen->push_front({e.x, e.y});
-            return false;
-        });
+        game.rt->touch().addListener(
+            game.rt->display().stage().shared_from_this(),
+            [seen](engine::TouchEvent& e) -> bool {
+                seen->push_front({e.x, e.y});
+                return false;
+            },
+            engine::kNoOwner);
     };
     // Pages mapped past the allocator, which only the resident size shows: one every 256 frames, about
     // 500 bytes per event.
     auto mapPages = [](GameHarness& game) {
         auto pages = std::make_shared<MappedPages>();
         engine::Runtime* rt = game.rt.get();
-        rt->enterFrame().add([rt, pages](const engine::FrameEvent&) {
-            if (rt->frameCount() % 256 == 0) pages->mapOne();
-            return false;
-        });
+        rt->enterFrame().add(
+            [rt, pages](const engine::FrameEvent&) {
+                if (rt->frameCount() % 256 == 0) pages->mapOne();
+                return false;
+            },
+            engine::kNoOwner);
     };
     const struct {
         const char* name;
