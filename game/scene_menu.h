@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "engine/display/display_fwd.h"
-#include "engine/display/text.h"
 #include "engine/scene/scene_manager.h"
 
 namespace wendlow {

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/display/display_fwd.h"
-#include "engine/display/text.h"
+#include "engine/display/display_object.h"
+#include "engine/display/font.h"
 
 namespace wendlow {
 

@@ -10,6 +10,7 @@
 #include "app/sounds.h"
 #include "engine/core/random.h"
 #include "engine/display/display.h"
+#include "engine/particles/emitter.h"
 #include "engine/particles/particles.h"
 
 namespace wendlow {

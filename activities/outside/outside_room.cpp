@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
+#include "engine/particles/emitter.h"
 #include "engine/particles/particles.h"
 #include "game/lib_characters.h"
 #include "ui/ui_effects.h"

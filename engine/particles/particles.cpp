@@ -7,6 +7,9 @@
 #include "engine/core/guard.h"
 #include "engine/core/random.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
+#include "engine/display/touch_event.h"
+#include "engine/particles/emitter.h"
 
 namespace engine {
 

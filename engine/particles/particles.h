@@ -58,13 +58,15 @@
 
 #include "engine/core/scope.h"
 #include "engine/display/display_fwd.h"
-#include "engine/particles/emitter.h"
+#include "engine/display/geometry.h"
 
 namespace engine {
 
 class Display;
 class Guard;
 class Random;
+class ParticleEmitter;
+struct Particle;
 
 // A live particle of an emitter, safe to keep: get() is null once it has died or been cleared.
 class ParticleRef {
