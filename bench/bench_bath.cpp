@@ -43,8 +43,8 @@ class FullTub {
         // Five toys into three slots: the last two take the oldest slots, so every slot holds a toy.
         if (auto room = this->room())
             for (int kind = 1; kind <= wendlow::bath::kToyKinds; ++kind) {
-                const engine::Point spot = room->calculate_toy_position();
-                room->add_new_toy(kind, spot.x, spot.y);
+                const engine::Point spot = room->toys().calculate_toy_position();
+                room->toys().add_new_toy(kind, spot.x, spot.y);
             }
         for (int i = 0; i < kWarmUpFrames; ++i) game_.rt->frame();
     }
@@ -56,7 +56,7 @@ class FullTub {
     }
     engine::Point toyPlace(int slot) const {
         auto r = room();
-        const auto& image = r ? r->toy(slot).image : nullptr;
+        const auto& image = r ? r->toys().toy(slot).image : nullptr;
         return image ? image->parent()->localToContent({image->x, image->y}) : engine::Point{};
     }
     // Whether the moment measured is the one meant: three toys afloat and bubbles on the way up.
@@ -65,7 +65,7 @@ class FullTub {
         engine::Physics& physics = game_.rt->physics();
         if (!r || !physics.isRunning()) return false;
         for (int slot = 1; slot <= wendlow::bath::kToySlots; ++slot)
-            if (!physics.hasBody(r->toy(slot).body)) return false;
+            if (!physics.hasBody(r->toys().toy(slot).body)) return false;
         return game_.rt->particles().isActive("BubbleEmitter");
     }
 
@@ -96,7 +96,7 @@ class BareWorld {
             addFixture(world_.CreateBody(&def), box, 10);
         }
         for (int slot = 1; slot <= wendlow::bath::kToySlots; ++slot) {
-            const auto& toy = room->toy(slot);
+            const auto& toy = room->toys().toy(slot);
             if (!toy.image) continue;
             const engine::Point at = toy.image->parent()->localToContent({toy.image->x, toy.image->y});
             const engine::Point v = tub.rt().physics().linearVelocity(toy.body);

@@ -35,10 +35,19 @@ void DrawBatch::begin(SDL_Texture* texture, SDL_BlendMode blend) {
     blend_ = blend;
 }
 
+std::optional<SDL_FRect> DrawBatch::uprightFill(const SDL_Vertex (&v)[4]) {
+    if (!uprightRect(v)) return std::nullopt;
+    float x0 = std::fmin(v[0].position.x, v[2].position.x), x1 = std::fmax(v[0].position.x, v[2].position.x);
+    float y0 = std::fmin(v[0].position.y, v[2].position.y), y1 = std::fmax(v[0].position.y, v[2].position.y);
+    return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+}
+
 void DrawBatch::addQuad(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex (&corners)[4]) {
-    if (!texture && uprightRect(corners)) {
-        fillRect(blend, corners);
-        return;
+    if (!texture) {
+        if (std::optional<SDL_FRect> rect = uprightFill(corners)) {
+            fillRect(blend, *rect, corners[0].color);
+            return;
+        }
     }
     begin(texture, blend);
     int base = static_cast<int>(vertices_.size());
@@ -46,14 +55,11 @@ void DrawBatch::addQuad(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Ver
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
-void DrawBatch::fillRect(SDL_BlendMode blend, const SDL_Vertex (&v)[4]) {
+void DrawBatch::fillRect(SDL_BlendMode blend, const SDL_FRect& r, SDL_Color c) {
     flush();
     applyClip();
-    float x0 = std::fmin(v[0].position.x, v[2].position.x), x1 = std::fmax(v[0].position.x, v[2].position.x);
-    float y0 = std::fmin(v[0].position.y, v[2].position.y), y1 = std::fmax(v[0].position.y, v[2].position.y);
-    SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
     SDL_SetRenderDrawBlendMode(renderer_, blend);
-    SDL_SetRenderDrawColor(renderer_, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer_, &r);
     sdlPending_ = true;
     ++drawCalls_;

@@ -20,6 +20,10 @@ class DrawBatch {
     void addTriangles(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& vertices,
                       const std::vector<int>& indices);
 
+    // The rectangle handed to SDL_RenderFillRectF for an untextured quad that is an upright rectangle of
+    // one colour; nullopt for any other.
+    static std::optional<SDL_FRect> uprightFill(const SDL_Vertex (&corners)[4]);
+
     // Clip in output pixels; nullopt draws everywhere.
     void setClip(const std::optional<SDL_Rect>& clip);
     const std::optional<SDL_Rect>& clip() const { return clip_; }
@@ -37,7 +41,7 @@ class DrawBatch {
   private:
     void begin(SDL_Texture* texture, SDL_BlendMode blend);
     void applyClip();
-    void fillRect(SDL_BlendMode blend, const SDL_Vertex (&corners)[4]);
+    void fillRect(SDL_BlendMode blend, const SDL_FRect& rect, SDL_Color colour);
 
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;

@@ -156,7 +156,27 @@ struct Renderer::Impl {
 
     void quad(SDL_Texture* texture, SDL_BlendMode blend, const Affine& m, const Bounds& b, SDL_Color c,
               double u0 = 0, double v0 = 0, double u1 = 1, double v1 = 1) {
-        batch.addQuad(texture, blend, cornersOf(m, b, c, u0, v0, u1, v1).v);
+        const QuadCorners q = cornersOf(m, b, c, u0, v0, u1, v1);
+        if (!(texture == nullptr && fillOwn(blend, q.v))) batch.addQuad(texture, blend, q.v);
+    }
+
+    // An upright rectangle of one colour filled on the software target by our loop, where it gives SDL's
+    // pixels (blended normally).
+    bool fillOwn(SDL_BlendMode blend, const SDL_Vertex (&corners)[4]) {
+        if (!ownBlend || maskDepth != 0 || blend != SDL_BLENDMODE_BLEND) return false;
+        std::optional<SDL_FRect> rect = DrawBatch::uprightFill(corners);
+        if (!rect) return false;
+        batch.finishSdlDrawing();  // what came before lies under the fill
+        const SDL_Color c = corners[0].color;
+        blendFill(view(software), filledRectOf(*rect), targetClip(), Modulation{c.r, c.g, c.b, c.a});
+        ++ownBlends;
+        return true;
+    }
+
+    // The clip of the software target in its pixels.
+    SDL_Rect targetClip() const {
+        const SDL_Rect whole{0, 0, software->w, software->h};
+        return batch.clip() ? intersect(*batch.clip(), whole).value_or(SDL_Rect{}) : whole;
     }
 
     // An image's quad onto the software target: blended here wherever our loops give SDL's pixels.
@@ -176,9 +196,12 @@ struct Renderer::Impl {
         if (!pixels) return false;
         const ArgbView source{pixels.pixels(), image.width, image.height, pixels.pitch(), *order};
         const ArgbView target = view(software);
-        const SDL_Rect whole{0, 0, software->w, software->h};
-        const SDL_Rect clip = batch.clip() ? intersect(*batch.clip(), whole).value_or(SDL_Rect{}) : whole;
+        const SDL_Rect clip = targetClip();
         std::optional<RectCopy> copy = rectCopyOf(corners, image.width, image.height);
+        const SDL_Color tint = corners[0].color;
+        if (!ownBlendCovers(*order, *mode, Modulation{tint.r, tint.g, tint.b, tint.a},
+                            copy && !copy->scaled()))
+            return false;
         if (copy && !copy->scaled()) {
             batch.finishSdlDrawing();  // what came before lies under this copy
             blendCopy(source,
@@ -644,9 +667,8 @@ struct Renderer::Impl {
             }
         }
         batch.finishSdlDrawing();  // what came before lies under the masked object
-        SDL_Rect target{0, 0, software->w, software->h};
-        SDL_Rect clip = batch.clip() ? intersect(*batch.clip(), target).value_or(SDL_Rect{}) : target;
-        blendCopy(ArgbView{composite.data(), r.w, r.h, r.w}, *copy, *mode, *rule, view(software), clip);
+        blendCopy(ArgbView{composite.data(), r.w, r.h, r.w}, *copy, *mode, *rule, view(software),
+                  targetClip());
     }
 
     // --- masks elsewhere (a window): the object is rendered into a target texture and read back.

@@ -74,6 +74,12 @@ template <bool Abgr>
     }
 }
 
+// An image without alpha over the target: its colour, made opaque.
+WENDLOW_BLEND_LOOP void opaqueRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                                  Modulation) {
+    for (int i = 0; i < n; ++i) dst[i] = src[i] | 0xff000000u;
+}
+
 // The same between surfaces of other channel orders: the target moved toward the source by alpha over 256.
 template <bool Abgr>
 [[gnu::always_inline]] inline void plainReorderedPixels(const uint32_t* __restrict src,
@@ -127,15 +133,32 @@ template <bool Abgr>
     }
 }
 
-// Each loop built for both channel orders of an image, the order put right as each pixel is read.
+// Each loop built for both channel orders of an image, the order put right as each pixel is read. A row's
+// last pixels short of a whole vector go through the vector too, in a padded copy: short rows (small or
+// turned copies) would otherwise spend most of their time in the one-pixel-at-a-time tail.
+constexpr int kLanes = 8;
+
+template <typename Pixels>
+[[gnu::always_inline]] inline void blendRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
+                                            Modulation m, Pixels pixels) {
+    const int whole = n - n % kLanes;
+    pixels(src, dst, whole, m);
+    if (whole == n) return;
+    uint32_t s[kLanes] = {}, d[kLanes] = {};
+    const int rest = n - whole;
+    for (int i = 0; i < rest; ++i) s[i] = src[whole + i], d[i] = dst[whole + i];
+    pixels(s, d, kLanes, m);
+    for (int i = 0; i < rest; ++i) dst[whole + i] = d[i];
+}
+
 #define WENDLOW_ROW_LOOPS(name)                                                                            \
     WENDLOW_BLEND_LOOP void name##Row(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,     \
                                       Modulation m) {                                                      \
-        name##Pixels<false>(src, dst, n, m);                                                               \
+        blendRow(src, dst, n, m, name##Pixels<false>);                                                     \
     }                                                                                                      \
     WENDLOW_BLEND_LOOP void name##RowAbgr(const uint32_t* __restrict src, uint32_t* __restrict dst, int n, \
                                           Modulation m) {                                                  \
-        name##Pixels<true>(src, dst, n, m);                                                                \
+        blendRow(src, dst, n, m, name##Pixels<true>);                                                      \
     }
 WENDLOW_ROW_LOOPS(normal)
 WENDLOW_ROW_LOOPS(plain)
@@ -320,6 +343,8 @@ std::optional<ChannelOrder> channelOrderOf(Uint32 format) {
             return ChannelOrder::Argb;
         case SDL_PIXELFORMAT_ABGR8888:
             return ChannelOrder::Abgr;
+        case SDL_PIXELFORMAT_RGB888:
+            return ChannelOrder::Xrgb;
         default:
             return std::nullopt;
     }
@@ -331,9 +356,16 @@ std::optional<PlainBlendRule> plainBlendRuleFor(Uint32 textureFormat) {
             return PlainBlendRule::SameOrder;
         case SDL_PIXELFORMAT_ABGR8888:
             return PlainBlendRule::OtherOrder;
+        case SDL_PIXELFORMAT_RGB888:
+            return PlainBlendRule::Opaque;
         default:
             return std::nullopt;
     }
+}
+
+bool ownBlendCovers(ChannelOrder order, SoftwareBlend mode, const Modulation& m, bool unscaled) {
+    if (order != ChannelOrder::Xrgb) return true;
+    return unscaled && mode == SoftwareBlend::Normal && (m.r & m.g & m.b & m.a) == 255;
 }
 
 void blendCopy(const ArgbView& image, const UprightCopy& copy, SoftwareBlend mode, PlainBlendRule rule,
@@ -363,9 +395,38 @@ void blendCopy(const ArgbView& image, const UprightCopy& copy, SoftwareBlend mod
     auto row = mode == SoftwareBlend::Add          ? (abgr ? addRowAbgr : addRow)
                : mode == SoftwareBlend::Multiply   ? (abgr ? multiplyRowAbgr : multiplyRow)
                : modulated                         ? (abgr ? normalRowAbgr : normalRow)
+               : rule == PlainBlendRule::Opaque    ? opaqueRow
                : rule == PlainBlendRule::SameOrder ? (abgr ? plainRowAbgr : plainRow)
                                                    : (abgr ? plainReorderedRowAbgr : plainReorderedRow);
     for (int y = y0; y < y1; ++y, src += image.pitch, dst += target.pitch) row(src, dst, n, m);
+}
+
+SDL_Rect filledRectOf(const SDL_FRect& r) {
+    return SDL_Rect{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                    std::max(static_cast<int>(r.h), 1)};
+}
+
+namespace {
+
+WENDLOW_BLEND_LOOP void fillRow(uint32_t* __restrict dst, int n, Modulation c) {
+    const uint32_t keep = 255u - c.a, r = div255(uint32_t{c.r} * c.a), g = div255(uint32_t{c.g} * c.a),
+                   b = div255(uint32_t{c.b} * c.a), a = c.a;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t q = dst[i];
+        dst[i] = ((div255((q >> 24) * keep) + a) << 24) | ((div255(channelOf(q, 16) * keep) + r) << 16) |
+                 ((div255(channelOf(q, 8) * keep) + g) << 8) | (div255(channelOf(q, 0) * keep) + b);
+    }
+}
+
+}  // namespace
+
+void blendFill(const ArgbView& target, const SDL_Rect& rect, const SDL_Rect& clip, Modulation colour) {
+    const int x0 = std::max({rect.x, clip.x, 0}), y0 = std::max({rect.y, clip.y, 0});
+    const int x1 = std::min({rect.x + rect.w, clip.x + clip.w, target.width});
+    const int y1 = std::min({rect.y + rect.h, clip.y + clip.h, target.height});
+    if (x1 <= x0 || y1 <= y0) return;
+    uint32_t* line = target.pixels + static_cast<ptrdiff_t>(y0) * target.pitch + x0;
+    for (int y = y0; y < y1; ++y, line += target.pitch) fillRow(line, x1 - x0, colour);
 }
 
 }  // namespace desktop
@@ -488,10 +549,13 @@ class TriangleWalk {
         a_ = area;
         su0_ = s0.x - s2.x, su1_ = s1.x - s2.x, sv0_ = s0.y - s2.y, sv1_ = s1.y - s2.y;
         u2_ = s2.x * a_, v2_ = s2.y * a_;
+        x0_ = x0, y0_ = y0, y1_ = y1, width_ = x1 - x0;
+        startFixedPoint(int64_t{row0_} * su0_ + int64_t{row1_} * su1_ + u2_,
+                        int64_t{row0_} * sv0_ + int64_t{row1_} * sv1_ + v2_);
+        if (fixed_) return;
         // The texture coordinates' steps along a row, the same for every row.
         const Stepper u(0, stepX0_ * su0_ + stepX1_ * su1_, a_), v(0, stepX0_ * sv0_ + stepX1_ * sv1_, a_);
         step_ = v.dq * image.pitch + u.dq, dru_ = u.dr, drv_ = v.dr;
-        x0_ = x0, y0_ = y0, y1_ = y1, width_ = x1 - x0;
     }
 
     int top() const { return y0_; }
@@ -503,11 +567,23 @@ class TriangleWalk {
         for (EdgeWalk& e : edges_) e.clip(first, end), e.next();
         rowStart0_ = row0_, rowStart1_ = row1_;
         row0_ += stepY0_, row1_ += stepY1_;
+        rowU_ = nextRowU_, rowV_ = nextRowV_;
+        nextRowU_ += fixedUy_, nextRowV_ += fixedVy_;
         first += x0_, end += x0_;
     }
 
-    // The texels of [first, end) of the row nextRow gave last, in ARGB.
+    // The texels of [first, end) of the row nextRow gave last, as the image holds them.
     void gather(int first, int end, uint32_t* out) const {
+        if (fixed_) {
+            const int64_t k = first - x0_, du = fixedUx_, dv = fixedVx_;
+            int64_t u = rowU_ + k * du, v = rowV_ + k * dv;
+            const int shift = shift_;
+            const ptrdiff_t pitch = image_.pitch;
+            const uint32_t* pixels = image_.pixels;
+            for (int i = 0; i < end - first; ++i, u += du, v += dv)
+                out[i] = pixels[(v >> shift) * pitch + (u >> shift)];
+            return;
+        }
         const int64_t w0 = rowStart0_ + int64_t{first - x0_} * stepX0_,
                       w1 = rowStart1_ + int64_t{first - x0_} * stepX1_;
         const int64_t u0 = w0 * su0_ + w1 * su1_ + u2_, v0 = w0 * sv0_ + w1 * sv1_ + v2_;
@@ -516,10 +592,8 @@ class TriangleWalk {
         int64_t offset = qv * pitch + qu, ru = u0 - qu * a, rv = v0 - qv * a;
         const int64_t step = step_, dru = dru_, drv = drv_;
         const uint32_t* pixels = image_.pixels;
-        const bool swap = image_.order == ChannelOrder::Abgr;
         for (int i = 0; i < end - first; ++i) {
-            const uint32_t p = pixels[offset];
-            out[i] = swap ? swapRedBlue(p) : p;
+            out[i] = pixels[offset];
             ru += dru, rv += drv, offset += step;
             const int64_t cu = ru >= a, cv = rv >= a;
             ru -= a & -cu, rv -= a & -cv;
@@ -528,7 +602,48 @@ class TriangleWalk {
     }
 
   private:
+    // The texture coordinates as fixed-point numbers walked by addition alone: each start and step rounded
+    // up, so that they never fall below the exact n / area and stay less than 1 / area above it over all
+    // the steps of the box, where the whole part is the exact floor. Left to the exact walk when the bits
+    // do not suffice.
+    void startFixedPoint(int64_t u0, int64_t v0) {
+        const int64_t dux = stepX0_ * su0_ + stepX1_ * su1_, dvx = stepX0_ * sv0_ + stepX1_ * sv1_;
+        const int64_t duy = int64_t{stepY0_} * su0_ + int64_t{stepY1_} * su1_,
+                      dvy = int64_t{stepY0_} * sv0_ + int64_t{stepY1_} * sv1_;
+        const double rows = y1_ - y0_, a = static_cast<double>(a_);
+        auto reach = [&](int64_t start, int64_t dx, int64_t dy) {
+            return (std::fabs(static_cast<double>(start)) + width_ * std::fabs(static_cast<double>(dx)) +
+                    rows * std::fabs(static_cast<double>(dy))) /
+                       a +
+                   2;
+        };
+        const double most = std::max(reach(u0, dux, duy), reach(v0, dvx, dvy));
+        // No more fraction bits than the steps need, so that the remainder's scaling mostly fits 64 bits.
+        const double steps = 2.0 * width_ + rows + 3;
+        shift_ = std::min(61 - std::ilogb(most) - 1, std::ilogb(steps * a) + 2);
+        if (shift_ < 1 || !(steps * a < std::ldexp(1.0, shift_))) return;
+        const bool narrow = a * std::ldexp(1.0, shift_) < std::ldexp(1.0, 62);
+        auto up = [&](int64_t n) {
+            if (narrow) {
+                const int64_t q = floorDiv(n, a_), r = n - q * a_;
+                return q * (int64_t{1} << shift_) + ((r << shift_) + a_ - 1) / a_;
+            }
+            const Wide scaled = static_cast<Wide>(n) * (static_cast<Wide>(1) << shift_);
+            const Wide q = scaled / a_;
+            return static_cast<int64_t>(q + (scaled - q * a_ > 0 ? 1 : 0));
+        };
+        nextRowU_ = up(u0), nextRowV_ = up(v0);
+        fixedUx_ = up(dux), fixedVx_ = up(dvx), fixedUy_ = up(duy), fixedVy_ = up(dvy);
+        fixed_ = true;
+    }
+
+    __extension__ using Wide = __int128;
+
     ArgbView image_;
+    bool fixed_ = false;
+    int shift_ = 0;
+    int64_t rowU_ = 0, rowV_ = 0, nextRowU_ = 0, nextRowV_ = 0;
+    int64_t fixedUx_ = 0, fixedVx_ = 0, fixedUy_ = 0, fixedVy_ = 0;
     int x0_ = 0, y0_ = 0, y1_ = 0, width_ = 0;  // nothing to draw unless y0_ < y1_
     int stepX0_ = 0, stepX1_ = 0, stepY0_ = 0, stepY1_ = 0;
     int row0_ = 0, row1_ = 0, rowStart0_ = 0, rowStart1_ = 0;
@@ -583,9 +698,10 @@ void blendTriangles(const ArgbView& image, const SDL_Vertex (&v)[4], SoftwareBle
     const SDL_Color c = v[0].color;
     const Modulation m{c.r, c.g, c.b, c.a};
     // Each pixel blended as SDL's slow blitter does, modulated or not: the rule of the modulated loops.
-    RowBlend row = mode == SoftwareBlend::Add        ? addRow
-                   : mode == SoftwareBlend::Multiply ? multiplyRow
-                                                     : normalRow;
+    const bool abgr = image.order == ChannelOrder::Abgr;
+    RowBlend row = mode == SoftwareBlend::Add        ? (abgr ? addRowAbgr : addRow)
+                   : mode == SoftwareBlend::Multiply ? (abgr ? multiplyRowAbgr : multiplyRow)
+                                                     : (abgr ? normalRowAbgr : normalRow);
     const float tw = static_cast<float>(image.width), th = static_cast<float>(image.height);
     SDL_Point s[4];
     Fixed d[4];

@@ -25,8 +25,9 @@ struct Modulation {
     uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
-// The two orders of 32-bit pixels with alpha that images load as.
-enum class ChannelOrder { Argb, Abgr };
+// The orders of 32-bit pixels that images load as: two with alpha, and one without (every pixel opaque,
+// its top byte unused).
+enum class ChannelOrder { Argb, Abgr, Xrgb };
 // nullopt for any other format.
 std::optional<ChannelOrder> channelOrderOf(Uint32 format);
 
@@ -38,10 +39,11 @@ struct ArgbView {
 };
 
 // How SDL blends an image's pixel alpha over the target when nothing modulates it: the rule of its
-// blitter for the format the texture holds the image in (ARGB8888 has one of its own).
-enum class PlainBlendRule { SameOrder, OtherOrder };
+// blitter for the format the texture holds the image in (ARGB8888 has one of its own). An image without
+// alpha is copied, the target made opaque.
+enum class PlainBlendRule { SameOrder, OtherOrder, Opaque };
 // nullopt for a texture format whose rules we do not follow (SDL keeps such copies): we follow those of
-// the two 32-bit formats with alpha that images load as.
+// the 32-bit formats that images load as.
 std::optional<PlainBlendRule> plainBlendRuleFor(Uint32 textureFormat);
 
 // The rectangle copy SDL's software renderer makes of a textured quad with these corners (top-left,
@@ -76,9 +78,22 @@ bool stretchedWhole(const RectCopy& copy, const SDL_Rect& clip, int targetWidth,
 // stretched alone, so the order is free).
 void stretchBilinear(const ArgbView& image, const SDL_Rect& source, int width, int height, uint32_t* out);
 
+// Whether our loops give SDL's pixels for a copy of an image of that order: an image without alpha only
+// when it is copied upright, unscaled, unmodulated and blended normally (SDL blends it otherwise by rules
+// of its own).
+bool ownBlendCovers(ChannelOrder order, SoftwareBlend mode, const Modulation& modulation, bool unscaled);
+
 // Blends `copy.source` of `image` onto `target` at `copy.position`, cut to `clip` (target pixels).
 void blendCopy(const ArgbView& image, const UprightCopy& copy, SoftwareBlend mode, PlainBlendRule rule,
                const ArgbView& target, const SDL_Rect& clip);
+
+// The pixels SDL's software renderer fills for a rectangle given in float pixels: the corner and the
+// size cut toward zero, the size at least a pixel.
+SDL_Rect filledRectOf(const SDL_FRect& rect);
+
+// Fills `rect` of `target`, cut to `clip`, with `colour` blended normally, as SDL blends a filled
+// rectangle: the colour weighted by its alpha, added to the target weighted by what the alpha leaves.
+void blendFill(const ArgbView& target, const SDL_Rect& rect, const SDL_Rect& clip, Modulation colour);
 
 // A quad SDL draws as two textured triangles (0-1-2, then 0-2-3): one colour, and no two corners on one
 // row or column, so it is no rectangle; with corners near enough the target for SDL's integer arithmetic.

@@ -208,7 +208,15 @@ const ImageTexture* TextureCache::image(const std::string& source) {
     }
     SDL_Surface* surface = load(source);
     if (!surface) return nullptr;
-    // An image already in a format SDL keeps as it is becomes a readable texture of that format.
+    // An image without alpha SDL would keep as 32-bit RGB (converted as it converts it); that, or an image
+    // already in a format SDL keeps as it is, becomes a readable texture of that format.
+    if (readablePixels_ && !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) &&
+        surface->format->BytesPerPixel >= 3 && !SDL_HasColorKey(surface)) {
+        if (SDL_Surface* opaque = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
+            SDL_FreeSurface(surface);
+            surface = opaque;
+        }
+    }
     const Uint32 format = surface->format->format;
     SDL_Texture* texture =
         readablePixels_ && channelOrderOf(format) ? readableTexture(renderer_, surface) : nullptr;

@@ -82,6 +82,11 @@ std::vector<std::string> StandinServer::requests() const {
     return {requests_.begin(), requests_.end()};
 }
 
+void StandinServer::clearRequests() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+}
+
 void StandinServer::note(const std::string& line) {
     std::lock_guard lock(mutex_);
     requests_.push_back(line);

@@ -45,6 +45,8 @@ class StandinServer {
     // The latest request targets answered (at most kKeptRequests), in order.
     static constexpr size_t kKeptRequests = 1000;
     std::vector<std::string> requests() const;
+    // Forgets them: a long run that looks at its heap empties the log as it goes.
+    void clearRequests();
 
   private:
     void addRoutes();

@@ -49,7 +49,7 @@ void BathMenu::drop_toy(DraggedTool& tool, const engine::TouchEvent& e) {
     }
     auto room = room_.lock();
     if (!room || room->isDestroyed()) return;
-    const engine::Point spot = room->calculate_toy_position();
+    const engine::Point spot = room->toys().calculate_toy_position();
     engine::TweenTargets to;
     to.x = spot.x;
     to.y = spot.y;
@@ -58,7 +58,7 @@ void BathMenu::drop_toy(DraggedTool& tool, const engine::TouchEvent& e) {
                              [this, kind] {
                                  auto c = copy();
                                  auto r = room_.lock();
-                                 if (c && r && !r->isDestroyed()) r->add_new_toy(kind, c->x, c->y);
+                                 if (c && r && !r->isDestroyed()) r->toys().add_new_toy(kind, c->x, c->y);
                                  destroy_item(kCopyKey);
                              });
 }

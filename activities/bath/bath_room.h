@@ -1,113 +1,67 @@
 #pragma once
-// The bath scene's room: the bathroom with the baby in the tub in its swimsuit, the soap and the shampoo
-// bottle whose foam gathers on the baby, the tap that runs the faucet and the shower and rinses the foam,
-// the plug that drains the tub, and the towel that dries the baby to the finish. Beside the washing, bath
-// toys float in a zero-gravity physics tub and soap bubbles rise from it.
+// The bath scene's room: the bathroom with the baby in the tub in its swimsuit, and the parts that act
+// in it: the soap and the shampoo bottle whose foam gathers on the baby, the tap that runs the faucet and
+// the shower and rinses the foam, the plug that drains the tub, and the towel that dries the baby to the
+// finish. Beside the washing, bath toys float in a zero-gravity physics tub and soap bubbles rise from it.
+// The room keeps what the parts share: the washing sequence with its hint and progress bar, and the
+// water in the tub.
 //
-// Layers, bottom to top: back, middle, front, toys, interface. Every timer and tween of the room is kept in
-// the room's registries, so destroying the room ends them all; each foam bubble tweens in a slot of its own.
+// Layers, bottom to top: back, middle, front, toys, interface. Every timer, tween and touch listener of
+// the room and its parts is kept in the room's registries, so destroying the room ends them all.
 
-#include <array>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "activities/bath/bath_bubbles.h"
+#include "activities/bath/bath_faucet.h"
+#include "activities/bath/bath_foam.h"
+#include "activities/bath/bath_plug.h"
+#include "activities/bath/bath_shampoo.h"
+#include "activities/bath/bath_soap.h"
 #include "activities/bath/bath_steps.h"
+#include "activities/bath/bath_tables.h"
+#include "activities/bath/bath_towel.h"
+#include "activities/bath/bath_toys.h"
+#include "activities/bath/bath_water_drops.h"
 #include "activities/frame/activity_room.h"
 #include "activities/frame/hint.h"
 #include "activities/frame/progress_bar.h"
 #include "activities/frame/screen_area.h"
-#include "engine/display/display_object.h"
-#include "engine/physics/physics.h"
-#include "ui/lib_object.h"
 
 namespace wendlow {
 
-class Character;
-class DraggedTool;
 class ScenePlayer;
-
-namespace bath {
-
-constexpr const char* kTag = "BATH";
-constexpr const char* kOwner = "bath";  // the owner of the scene's particle types and emitters
-constexpr double kHintPeriodMs = 5000;
-constexpr double kBubbleSpacing = 7;    // a new foam bubble needs this much room
-constexpr double kHeadRubStep = 0.007;  // the shampoo drop's alpha used up per rubbing move
-constexpr int kDryStrokes = 300;        // strokes counted before the one that finishes
-constexpr int kToySlots = 3;
-
-struct Circle {
-    double x = 0, y = 0, r = 0;
-};
-
-// One rubbing rectangle on the baby's head, by baby id.
-struct HeadRect {
-    double dy, width, height;  // centre y relative to cy
-};
-const HeadRect& head_rect(int baby_id);
-
-struct ToyKind {
-    const char* name;
-    double width, height;
-    const char* sound;
-};
-constexpr int kToyKinds = 5;
-// Kinds 1..5, or nullptr.
-const ToyKind* toy_kind(int id);
-std::string toy_icon(int id);   // the strip icon
-std::string toy_image(int id);  // the floating toy
-
-std::string image(const std::string& file);  // a file of the bath's image folder
-
-}  // namespace bath
 
 class BathRoom : public ActivityRoom {
   public:
+    static constexpr double kHintPeriodMs = 5000;
+
     BathRoom(App& app, ScreenArea area);
     ~BathRoom() override;
 
+    BathSoap& soap() { return soap_; }
+    ShampooBottle& shampoo() { return shampoo_; }
+    FoamBubbles& foam() { return foam_; }
+    BathFaucet& faucet() { return faucet_; }
+    WaterDrops& water_drops() { return water_drops_; }
+    BathPlug& plug() { return plug_; }
+    BathTowel& towel() { return towel_; }
+    TubToys& toys() { return toys_; }
     ProgressBar& progress() { return progress_; }
 
     // --- the washing sequence
     bath::Step current_step() const { return current_step_; }
-    int soap_count() const { return soap_count_; }
-    int shampoo_count() const { return shampoo_count_; }
-    // The foam bubbles on the baby now, counted or not, oldest first.
-    const std::vector<engine::ObjectPtr>& bubbles() const { return bubbles_; }
+    // The step the shampoo's drop starts on its own.
+    void enter_step(bath::Step step) { current_step_ = step; }
     bool hint_running() const { return hint_.running(); }
     // The item the running hint bounces (empty when none runs).
     std::string hinted() const { return hint_.running() ? hinted_ : std::string(); }
+    // What a report of `event` does to the sequence; force repeats the hint of an unchanged step.
     void show_current_hint(bath::Step event, bool force);
+    // Stops the running hint (cutting short the bounce of item, when given).
     void cancel_current_hint(const engine::ObjectPtr& item = nullptr);
-    void add_new_bubble(engine::Point at, bath::Step kind);
-    bool in_soap_area(engine::Point p) const;
-    bool in_drying_area(engine::Point p) const;
-
-    // --- water, plug and towel
-    bool water_open() const { return is_opened_; }
-    void close_water();
-    bool plug_pulled() const { return plug_pulled_; }
-    bool plug_armed() const { return plug_armed_; }
-    int dry_points() const { return dry_points_; }
-    bool is_dry() const { return is_dry_; }
-    // Whether the towel has arrived and can be taken.
-    bool towel_ready() const;
-    // The goal is reported at the end of drying.
-
-    // --- toys
-    struct FloatingToy {
-        engine::ObjectPtr image;
-        engine::BodyHandle body;
-        int kind = 0;
-        int curr_index = 0;
-    };
-    engine::Point calculate_toy_position();
-    void add_new_toy(int kind, double x, double y);
-    const FloatingToy& toy(int slot) const { return toys_.at(static_cast<size_t>(slot - 1)); }
-    int total_toys_count() const { return total_toys_count_; }
+    // At the plug: the washing ends, nothing but the towel takes touches, the toys settle.
+    void end_washing();
 
     // The visit's end, before the room is destroyed: the sound loops fade, the foam goes with its tweens,
     // and the tub's world stops before its bodies' display objects go with the room.
@@ -119,82 +73,21 @@ class BathRoom : public ActivityRoom {
   private:
     friend std::shared_ptr<BathRoom> new_bath(App& app, ScreenArea area);
     void build();
-    void remove_bubble(const engine::ObjectPtr& bubble);
-    void sink_bubble(const engine::ObjectPtr& bubble, double ms);
-
-    // washing
-    void listen_soap();
-    void listen_shampoo();
-    void on_shampoo_moved(const engine::TouchEvent& e);
-    bool on_head_rub(const engine::TouchEvent& e);
-    void pour();
-    void pop_drop(int step);
-    void after_pour();
-    void close_bottle();
-    void arm_head_rub();
-    void rub_head(engine::Point at);
-
-    // water
-    void init_water_particles();
-    bool on_faucet_touch(const engine::TouchEvent& e);
-    void open_water();
-    void stop_water_timers();
-    void turn_handle(double rotation);
-    void swap_stream_frames();
-    void pulse_splashes(int tick);
-    bool on_plug_touch(const engine::TouchEvent& e);
-    void pull_plug(const engine::ObjectPtr& area);
-    void drain();
-    void listen_towel();
-    void count_stroke();
-    void wobble_towel(int step);
-
-    // toys and bubbles
-    void init_toys_physics();
-    void init_bubble_particles();
-    bool on_toy_touch(const engine::TouchEvent& e, int slot);
-    void rock_toy(int slot, int pass);
-    void settle_toys();
 
     ProgressBar progress_;
     HintTimer hint_;
     std::string hinted_;
     bath::Step current_step_ = bath::Step::Soap;
-    int soap_count_ = 0, shampoo_count_ = 0;
-    std::vector<engine::ObjectPtr> bubbles_;
-    int bubble_serial_ = 0;
-    std::optional<int> soap_channel_, water_channel_;
-    bath::HeadRect head_{};
-    double body_top_ = 0, body_bottom_ = 0;
-    std::array<bath::Circle, 3> holes_{};
 
-    std::unique_ptr<DraggedTool> soap_, shampoo_, towel_;
-    int head_listener_ = 0, faucet_listener_ = 0;
-    std::array<int, 3> plug_listeners_{};
-    bool pouring_ = false;
-    double shampoo_drop_rest_y_ = 0;
-    // The rubbing touch: armed by a touch that began on the head (that touch only), or, right after a
-    // pour, by the first finger that moves over the head.
-    struct RubTouch {
-        int id = 0;
-        double xStart = 0, yStart = 0;
-    };
-    std::optional<RubTouch> rub_touch_;
-    bool rub_armed_any_ = false;
-    int rub_moves_ = 0;           // moves since the drop was last refilled
-    double rub_start_alpha_ = 1;  // the drop's alpha at the refill
-
-    bool is_opened_ = false;
-    bool splash_phase_one_ = true;
-    bool plug_armed_ = false, plug_pulled_ = false;
-    int dry_points_ = 0;
-    bool is_dry_ = false;
-    bool towel_arrived_ = false;
-    bool towel_wobbling_ = false;
-
-    std::array<FloatingToy, bath::kToySlots> toys_{};
-    std::array<int, bath::kToySlots> toy_listeners_{};
-    int total_toys_count_ = 0;
+    BathSoap soap_;
+    ShampooBottle shampoo_;
+    FoamBubbles foam_;
+    BathFaucet faucet_;
+    WaterDrops water_drops_;
+    BathPlug plug_;
+    BathTowel towel_;
+    TubToys toys_;
+    RisingBubbles rising_bubbles_;
 };
 
 // new_bath: the room of a visit, built.

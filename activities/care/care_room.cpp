@@ -1,15 +1,9 @@
 #include "activities/care/care_room.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "activities/frame/dragged_tool.h"
 #include "app/app.h"
-#include "app/sounds.h"
 #include "engine/core/value_json.h"
-#include "engine/display/display.h"
-#include "engine/input/touch.h"
-#include "engine/particles/particles.h"
 #include "game/lib_characters.h"
 
 namespace wendlow {
@@ -37,19 +31,24 @@ engine::Value nappy_record(int id) {
     return r;
 }
 
+bool inside(engine::Point p, engine::Point centre, double w, double h) {
+    return std::fabs(p.x - centre.x) <= w / 2 && std::fabs(p.y - centre.y) <= h / 2;
+}
+
 }  // namespace care
 
 namespace {
 constexpr double kCryMs = 10000;
 
-// Whether a need is still to do (an unset counter counts as to do).
-bool open(const std::optional<int>& need) {
-    return !need || *need != 0;
-}
 }  // namespace
 
 CareRoom::CareRoom(App& app, ScreenArea area)
-    : ActivityRoom(app, area, care::kTag, care::image("")), hint_(*this) {
+    : ActivityRoom(app, area, care::kTag, care::image("")),
+      toys_(*this),
+      hint_(*this),
+      handkerchief_(*this),
+      cream_(*this),
+      toothbrush_(*this) {
     on_destroy = [](Object& self) { self.app().debugLine(care::kTag, "Destroy care - step1"); };
 }
 
@@ -65,16 +64,8 @@ std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area) {
 void CareRoom::build() {
     add_layers();
     const double cx = area().cx, cy = area().cy, right = area().right;
-    engine::Group* back = layer("back").get();
-    engine::Group* front = layer("front").get();
     add_bg("bg.png");
-    for (auto [name, file, w, h, x, y] :
-         {std::tuple{"toy_fluffy", "toy_fluffy.png", 61.0, 59.0, 31.0, 187.75},
-          std::tuple{"toy_cat", "toy_cat.png", 84.0, 99.0, 301.75, 366.0}}) {
-        auto toy = add_item(name, file, w, h, back, x, y);
-        const std::string key = name;
-        listen(toy, [this, key](const engine::TouchEvent& e) { return on_room_toy_touch(e, key); });
-    }
+    toys_.build();
 
     if (auto character = add_baby({}, layer("middle").get(), cx, cy + 105, "sad")) {
         character->pause_head_animation(true);
@@ -83,72 +74,15 @@ void CareRoom::build() {
         character->create_rash();
     }
 
-    auto rightAnchored = [](const std::shared_ptr<engine::ImageRect>& img) { img->anchorX = 1; };
-    rightAnchored(add_item("shelve", "n_shelve.png", 65, 139, front, right + 1, cy));
-    auto box = add_item("handkerchief_box", "n_box.png", 52, 50, front, right - 1, cy - 50);
-    rightAnchored(box);
-    auto full = add_item("cream_full", "n_cream_full.png", 53, 26, front, right - 3, cy - 6);
-    rightAnchored(full);
-    auto empty = add_item("cream_empty", "n_cream_empty.png", 53, 26, front, right - 3, cy - 6);
-    rightAnchored(empty);
-    empty->isVisible = false;
-    auto brush = add_item("toothbrush_inactive", "n_brush.png", 54, 40, front, right - 2, cy + 35);
-    rightAnchored(brush);
-    auto active = add_item("toothbrush_active", "n_brush2.png", 73, 18, nullptr, 0, 0);
-    active->anchorX = 0.25;
-    active->isVisible = false;
-    toothbrush_ = std::make_unique<DraggedTool>(*this, active, baby());
-
-    box_listener_ = listen(box, [this](const engine::TouchEvent& e) { return on_handkerchief_box_touch(e); });
-    tube_listener_ = listen(full, [this](const engine::TouchEvent& e) { return on_cream_tube_touch(e); });
-    listen(brush, [this](const engine::TouchEvent& e) { return on_toothbrush_tap(e); });
-
+    add_item("shelve", "n_shelve.png", 65, 139, "front", right + 1, cy)->anchorX = 1;
+    handkerchief_.build();
+    cream_.build();
+    toothbrush_.build();
     progress_.init(*this, area());
 }
 
 void CareRoom::tear_down() {
-    fade_channel(sound_channel_);
-    sound_channel_.reset();
-}
-
-// --- hints
-
-void CareRoom::bounce(const std::string& key) {
-    if (key == "cream") {
-        for (int i = 1; i <= 8; ++i) bounce_object(app(), item("cream_" + std::to_string(i)), 1, 0.05, 0.025);
-    } else {
-        bounce_object(app(), item(key), 1, 0.05, 0.025);
-    }
-}
-
-void CareRoom::show_current_hint() {
-    auto b = baby();
-    if (!b) return;
-    std::string key;
-    auto full = item("cream_full");
-    if (open(b->poppy_cnt))
-        key.clear();
-    else if (open(b->snort_cnt))
-        key = "handkerchief_box";
-    else if (open(b->rash_cnt))
-        key = full && full->isVisible ? "cream_full" : "cream";
-    else if (open(b->tooth_dirt_cnt))
-        key = "toothbrush_inactive";
-    if (key.empty() || key == current_step_) return;
-    cancel_current_hint(current_step_ == "cream" || current_step_.empty() ? nullptr : item(current_step_));
-    app().debugLine(care::kTag, "Show hint: " + key);
-    current_step_ = key;
-    hint_.arm(care::kHintPeriodMs, [this, key] { bounce(key); });
-}
-
-void CareRoom::cancel_current_hint(const engine::ObjectPtr& item) {
-    if (!hint_.running()) return;
-    app().debugLine(care::kTag, "Remove hint: " + current_step_);
-    current_step_.clear();
-    if (item)
-        hint_.stop({item});
-    else
-        hint_.cancel();
+    toothbrush_.tear_down();
 }
 
 // --- the check
@@ -165,20 +99,21 @@ bool CareRoom::check_needs() {
         b->play_tremble_sound = true;
     }
     clock().cancel_timer("cry_timer");
-    if (open(b->poppy_cnt) || open(b->snort_cnt) || open(b->rash_cnt)) {
+    if (care::to_do(b->poppy_cnt) || care::to_do(b->snort_cnt) || care::to_do(b->rash_cnt)) {
         clock().after("cry_timer", kCryMs, [this] {
             stopped_crying_ = false;
             if (auto baby_ = baby()) baby_->play_tremble_sound = false;
         });
     }
-    if (!open(b->poppy_cnt) && !open(b->snort_cnt) && !open(b->rash_cnt) && open(b->tooth_dirt_cnt)) {
+    if (!care::to_do(b->poppy_cnt) && !care::to_do(b->snort_cnt) && !care::to_do(b->rash_cnt) &&
+        care::to_do(b->tooth_dirt_cnt)) {
         b->expression("smile");
         b->create_tooth_dirt();
         b->play_tremble_sound = false;
         sound("baby_select2");
         return false;
     }
-    if (!open(b->poppy_cnt) && !open(b->snort_cnt) && !open(b->tooth_dirt_cnt)) {
+    if (!care::to_do(b->poppy_cnt) && !care::to_do(b->snort_cnt) && !care::to_do(b->tooth_dirt_cnt)) {
         b->expression("normal");
         app().debugLine(care::kTag, "finished");
         return true;
@@ -201,36 +136,16 @@ void CareRoom::nappy_put_on(const engine::Value& record) {
             entry["dress"]["pants"] = record;
         }
     }
-    if (open(b->poppy_cnt)) increase_progress(0.2);
+    if (care::to_do(b->poppy_cnt)) increase_progress(0.2);
     b->destroy_poopy_diper();
-    show_current_hint();
+    hint_.show();
 }
 
-// --- room toys
-
-bool CareRoom::on_room_toy_touch(const engine::TouchEvent& e, const std::string& name) {
-    if (e.phase != engine::TouchPhase::Began || toy_bouncing_) return true;
-    auto toy = item(name);
-    if (!toy) return true;
-    toy_bouncing_ = true;
-    bounce_toy(name, 0);
-    sound(name == "toy_cat" ? "cat" : "toy_touch");
-    return true;
-}
-
-// The toy's bounce: scales 1.1, 0.9, 1.05, 0.95 and 1 over 100, 90, 80, 70 and 60 ms.
-void CareRoom::bounce_toy(const std::string& name, size_t step) {
-    static constexpr std::array<double, 5> kTimes{100, 90, 80, 70, 60};
-    static constexpr std::array<double, 5> kScales{1.1, 0.9, 1.05, 0.95, 1};
-    auto toy = item(name);
-    if (!toy || step >= kTimes.size()) {
-        toy_bouncing_ = false;
-        return;
-    }
-    engine::TweenTargets to;
-    to.xScale = to.yScale = kScales.at(step);
-    clock().tween(slot_of(name), toy, to, {.time = kTimes.at(step)},
-                  [this, name, step] { bounce_toy(name, step + 1); });
+// The nose, the cream, then the teeth (the scene's script puts the nappy on first).
+void CareRoom::solve(ScenePlayer& player) {
+    handkerchief_.solve(player);
+    cream_.solve(player);
+    toothbrush_.solve(player);
 }
 
 }  // namespace wendlow

@@ -4,17 +4,24 @@
 // once the nappy (from the menu's strip), the nose and the rash are done, the toothbrush brushes the food
 // scraps off the smiling baby's teeth. Two toys in the room bounce when touched.
 //
+// The room builds the scene and checks the needs; each station is a part of its own (care_toys.h,
+// care_handkerchief.h, care_cream.h, care_toothbrush.h, and the hint in care_hint.h) that holds the room
+// by reference: its listeners, timers and tweens are the room's, so none runs once the room is gone.
+//
 // Layers, bottom to top: back, middle, front, interface. The handkerchief and the active toothbrush are
 // drawn above the whole scene (on the stage), and are removed with the room.
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "activities/care/care_cream.h"
+#include "activities/care/care_handkerchief.h"
+#include "activities/care/care_hint.h"
+#include "activities/care/care_toothbrush.h"
+#include "activities/care/care_toys.h"
 #include "activities/frame/activity_room.h"
-#include "activities/frame/hint.h"
 #include "activities/frame/progress_bar.h"
 #include "activities/frame/screen_area.h"
 #include "engine/display/display_object.h"
@@ -23,12 +30,10 @@
 namespace wendlow {
 
 class Character;
-class DraggedTool;
 class ScenePlayer;
 
 namespace care {
 constexpr const char* kTag = "CARE";
-constexpr const char* kOwner = "care";
 constexpr int kNappyCount = 8;
 constexpr double kHintPeriodMs = 5000;
 constexpr double kRubStep = 0.005;     // alpha per rubbing or brushing move
@@ -37,6 +42,12 @@ constexpr double kScrapsDoneAt = 0.3;  // the scraps' alpha from which one more 
 std::string image(const std::string& file);
 // The garment record of nappy 1..8 (the strip's catalogue entry).
 engine::Value nappy_record(int id);
+// Whether p lies in the w x h rectangle centred on centre.
+bool inside(engine::Point p, engine::Point centre, double w, double h);
+// Whether a need of the baby is still to do (an unset counter counts as to do).
+inline bool to_do(const std::optional<int>& need) {
+    return !need || *need != 0;
+}
 }  // namespace care
 
 class CareRoom : public ActivityRoom {
@@ -47,10 +58,7 @@ class CareRoom : public ActivityRoom {
     ProgressBar& progress() { return progress_; }
     void increase_progress(double amount) { progress_.increase_progress(amount); }
 
-    // The key of the hinted item ("cream" for the dabs), or empty.
-    const std::string& current_step() const { return current_step_; }
-    void show_current_hint();
-    void cancel_current_hint(const engine::ObjectPtr& item = nullptr);
+    care::StepHint& hint() { return hint_; }
 
     // The goal is reported after every change of a need.
     // The check's own part: the crying flag, the teeth phase; whether the activity is finished.
@@ -60,8 +68,8 @@ class CareRoom : public ActivityRoom {
     void nappy_put_on(const engine::Value& record);
 
     bool stopped_crying() const { return stopped_crying_; }
-    int rub_moves() const { return rub_moves_; }
-    int brush_moves() const { return brush_moves_; }
+    const care::RashCream& cream() const { return cream_; }
+    const care::Toothbrush& toothbrush() const { return toothbrush_; }
 
     void solve(ScenePlayer& player);
     // The brushing loop's channel fades as the visit ends.
@@ -70,48 +78,14 @@ class CareRoom : public ActivityRoom {
   private:
     friend std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area);
     void build();
-    void bounce(const std::string& key);
 
-    bool on_room_toy_touch(const engine::TouchEvent& e, const std::string& name);
-    void bounce_toy(const std::string& name, size_t step);
-    bool on_handkerchief_box_touch(const engine::TouchEvent& e);
-    void on_handkerchief_moved(const engine::TouchEvent& e);
-    void wipe_nose(int step, engine::Point snot);
-    void fade_handkerchief();
-    bool on_cream_tube_touch(const engine::TouchEvent& e);
-    bool on_cream_rub(const engine::TouchEvent& e, const std::string& part);
-    void rub_cream();
-    bool on_toothbrush_tap(const engine::TouchEvent& e);
-    void on_toothbrush_moved();
-    void brush(engine::Point at);
-    void fade_toothbrush();
-    engine::Point snot_place() const;
-
+    care::RoomToys toys_;
     ProgressBar progress_;
-    HintTimer hint_;
-    std::string current_step_;
+    care::StepHint hint_;
+    care::Handkerchief handkerchief_;
+    care::RashCream cream_;
+    care::Toothbrush toothbrush_;
     bool stopped_crying_ = false;
-    bool toy_bouncing_ = false;
-    std::optional<int> sound_channel_;
-
-    std::unique_ptr<DraggedTool> handkerchief_, toothbrush_;
-    int box_listener_ = 0, tube_listener_ = 0;
-    bool wiping_ = false;
-    // The rubbing touch of each part: the touch that began on it.
-    struct RubTouch {
-        int id = 0;
-        double xStart = 0, yStart = 0;
-    };
-    std::optional<RubTouch> body_touch_, head_touch_;
-    struct RubMove {
-        double time = 0, x = 0, y = 0;
-    };
-    std::optional<RubMove> last_rub_;
-    int body_listener_ = 0, head_listener_ = 0;
-    int rub_moves_ = 0;
-    bool rash_going_ = false;
-    std::array<bool, 8> dab_fading_{};
-    int brush_moves_ = 0;
 };
 
 std::shared_ptr<CareRoom> new_care(App& app, ScreenArea area);

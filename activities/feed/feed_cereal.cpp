@@ -216,8 +216,10 @@ void CerealRecipe::add_berries() {
         room_.app().rt.particles().stop("BerriesEmmiter");
         ingredients_.new_food_item("", "berries_plate");
         spoon_ = std::make_unique<DraggedTool>(room_, room_.item("flakes_spoon"), room_.baby());
-        spoon_->listen(
-            DraggedTool::Phases::all([this](const engine::TouchEvent& e) { on_spoon_touch(e); }, false));
+        spoon_->listen({.began = [this](const engine::TouchEvent&) { grab_spoon(); },
+                        .moved = [this](const engine::TouchEvent& e) { move_spoon(e); },
+                        .ended = [this](const engine::TouchEvent&) { release_spoon(); },
+                        .to_front = false});
         room_.init_progress_bar();
         hint_.arm(kHintPeriodMs, [this] {
             bounce_object(room_.app(), room_.item("flakes_spoon"), 1, 0.1, 0.05);
@@ -248,33 +250,24 @@ engine::Point CerealRecipe::spoon_tip() const {
     return {spoon->x - kSpoonWidth / 3, spoon->y};
 }
 
-void CerealRecipe::on_spoon_touch(const engine::TouchEvent& e) {
-    DraggedTool& tool = *spoon_;
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            if (!eat_count_) eat_count_ = 0;
-            if (hint_.running()) {
-                // The spoon and its shadow come back from a bounce cut short, as the teat does.
-                hint_.stop({tool.tool(), room_.item("flakes_spoon_shadow")});
-                show_stirring_hint();
-            }
-            break;
-        case engine::TouchPhase::Moved: {
-            auto shadow = room_.item("flakes_spoon_shadow");
-            if (shadow && shadow->isVisible) first_move_of_drag();
-            if (!mixed_)
-                stir();
-            else if (!carry_index_)
-                scoop();
-            else
-                feed(e);
-            break;
-        }
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            release_spoon();
-            break;
+void CerealRecipe::grab_spoon() {
+    if (!eat_count_) eat_count_ = 0;
+    if (hint_.running()) {
+        // The spoon and its shadow come back from a bounce cut short, as the teat does.
+        hint_.stop({spoon_->tool(), room_.item("flakes_spoon_shadow")});
+        show_stirring_hint();
     }
+}
+
+void CerealRecipe::move_spoon(const engine::TouchEvent& e) {
+    auto shadow = room_.item("flakes_spoon_shadow");
+    if (shadow && shadow->isVisible) first_move_of_drag();
+    if (!mixed_)
+        stir();
+    else if (!carry_index_)
+        scoop();
+    else
+        feed(e);
 }
 
 void CerealRecipe::first_move_of_drag() {

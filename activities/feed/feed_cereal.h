@@ -53,7 +53,9 @@ class CerealRecipe : public FeedRecipe {
     void pour_flakes();
     void add_berries();
     void show_stirring_hint();
-    void on_spoon_touch(const engine::TouchEvent& e);
+    // The spoon's drag: the grab, each move (stirring, scooping, feeding) and release_spoon().
+    void grab_spoon();
+    void move_spoon(const engine::TouchEvent& e);
     void first_move_of_drag();
     void stir();
     void scoop();

@@ -137,11 +137,8 @@ void FruitMenu::init_fruit_cut_line(const engine::ObjectPtr& object, bool sliced
     area->yScale = line->yScale;
     area->toFront();
     if (!cut_listener_) {
-        std::weak_ptr<FruitMenu> weak = std::static_pointer_cast<FruitMenu>(shared_from_this());
-        cut_listener_ = area->addTouchListener([weak](engine::TouchEvent& e) {
-            auto menu = weak.lock();
-            return menu && !menu->isDestroyed() ? menu->on_cut_touch(e) : true;
-        });
+        cut_listener_ =
+            area->addTouchListener([this](engine::TouchEvent& e) { return on_cut_touch(e); }, scope());
     }
 }
 

@@ -81,8 +81,9 @@ void Ingredients::tip(const std::string& name, engine::Point place, double rotat
 }
 
 void Ingredients::make_draggable(const std::string& name) {
-    tool(name).listen(DraggedTool::Phases::all(
-        [this, name](const engine::TouchEvent& e) { on_ingredient_touch(e, name); }));
+    tool(name).listen({.began = [this, name](const engine::TouchEvent&) { grab(name); },
+                       .moved = [this, name](const engine::TouchEvent& e) { move(e, name); },
+                       .ended = [this, name](const engine::TouchEvent&) { let_go(name); }});
 }
 
 bool Ingredients::draggable(const std::string& name) const {
@@ -90,32 +91,27 @@ bool Ingredients::draggable(const std::string& name) const {
     return it != tools_.end() && it->second->listening();
 }
 
-void Ingredients::on_ingredient_touch(const engine::TouchEvent& e, const std::string& name) {
+void Ingredients::grab(const std::string& name) {
+    if (hint_ && hint_->running()) hint_->stop({tool(name).tool()});
+}
+
+void Ingredients::move(const engine::TouchEvent& e, const std::string& name) {
     DraggedTool& t = tool(name);
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            if (hint_ && hint_->running()) hint_->stop({t.tool()});
-            break;
-        case engine::TouchPhase::Moved: {
-            show_shadow(name, false);
-            const engine::ObjectPtr& item = t.tool();
-            if (distance({item->x, item->y}, drop_point()) < kDropDistance) {
-                t.stop_listening();
-                t.release(e);
-                if (pour_) pour_(name);
-            }
-            break;
-        }
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            if (!t.at_rest()) {
-                t.glide_back(kGlideBackMs, {}, [this, name] {
-                    room_.sound("food_on_table");
-                    show_shadow(name, true);
-                });
-            }
-            break;
-    }
+    show_shadow(name, false);
+    const engine::ObjectPtr& item = t.tool();
+    if (distance({item->x, item->y}, drop_point()) >= kDropDistance) return;
+    t.stop_listening();
+    t.release(e);
+    if (pour_) pour_(name);
+}
+
+void Ingredients::let_go(const std::string& name) {
+    DraggedTool& t = tool(name);
+    if (t.at_rest()) return;
+    t.glide_back(kGlideBackMs, {}, [this, name] {
+        room_.sound("food_on_table");
+        show_shadow(name, true);
+    });
 }
 
 void Ingredients::solve_drop(ScenePlayer& player, const std::string& name) {

@@ -2,7 +2,7 @@
 // The ingredient sequence of the milk and cereal recipes: each ingredient slides in from the right, is
 // dragged onto its drop point and poured, and is then thrown out to the left while the next one slides in.
 //
-// Dragging (on_ingredient_touch) follows the dragged-tool pattern; the drop is decided during the move,
+// Dragging follows the dragged-tool pattern; the drop is decided during the move,
 // when the item's centre comes closer than 50 units to the drop point: the handler goes, the finger lets
 // go of it and the recipe's pour starts. Let go elsewhere, an item away from its rest place glides back in
 // 200 ms and then "food_on_table" plays and its shadow (the item named with "_shadow") shows again.
@@ -45,7 +45,7 @@ class Ingredients {
     void new_food_item(const std::string& next, const std::string& used);
     // Tips a dropped item over its pouring place: in 150 ms to `place` with `rotation`; then arrived.
     void tip(const std::string& name, engine::Point place, double rotation, std::function<void()> arrived);
-    // Gives an item on_ingredient_touch.
+    // Makes an item draggable.
     void make_draggable(const std::string& name);
     bool draggable(const std::string& name) const;
     // Stops an item's hint when it is touched.
@@ -57,7 +57,10 @@ class Ingredients {
 
   private:
     DraggedTool& tool(const std::string& name);
-    void on_ingredient_touch(const engine::TouchEvent& e, const std::string& name);
+    // An item's drag: the grab, each move (the drop when it reaches its point) and the let-go.
+    void grab(const std::string& name);
+    void move(const engine::TouchEvent& e, const std::string& name);
+    void let_go(const std::string& name);
     void show_shadow(const std::string& name, bool shown);
 
     FeedRoom& room_;

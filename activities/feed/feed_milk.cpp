@@ -244,39 +244,36 @@ void MilkRecipe::hop(int tick) {
     }
     if (shadow) shadow->isVisible = true;
     bottle_ = std::make_unique<DraggedTool>(room_, bottle_layer_);
-    bottle_->listen(
-        DraggedTool::Phases::all([this](const engine::TouchEvent& e) { on_bottle_touch(e); }, false));
+    bottle_->listen({.began = [this](const engine::TouchEvent&) { grab_bottle(); },
+                     .moved = [this](const engine::TouchEvent& e) { move_bottle(e); },
+                     .ended = [this](const engine::TouchEvent&) { let_go_bottle(); },
+                     .to_front = false});
     room_.init_progress_bar();
 }
 
-void MilkRecipe::on_bottle_touch(const engine::TouchEvent& e) {
-    DraggedTool& tool = *bottle_;
-    auto baby = room_.baby();
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            // The hops ran in the group's own tween; a drag ends them where they are.
-            room_.cancel_transition("bottle_transition");
-            if (baby) baby->release_eye_focus();
-            if (shaken_) room_.face_smile();
-            break;
-        case engine::TouchPhase::Moved:
-            if (auto shadow = room_.item("bottle_shadow")) shadow->isVisible = false;
-            if (!shaken_)
-                count_shake(e.y, e.yStart);
-            else
-                feeding_test(e);
-            break;
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            swipe_direction_.reset();
-            if (baby) baby->swap_eyes_target("touch");
-            tool.glide_back(kGlideBackMs, {}, [this] {
-                if (auto shadow = room_.item("bottle_shadow")) shadow->isVisible = true;
-                room_.sound("food_on_table");
-            });
-            room_.face_normal();
-            break;
-    }
+void MilkRecipe::grab_bottle() {
+    // The hops ran in the group's own tween; a drag ends them where they are.
+    room_.cancel_transition("bottle_transition");
+    if (auto baby = room_.baby()) baby->release_eye_focus();
+    if (shaken_) room_.face_smile();
+}
+
+void MilkRecipe::move_bottle(const engine::TouchEvent& e) {
+    if (auto shadow = room_.item("bottle_shadow")) shadow->isVisible = false;
+    if (!shaken_)
+        count_shake(e.y, e.yStart);
+    else
+        feeding_test(e);
+}
+
+void MilkRecipe::let_go_bottle() {
+    swipe_direction_.reset();
+    if (auto baby = room_.baby()) baby->swap_eyes_target("touch");
+    bottle_->glide_back(kGlideBackMs, {}, [this] {
+        if (auto shadow = room_.item("bottle_shadow")) shadow->isVisible = true;
+        room_.sound("food_on_table");
+    });
+    room_.face_normal();
 }
 
 void MilkRecipe::count_shake(double y, double yStart) {

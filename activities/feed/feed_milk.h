@@ -53,7 +53,10 @@ class MilkRecipe : public FeedRecipe {
     void pour_water();
     void close_bottle();
     void hop(int tick);
-    void on_bottle_touch(const engine::TouchEvent& e);
+    // The bottle's drag: the grab, each move (shaking, then feeding) and the let-go.
+    void grab_bottle();
+    void move_bottle(const engine::TouchEvent& e);
+    void let_go_bottle();
     void count_shake(double y, double yStart);
     bool feeding_test(const engine::TouchEvent& e);
     void drink();

@@ -37,8 +37,13 @@ void FruitPlate::init_feed_fruit(int id) {
         piece->rotation = p.rot;
         if (p.ref) piece->xScale = -1;
         auto tool = std::make_unique<DraggedTool>(room_, piece, room_.baby());
-        tool->listen(
-            DraggedTool::Phases::all([this, j](const engine::TouchEvent& e) { on_fruit_piece_touch(e, j); }));
+        tool->listen({.began =
+                          [this](const engine::TouchEvent&) {
+                              room_.face_smile();
+                              room_.sound("fruit_pickup");
+                          },
+                      .moved = [this, j](const engine::TouchEvent& e) { move_piece(e, j); },
+                      .ended = [this, j](const engine::TouchEvent&) { let_go_piece(j); }});
         pieces_[j] = std::move(tool);
     }
     if (auto baby = room_.baby()) {
@@ -52,44 +57,35 @@ void FruitPlate::init_feed_fruit(int id) {
     room_.init_character_stain(feed::fruit_stain_colour(id));
 }
 
-void FruitPlate::on_fruit_piece_touch(const engine::TouchEvent& e, int j) {
+void FruitPlate::move_piece(const engine::TouchEvent& e, int j) {
     DraggedTool& tool = *pieces_.at(j);
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            room_.face_smile();
-            room_.sound("fruit_pickup");
-            break;
-        case engine::TouchPhase::Moved: {
-            auto baby = room_.baby();
-            const engine::ObjectPtr& piece = tool.tool();
-            if (!baby || !reaches_mouth(*baby, piece->parent()->localToContent({piece->x, piece->y}),
-                                        kPieceMouthDistance))
-                break;
-            tool.release(e);
-            tool.stop_listening();
-            room_.destroy_item(pieceName(j));
-            baby->eat_food_animation(room_.item("stain_opened"), room_.item("stain_closed"));
-            ++eat_count_;
-            room_.increase_stain(static_cast<double>(eat_count_) / eat_total_count_, 100);
-            if (eat_count_ == eat_total_count_) room_.init_wipe_step();
-            break;
-        }
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            tool.glide_back(kGlideBackMs, {}, [this, j] {
-                auto front = room_.layer("front");
-                auto piece = room_.item(pieceName(j));
-                if (!front || !piece) return;
-                // Back behind the plate's front rim: the script's 1-based index (count - 2), or (count - 1)
-                // for two children or fewer.
-                const size_t count = front->numChildren();
-                const size_t index = count > 2 ? count - 2 : count - 1;
-                front->insert(index > 0 ? index - 1 : 0, piece);
-                room_.sound("fruit_drop");
-            });
-            room_.face_normal();
-            break;
-    }
+    auto baby = room_.baby();
+    const engine::ObjectPtr& piece = tool.tool();
+    if (!baby ||
+        !reaches_mouth(*baby, piece->parent()->localToContent({piece->x, piece->y}), kPieceMouthDistance))
+        return;
+    tool.release(e);
+    tool.stop_listening();
+    room_.destroy_item(pieceName(j));
+    baby->eat_food_animation(room_.item("stain_opened"), room_.item("stain_closed"));
+    ++eat_count_;
+    room_.increase_stain(static_cast<double>(eat_count_) / eat_total_count_, 100);
+    if (eat_count_ == eat_total_count_) room_.init_wipe_step();
+}
+
+void FruitPlate::let_go_piece(int j) {
+    pieces_.at(j)->glide_back(kGlideBackMs, {}, [this, j] {
+        auto front = room_.layer("front");
+        auto piece = room_.item(pieceName(j));
+        if (!front || !piece) return;
+        // Back behind the plate's front rim: the script's 1-based index (count - 2), or (count - 1) for
+        // two children or fewer.
+        const size_t count = front->numChildren();
+        const size_t index = count > 2 ? count - 2 : count - 1;
+        front->insert(index > 0 ? index - 1 : 0, piece);
+        room_.sound("fruit_drop");
+    });
+    room_.face_normal();
 }
 
 void FruitPlate::solve(ScenePlayer& player) {

@@ -26,7 +26,9 @@ class FruitPlate : public FeedRecipe {
     int eat_total_count() const { return eat_total_count_; }
 
   private:
-    void on_fruit_piece_touch(const engine::TouchEvent& e, int piece);
+    // A piece's drag: each move (eaten when it reaches the mouth) and the let-go.
+    void move_piece(const engine::TouchEvent& e, int piece);
+    void let_go_piece(int piece);
 
     FeedRoom& room_;
     std::map<int, std::unique_ptr<DraggedTool>> pieces_;

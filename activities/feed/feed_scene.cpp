@@ -43,16 +43,13 @@ std::shared_ptr<FeedRoom> FeedScene::make_room() {
 
 std::shared_ptr<FruitMenu> FeedScene::make_menu() {
     if (feed_mode_ != FeedMode::Fruit) return nullptr;
-    std::weak_ptr<FeedRoom> room = this->room();
-
+    // The menu's callbacks belong to its scope, and the scene outlives its menu.
     return new_fruit_menu(
         app(), character(), area(),
-        [room](int id) {
-            auto r = room.lock();
-            if (!r || r->isDestroyed()) return;
-            if (auto* plate = r->recipe<FruitPlate>()) plate->init_feed_fruit(id);
+        [this](int id) {
+            auto r = room();
+            if (auto* plate = r ? r->recipe<FruitPlate>() : nullptr) plate->init_feed_fruit(id);
         },
-        // The menu's callbacks belong to its scope, and the scene outlives its menu.
         [this] { destroy_menu(); });
 }
 

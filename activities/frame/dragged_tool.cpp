@@ -54,20 +54,24 @@ bool DraggedTool::on_touch(const engine::TouchEvent& event) {
     if (phases_.active && !phases_.active()) return false;
     // A phase may end the listener or the tool itself: run a copy, touch nothing after it.
     std::function<void(const engine::TouchEvent&)> then;
+    bool ours = true;  // a refused grab is the tool's too
     switch (event.phase) {
         case engine::TouchPhase::Began:
             if ((!phases_.may_grab || phases_.may_grab(event)) && grab(event)) then = phases_.began;
             break;
         case engine::TouchPhase::Moved:
-            if (follow(event)) then = phases_.moved;
+            ours = follow(event);
+            if (ours) then = phases_.moved;
             break;
         case engine::TouchPhase::Ended:
         case engine::TouchPhase::Cancelled:
-            if (release(event)) then = phases_.ended;
+            ours = release(event);
+            if (ours) then = phases_.ended;
             break;
     }
+    const Phases::PassOn pass_on = phases_.pass_on;
     if (then) then(event);
-    return true;
+    return pass_on == Phases::PassOn::None || (pass_on == Phases::PassOn::Others && ours);
 }
 
 void DraggedTool::cancel_motion() {
@@ -85,11 +89,13 @@ bool DraggedTool::grab(const engine::TouchEvent& event) {
     touch_ = id;
     if (phases_.to_front) tool_->toFront();
     if (auto baby = baby_.lock(); baby && !baby->isDestroyed()) baby->swap_eyes_target("target", tool_);
-    offset_ = phases_.grip.value_or(engine::Point{tool_->x - event.x, tool_->y - event.y});
+    const engine::Point at = finger(event);
+    offset_ = phases_.grip.value_or(engine::Point{tool_->x - at.x, tool_->y - at.y});
     if (!original_) original_ = engine::Point{tool_->x, tool_->y};
+    if (!phases_.follows) return true;
     if (phases_.grip) {
-        tool_->x = event.x + offset_.x;
-        tool_->y = event.y + offset_.y;
+        tool_->x = at.x + offset_.x;
+        tool_->y = at.y + offset_.y;
     }
     cancel_motion();
     return true;
@@ -98,9 +104,16 @@ bool DraggedTool::grab(const engine::TouchEvent& event) {
 bool DraggedTool::follow(const engine::TouchEvent& event) {
     engine::TouchSystem& touch = app_.rt.touch();
     if (!holds(event) || !tool_ || touch.focusOf(touch_) != tool_) return false;
-    tool_->x = event.x + offset_.x;
-    tool_->y = event.y + offset_.y;
+    if (!phases_.follows) return true;
+    const engine::Point at = finger(event);
+    tool_->x = at.x + offset_.x;
+    tool_->y = at.y + offset_.y;
     return true;
+}
+
+engine::Point DraggedTool::finger(const engine::TouchEvent& event) const {
+    const engine::Group* parent = tool_ ? tool_->parent() : nullptr;
+    return parent ? parent->contentToLocal({event.x, event.y}) : engine::Point{event.x, event.y};
 }
 
 bool DraggedTool::release(const engine::TouchEvent& event) {

@@ -4,14 +4,14 @@
 //   began  after the grab: the stage focus for this touch, the tool on top of its layer (unless told
 //          otherwise), the baby's eyes on the tool, the offset to the finger, the rest place at the first
 //          touch only, and whatever tween moves it (its own slot, a hint bounce) cut short where it is;
-//   moved  after the tool followed the finger (plus the offset): the scene's hit test, and on a hit that
-//          completes a use, release();
+//   moved  after the tool followed the finger (plus the offset, in the frame the tool sits in): the
+//          scene's hit test, and on a hit that completes a use, release();
 //   ended  after the holding touch ended or was cancelled: the focus is gone, the eyes follow touches
 //          again; the scene usually calls glide_back().
 // One touch holds the tool from its grab to its end: a second finger that comes down on the held tool,
-// moves, or lifts over it is consumed and changes nothing. The listener belongs to the owner's scope,
-// so nothing of it runs once the owner is destroyed. The tool's own tweens run in its slot
-// slot_of(tool name) on the owner, so the owner's destroy ends them.
+// moves, or lifts over it is consumed and changes nothing (unless the phases pass it on). The listener
+// belongs to the owner's scope, so nothing of it runs once the owner is destroyed. The tool's own tweens run
+// in its slot slot_of(tool name) on the owner, so the owner's destroy ends them.
 
 #include <functional>
 #include <memory>
@@ -61,13 +61,17 @@ class DraggedTool {
         std::function<bool(const engine::TouchEvent&)> may_grab;
         // Where the tool sits relative to the finger from the grab on; else where the finger took it.
         std::optional<engine::Point> grip;
-        // One handler for all three phases, for a scene that tells them apart by event.phase.
-        static Phases all(const std::function<void(const engine::TouchEvent&)>& each, bool to_front = true) {
-            return {each, each, each, to_front};
-        }
+        // The tool moves with its finger; else it stays where it lies (its motion too) and the scene reads
+        // the gesture.
+        bool follows = true;
+        // Which touches on the tool also go on to what lies below it: none; the moves and ends of touches
+        // that do not hold it (a finger that began elsewhere sliding over it); or all, its grab too (a
+        // blanket on a cot that rocks).
+        enum class PassOn { None, Others, All };
+        PassOn pass_on = PassOn::None;
     };
     // The tool's touch listener (one at a time); it stays until stop_listening(). Every touch on the
-    // tool is consumed.
+    // tool is consumed unless the phases pass it on.
     void listen(Phases phases);
     void stop_listening();
     bool listening() const { return listener_ != 0; }
@@ -96,6 +100,8 @@ class DraggedTool {
     bool follow(const engine::TouchEvent& event);
     // Whether event is of the touch that holds the tool.
     bool holds(const engine::TouchEvent& event) const;
+    // Where the finger of event is, in the frame the tool is placed in.
+    engine::Point finger(const engine::TouchEvent& event) const;
 
     App& app_;
     std::weak_ptr<Object> owner_;

@@ -5,6 +5,12 @@
 // counts one whole step; the bar shows steps / steps_count, and the finish runs once, when the last step
 // is counted, whatever the order.
 //
+// The room is composed of parts, one per thing the player plays with (outside_sky.h, outside_tree.h,
+// outside_birdhouse.h, outside_birds.h, outside_slide.h and the garden task's outside_fruit.h or
+// outside_flowers.h). Each part makes and keeps its own items (also kept in the room by name), touch
+// handling and state; the room keeps the progress, the hints that lead from one part to the next, and
+// the clock: every timer, tween and listener of a part belongs to the room, so none runs once it is gone.
+//
 // Each dragged or bouncing item keeps its running tween in its own slot (slot_of(name)); while that slot
 // runs, a touch that begins on the item is ignored. A tween started in a slot replaces the one running
 // there, whose completion then never runs, so a late completion cannot act on an item that has moved on.
@@ -12,7 +18,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +31,13 @@
 
 namespace wendlow {
 
-class Character;
-class DraggedTool;
+class BirdBranch;
+class Birdhouse;
+class FlowerTask;
+class FruitTask;
+class OutsideSky;
+class PlaygroundTree;
+class SlideRide;
 
 enum class GardenTask { Fruit, Flower };
 
@@ -35,150 +45,67 @@ class OutsideRoom : public ActivityRoom {
   public:
     static constexpr const char* kTag = "OUTSIDE";
     static constexpr double kHintFirstMs = 3000, kHintRepeatMs = 2000;
-    static constexpr double kBirdLandDistance = 30, kSlideDistance = 75;
-    static constexpr double kGrowMs = 1500;
+    // The owner of the room's particle types and emitters.
+    static constexpr const char* kParticleOwner = "outside";
 
     OutsideRoom(App& app, ScreenArea area);
     ~OutsideRoom() override;
 
-    engine::Point at(double dx, double dy) const { return {area().cx + dx, area().cy + dy}; }
-
     // --- progress
     int progress() const { return progress_; }
     int steps_count() const { return steps_count_; }
+    // Set by the garden task, which decides how many steps the visit holds.
+    void set_steps_count(int steps) { steps_count_ = steps; }
     ProgressBar& bar() { return bar_; }
+    // Counts one step; the goal is reported once, when the last step is counted.
     void increase_progress();
-    // The goal is reported once, when the last step is counted.
 
-    // --- what the player has done
-    GardenTask task() const { return task_; }
-    bool slide_completed() const { return slide_completed_; }
-    bool any_silhouette_free() const;
-    // The silhouette's kind while free, 0 once a bird sits on it.
-    int silhouette_type(int i) const { return silhouettes_.at(static_cast<size_t>(i - 1)).type; }
-    int bird_type(int i) const { return birds_.at(static_cast<size_t>(i - 1)).type; }
-    bool bird_done(int i) const { return birds_.at(static_cast<size_t>(i - 1)).done; }
+    // --- the parts
+    GardenTask task() const { return fruit_ ? GardenTask::Fruit : GardenTask::Flower; }
+    const BirdBranch& birds() const { return *birds_; }
+    const SlideRide& slide() const { return *slide_; }
+    // The garden task drawn for the visit; the other one is nullptr.
+    FruitTask* fruit() const { return fruit_.get(); }
+    FlowerTask* flowers() const { return flowers_.get(); }
+
+    // --- hints
+    // The kind of the last birds or baby hint shown ("birds", "character"), empty before.
     const std::string& current_hint() const { return current_hint_; }
-    engine::Point slide_top() const;
-
-    // --- fruit task
-    std::optional<int> apples_count() const { return apples_count_; }
-    int total_apples() const { return static_cast<int>(apples_.size()); }
-    // The apple's colour while unsorted, 0 once it lies in its basket.
-    int apple_colour(int n) const { return apples_.at(static_cast<size_t>(n - 1)).colour; }
-    bool apple_touchable(int n) const { return apples_.at(static_cast<size_t>(n - 1)).touchable; }
-
-    // --- flower task
-    int flower_index() const { return flower_index_; }
-    int water_step(int pot) const { return pots_.at(static_cast<size_t>(pot - 1)).water_step; }
-    bool seed_done(int pot) const { return pots_.at(static_cast<size_t>(pot - 1)).seed_done; }
-    int tool_count(int tool) const { return tools_.at(static_cast<size_t>(tool - 1)).count; }
-    bool tool_leaving(int tool) const { return tools_.at(static_cast<size_t>(tool - 1)).leaving; }
-    bool watering() const { return water_loop_.has_value(); }
-    std::optional<int> water_channel() const { return water_loop_; }
-
     // Schedules the hint for target ("apples", "birds", "character", or an item's name); a false switch
     // or an empty target only cancels.
     void scene_hint(bool on, const std::string& target = {});
+    // Once the garden task is done: the birds' hint while a silhouette is free, else the baby's.
+    void hint_after_garden();
     static std::string hint_slot(const std::string& item) { return slot_of(item) + ".bounce"; }
+
+    // --- what the parts move with
     bool busy(const std::string& item) { return clock().tween_running(slot_of(item)); }
+    // Scale steps of item in slot (times in ms, scales on both axes, the horizontal one times flip).
+    void scale_steps(const std::string& slot, const engine::ObjectPtr& item, std::vector<double> times,
+                     std::vector<double> scales, std::function<void()> done = {}, double flip = 1);
+    // A tween of item in the slot of the item `name`.
+    void glide(const std::string& name, const engine::ObjectPtr& item, const engine::TweenTargets& to,
+               engine::TweenOptions options, std::function<void()> done = {});
 
   private:
     friend std::shared_ptr<OutsideRoom> new_outside(App& app, ScreenArea area);
 
     void build();
-    // Scale steps of item in its own slot (times in ms, scales on both axes, or y only when yOnly).
-    void scale_steps(const std::string& slot, const engine::ObjectPtr& item, std::vector<double> times,
-                     std::vector<double> scales, std::function<void()> done = {}, double flip = 1);
-    void glide(const std::string& name, const engine::ObjectPtr& item, const engine::TweenTargets& to,
-               engine::TweenOptions options, std::function<void()> done = {});
-    void show_hint(const std::string& target);
-    void stop_baby_hint();
-
-    void add_sun();
-    void add_clouds();
-    void move_clouds();
-    void add_birds();
-    void animate_bird(int i);
-    void listen_bird(int i);
-    void drop_bird(int i);
-    void land_bird(int i, int silhouette);
     void add_character();
-    void listen_character();
-    void drop_character();
-    void ride();
-    bool on_tree_touch(const engine::TouchEvent& e);
-    bool on_birdhouse_touch(const engine::TouchEvent& e);
-    void init_tree_particle();
-    void hint_after_garden();
+    void show_hint(const std::string& target);
 
-    // fruit task
-    void add_fruit_step();
-    void drop_apples();
-    void listen_apple(int n);
-    void drop_apple(int n);
-    void sort_apple(int n);
-
-    // flower task
-    void add_flower_step();
-    void init_flower_particles();
-    void add_flower_tool(bool bring, int tool);
-    void listen_tool(int tool);
-    void drop_tool(int tool);
-    void tool_moved(int tool);
-    void tilt(int tool, double rotation, double delay = 0, std::function<void()> done = {});
-    void sow(int pot);
-    void flower_transitions(int pot);
-    void stage_grown(int pot);
-    bool on_flower_touch(const engine::TouchEvent& e, int pot);
-    void start_water_loop(bool on);
-
+    std::unique_ptr<OutsideSky> sky_;
+    std::unique_ptr<PlaygroundTree> tree_;
+    std::unique_ptr<Birdhouse> birdhouse_;
+    std::unique_ptr<BirdBranch> birds_;
+    std::unique_ptr<SlideRide> slide_;
+    std::unique_ptr<FruitTask> fruit_;
+    std::unique_ptr<FlowerTask> flowers_;
     ProgressBar bar_;
     int progress_ = 0;
     int steps_count_ = 0;
     bool finish_started_ = false;
     std::string current_hint_;
-    GardenTask task_ = GardenTask::Fruit;
-    bool slide_completed_ = false;
-
-    struct Silhouette {
-        int type = 0;
-    };
-    struct Bird {
-        int type = 0;
-        bool done = false;
-        std::shared_ptr<engine::Sprite> sprite;
-        std::shared_ptr<DraggedTool> drag;
-    };
-    std::vector<Silhouette> silhouettes_;
-    std::vector<Bird> birds_;
-    std::unique_ptr<DraggedTool> baby_drag_;
-    bool baby_held_ = false;
-    int house_kind_ = 1;
-
-    struct Apple {
-        int colour = 0;
-        bool touchable = false;
-        std::shared_ptr<DraggedTool> drag;
-    };
-    std::optional<int> apples_count_;
-    std::vector<Apple> apples_;
-
-    struct Pot {
-        int water_step = 1;
-        bool seed_done = false, water_done = false;
-    };
-    struct Tool {
-        int count = 0;
-        std::optional<int> target;
-        std::shared_ptr<DraggedTool> drag;
-        bool leaving = false;  // on its way out: nothing brings it back or starts another exit
-        bool held = false;
-    };
-    int flower_index_ = 1;
-    std::vector<Pot> pots_;
-    std::vector<Tool> tools_{2};
-    std::optional<int> water_loop_;
 };
 
 std::shared_ptr<OutsideRoom> new_outside(App& app, ScreenArea area);
@@ -193,5 +120,8 @@ struct LeafBurst {
     double radius = 0;
 };
 engine::ParticleTypeSettings leaf_burst(const LeafBurst& burst);
+
+// A bird of kind 1 to 3 on its first frame, flapping once played, in parent.
+std::shared_ptr<engine::Sprite> new_bird_sprite(ActivityRoom& room, int kind, engine::Group* parent);
 
 }  // namespace wendlow

@@ -4,7 +4,11 @@
 
 #include "activities/frame/scene_player.h"
 #include "activities/frame/solve_paths.h"
+#include "activities/outside/outside_birds.h"
+#include "activities/outside/outside_flowers.h"
+#include "activities/outside/outside_fruit.h"
 #include "activities/outside/outside_room.h"
+#include "activities/outside/outside_slide.h"
 #include "activities/outside/outside_tables.h"
 #include "app/app.h"
 #include "game/lib_characters.h"
@@ -51,15 +55,17 @@ void OutsideScene::solve(ScenePlayer& player) {
 
 void OutsideScene::solve_fruit(ScenePlayer& player) {
     auto room = this->room();
+    const FruitTask* fruit = room->fruit();
+    if (!fruit) return;
     auto tree = room->item("treetop");
     // The upper part of the crown, clear of the apples' places below it.
     player.tap({tree->x, tree->y - 85});
     player.waitUntil(
-        [room] { return room->apple_touchable(1) && room->apple_touchable(room->total_apples()); }, 2000);
+        [fruit] { return fruit->apple_touchable(1) && fruit->apple_touchable(fruit->total_apples()); }, 2000);
     player.advance(100);
     // From the topmost apple down, so that each one grabbed is the one meant.
-    for (int n = room->total_apples(); n >= 1; --n) {
-        const int colour = room->apple_colour(n);
+    for (int n = fruit->total_apples(); n >= 1; --n) {
+        const int colour = fruit->apple_colour(n);
         if (colour == 0) continue;
         auto apple = room->item("apple_" + std::to_string(n));
         auto basket = room->groups.at("basket_group_" + std::to_string(colour));
@@ -100,10 +106,10 @@ void OutsideScene::solve_flowers(ScenePlayer& player) {
 void OutsideScene::solve_birds(ScenePlayer& player) {
     auto room = this->room();
     for (int i = 1; i <= 3; ++i) {
-        if (room->bird_done(i)) continue;
+        if (room->birds().bird_done(i)) continue;
         int free = 0;
         for (int s = 1; s <= 3 && free == 0; ++s)
-            if (room->silhouette_type(s) == room->bird_type(i)) free = s;
+            if (room->birds().silhouette_type(s) == room->birds().bird_type(i)) free = s;
         if (free == 0) continue;
         auto bird = room->item("bird_" + std::to_string(i));
         auto silhouette = room->item("bird_silhouette_" + std::to_string(free));
@@ -122,7 +128,7 @@ void OutsideScene::solve_slide(ScenePlayer& player) {
     engine::ObjectPtr view = baby->view();
     // The baby's middle, half way between its place and its head.
     const engine::Point grab{view->x, view->y - 40};
-    const engine::Point top = room->slide_top();
+    const engine::Point top = room->slide().top();
     player.drag(line(grab, {top.x + grab.x - view->x, top.y + grab.y - view->y}, 12));
     player.advance(2000);
 }

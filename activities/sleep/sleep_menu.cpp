@@ -71,78 +71,52 @@ engine::ObjectPtr SleepMenu::make_copy(int index, engine::Point at) {
     copy->y = local.y;
     copy->name = kCopyKey;
     items[kCopyKey] = copy;
-    held_[kCopyKey] = Held{index, true};
+    held_[kCopyKey] = Held{.position = index, .has_moved = true};
     listen(kCopyKey, copy);
     return copy;
 }
 
 void SleepMenu::listen(const std::string& key, const engine::ObjectPtr& view) {
-    std::weak_ptr<SleepMenu> weak = std::static_pointer_cast<SleepMenu>(shared_from_this());
-    std::weak_ptr<engine::DisplayObject> me = view;
-    view->addTouchListener([weak, key, me](engine::TouchEvent& e) {
-        auto menu = weak.lock();
-        // An item replaced under its key no longer answers for that key.
-        if (!menu || menu->isDestroyed() || menu->item(key) != me.lock()) return false;
-        return menu->on_cot_item_touch(key, e);
-    });
+    // Each item has a drag of its own, replaced with the item that holds its key.
+    auto drag = std::make_unique<DraggedTool>(*this, view);
+    drag->listen({.began = [this, key](const engine::TouchEvent&) { grab(key); },
+                  .moved = [this, key](const engine::TouchEvent&) { move(key); },
+                  .ended = [this, key](const engine::TouchEvent& e) { let_go(key, e); },
+                  .to_front = false,
+                  // A rock that slides over a toy in the cot goes on.
+                  .pass_on = DraggedTool::Phases::PassOn::Others});
+    held_[key].drag = std::move(drag);
 }
 
-bool SleepMenu::on_cot_item_touch(const std::string& key, engine::TouchEvent& e) {
+void SleepMenu::grab(const std::string& key) {
+    if (auto r = room()) r->set_eyes_target(item(key));
+    if (held_[key].has_moved) play(app(), "toy_move");
+}
+
+void SleepMenu::move(const std::string& key) {
+    Held& held = held_[key];
     auto view = item(key);
-    auto r = room();
-    auto it = held_.find(key);
-    if (!view || !r || it == held_.end()) return false;
-    Held& held = it->second;
-    engine::TouchSystem& touch = app().rt.touch();
-    const int id = touch.resolveId(e.id);  // a copy pulled from the strip is handed its touch
-    switch (e.phase) {
-        case engine::TouchPhase::Began: {
-            // Held by another finger: this one changes nothing.
-            if (held.focus && held.touch != id && touch.focusOf(held.touch) == view) return true;
-            touch.setFocus(view, id);
-            held.focus = true;
-            held.touch = id;
-            r->set_eyes_target(view);
-            const engine::Point at = view->parent()->contentToLocal({e.x, e.y});
-            held.offset = {view->x - at.x, view->y - at.y};
-            if (held.has_moved) play(app(), "toy_move");
-            return true;
-        }
-        case engine::TouchPhase::Moved: {
-            if (!held.focus || held.touch != id) return false;
-            if (!held.has_moved) {
-                held.has_moved = true;
-                play(app(), "toy_move");
-                // Above everything, where the finger is.
-                const engine::Point content = view->parent()->localToContent({view->x, view->y});
-                layers["front"]->insert(view);
-                const engine::Point local = layers["front"]->contentToLocal(content);
-                view->x = local.x;
-                view->y = local.y;
-                const sleep::SleepRecord* record = sleep::sleep_record(held.position);
-                if (record && record->pacifier && key == kPacifierKey) pacifier_out();
-            }
-            const engine::Point at = view->parent()->contentToLocal({e.x, e.y});
-            view->x = at.x + held.offset.x;
-            view->y = at.y + held.offset.y;
-            return true;
-        }
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled: {
-            if (!held.focus || held.touch != id) return false;
-            touch.releaseFocus(id);
-            held.focus = false;
-            r->set_eyes_target();
-            const bool moved = held.has_moved;
-            held.has_moved = false;
-            if (!moved) return false;
-            app().debugLine(SleepRoom::kTag, "item: " + key);
-            view->removeAllTouchListeners();
-            drop(key, e);
-            return true;
-        }
-    }
-    return false;
+    if (held.has_moved || !view) return;
+    held.has_moved = true;
+    play(app(), "toy_move");
+    // Above everything, where the finger is.
+    const engine::Point content = view->parent()->localToContent({view->x, view->y});
+    layers["front"]->insert(view);
+    const engine::Point local = layers["front"]->contentToLocal(content);
+    view->x = local.x;
+    view->y = local.y;
+    const sleep::SleepRecord* record = sleep::sleep_record(held.position);
+    if (record && record->pacifier && key == kPacifierKey) pacifier_out();
+}
+
+void SleepMenu::let_go(const std::string& key, const engine::TouchEvent& e) {
+    if (auto r = room()) r->set_eyes_target();
+    Held& held = held_[key];
+    // A tap leaves a placed item where it is.
+    if (!std::exchange(held.has_moved, false)) return;
+    app().debugLine(SleepRoom::kTag, "item: " + key);
+    held.drag->stop_listening();
+    drop(key, e);
 }
 
 void SleepMenu::drop(const std::string& key, const engine::TouchEvent& e) {
@@ -215,7 +189,7 @@ void SleepMenu::land(const std::string& key, const std::string& target_key, engi
     placed->y = local.y;
     placed->name = target_key;
     items[target_key] = placed;
-    held_[target_key] = Held{position, false};
+    held_[target_key] = Held{.position = position};
     listen(target_key, placed);
     if (record->pacifier)
         pacifier_in_mouth();

@@ -45,14 +45,15 @@ class SleepMenu : public ActivityMenu {
     struct Held {
         int position = 0;
         bool has_moved = false;
-        bool focus = false;
-        int touch = 0;
-        engine::Point offset;
+        std::unique_ptr<DraggedTool> drag;
     };
 
     std::shared_ptr<SleepRoom> room() const;
     void listen(const std::string& key, const engine::ObjectPtr& view);
-    bool on_cot_item_touch(const std::string& key, engine::TouchEvent& e);
+    // An item's drag: the grab, the first move that lifts it out of the cot, and the let-go that drops it.
+    void grab(const std::string& key);
+    void move(const std::string& key);
+    void let_go(const std::string& key, const engine::TouchEvent& e);
     void drop(const std::string& key, const engine::TouchEvent& e);
     void trash(const std::string& key);
     void land(const std::string& key, const std::string& target_key, engine::Point target);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "activities/frame/dragged_tool.h"
 #include "activities/sleep/sleep_tables.h"
 #include "app/app.h"
 #include "app/sounds.h"
@@ -44,6 +45,8 @@ SleepRoom::SleepRoom(App& app, ScreenArea area) : ActivityRoom(app, area, kTag, 
     on_destroy = [](Object& self) { self.app().debugLine(kTag, "Destroy sleep"); };
 }
 
+SleepRoom::~SleepRoom() = default;
+
 std::shared_ptr<SleepRoom> new_sleep(App& app, ScreenArea area) {
     app.debugLine(SleepRoom::kTag, "new_sleep()");
     auto room = std::make_shared<SleepRoom>(app, area);
@@ -70,7 +73,14 @@ void SleepRoom::build() {
     auto blanket = add_item("bedspread", "bedspread.png", 253, 163, middle.get(), area().cx, blanket_max_y_);
     blanket->anchorY = 1;
     sheet_on_ = false;
-    listen(blanket, [this](const engine::TouchEvent& e) { return on_bedspread_touch(e); });
+    // The blanket is pulled by a swipe, not carried; a sideways swipe on it rocks the cot below.
+    blanket_ = std::make_unique<DraggedTool>(*this, blanket);
+    blanket_->listen({.began = [this](const engine::TouchEvent&) { set_eyes_target(blanket_->tool()); },
+                      .moved = [this](const engine::TouchEvent& e) { pull_blanket(e); },
+                      .ended = [this](const engine::TouchEvent&) { set_eyes_target(); },
+                      .to_front = false,
+                      .follows = false,
+                      .pass_on = DraggedTool::Phases::PassOn::All});
 
     cord_min_y_ = area().top - 30;
     cord_max_y_ = cord_min_y_ + 10;
@@ -127,48 +137,25 @@ engine::Point SleepRoom::cot_place_point(int index) const {
 
 // --- the blanket
 
-bool SleepRoom::on_bedspread_touch(const engine::TouchEvent& e) {
-    auto blanket = item("bedspread");
-    if (!blanket) return false;
-    auto let_go = [this, &e] {
-        if (blanket_focus_) app().rt.touch().releaseFocus(e.id);
-        blanket_focus_ = false;
-        set_eyes_target();
-    };
-    switch (e.phase) {
-        case engine::TouchPhase::Began:
-            app().rt.touch().setFocus(blanket, e.id);
-            blanket_focus_ = true;
-            set_eyes_target(blanket);
-            break;
-        case engine::TouchPhase::Moved: {
-            if (!blanket_focus_) break;
-            const double dx = e.x - e.xStart, dy = e.y - e.yStart;
-            if (std::fabs(dx) > 3) let_go();
-            if (clock().tween_running(slot_of("bedspread")) || std::fabs(dy) <= 15) break;
-            if (blanket->y == blanket_min_y_ && dy > 0) {
-                let_go();
-                sheet_on_ = false;
-                update_progress();
-                play(app(), "cover_off");
-                app().debugLine(kTag, "move sheet down");
-                glide_blanket(blanket_max_y_);
-            } else if (blanket->y >= blanket_max_y_ - kSheetWiggle && dy < 0) {
-                let_go();
-                sheet_on_ = true;
-                update_progress();
-                play(app(), "cover");
-                app().debugLine(kTag, "move sheet up");
-                glide_blanket(blanket_min_y_);
-            }
-            break;
-        }
-        case engine::TouchPhase::Ended:
-        case engine::TouchPhase::Cancelled:
-            let_go();
-            break;
-    }
-    return false;
+void SleepRoom::let_go_blanket(const engine::TouchEvent& e) {
+    blanket_->release(e);
+    set_eyes_target();
+}
+
+void SleepRoom::pull_blanket(const engine::TouchEvent& e) {
+    const double dx = e.x - e.xStart, dy = e.y - e.yStart;
+    if (std::fabs(dx) > 3) let_go_blanket(e);
+    if (clock().tween_running(slot_of("bedspread")) || std::fabs(dy) <= 15) return;
+    const engine::ObjectPtr& blanket = blanket_->tool();
+    const bool down = blanket->y == blanket_min_y_ && dy > 0;
+    const bool up = blanket->y >= blanket_max_y_ - kSheetWiggle && dy < 0;
+    if (!down && !up) return;
+    let_go_blanket(e);
+    sheet_on_ = up;
+    update_progress();
+    play(app(), up ? "cover" : "cover_off");
+    app().debugLine(kTag, up ? "move sheet up" : "move sheet down");
+    glide_blanket(up ? blanket_min_y_ : blanket_max_y_);
 }
 
 void SleepRoom::glide_blanket(double target) {
@@ -265,7 +252,7 @@ bool SleepRoom::on_cot_touch(const engine::TouchEvent& e) {
             }
             break;
         case engine::TouchPhase::Moved: {
-            if (!cot_ || cot_->id != e.id || blanket_focus_) break;
+            if (!cot_ || cot_->id != e.id || blanket_->held()) break;
             if (!in_band(e.y)) {
                 cot_to_centre();
                 break;

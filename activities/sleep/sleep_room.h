@@ -24,6 +24,7 @@
 namespace wendlow {
 
 class Character;
+class DraggedTool;
 
 class SleepRoom : public ActivityRoom {
   public:
@@ -38,6 +39,7 @@ class SleepRoom : public ActivityRoom {
     enum class HintStep { Light, Sheet, ArrowLeft, ArrowRight, Done };
 
     SleepRoom(App& app, ScreenArea area);
+    ~SleepRoom() override;
 
     double bed_bottom() const { return bed_bottom_; }
 
@@ -73,7 +75,9 @@ class SleepRoom : public ActivityRoom {
     friend std::shared_ptr<SleepRoom> new_sleep(App& app, ScreenArea area);
     void build();
 
-    bool on_bedspread_touch(const engine::TouchEvent& e);
+    // A vertical swipe on the blanket pulls it up or down; a sideways one lets it go.
+    void pull_blanket(const engine::TouchEvent& e);
+    void let_go_blanket(const engine::TouchEvent& e);
     void glide_blanket(double target);
     bool on_light_cord_touch(const engine::TouchEvent& e);
     bool on_cot_touch(const engine::TouchEvent& e);
@@ -94,7 +98,7 @@ class SleepRoom : public ActivityRoom {
     bool sheet_on_ = false, light_on_ = true;
     HintStep hint_step_ = HintStep::Light;
 
-    bool blanket_focus_ = false;
+    std::unique_ptr<DraggedTool> blanket_;
     struct CotGesture {
         int id = 0;
         double start_x = 0;

@@ -62,9 +62,9 @@ TEST_F(BathEdges, RinsingFoamStillGrowingTakesEachBubbleOnce) {
     up(grid[7]);
     ASSERT_EQ(bubbleImages(), 8u);
     driver.tap(placeOf("faucet_button"));  // within the bubbles' 120 ms growth
-    ASSERT_TRUE(r->water_open());
+    ASSERT_TRUE(r->faucet().water_open());
     driver.advance(1500);
-    EXPECT_TRUE(r->bubbles().empty());
+    EXPECT_TRUE(r->foam().bubbles().empty());
     EXPECT_EQ(bubbleImages(), 0u);
     EXPECT_EQ(r->layer("middle")->children().size(), before);
     EXPECT_NE(r->baby(), nullptr);
@@ -74,16 +74,16 @@ TEST_F(BathEdges, TheTowelComesEvenWhenThePlugOrTheWaterWasMoving) {
     gotoBath();
     washToThePlug();
     auto r = room();
-    ASSERT_TRUE(r->bubbles().empty());
+    ASSERT_TRUE(r->foam().bubbles().empty());
     engine::TweenTargets sway;
     sway.alpha = 0.5;
     sway.x = 100;
     r->clock().tween(slot_of("water"), r->item("water"), sway, {.time = 10000});
     r->clock().tween(slot_of("plug1"), r->item("plug1"), sway, {.time = 10000});
     driver.tap(placeOf("plug_touch2"));
-    ASSERT_TRUE(r->plug_pulled());
+    ASSERT_TRUE(r->plug().pulled());
     const double pulledAt = rt->clock().nowMs();
-    ASSERT_TRUE(driver.waitUntil([&] { return r->towel_ready(); }, 5000));
+    ASSERT_TRUE(driver.waitUntil([&] { return r->towel().towel_ready(); }, 5000));
     EXPECT_NEAR(rt->clock().nowMs() - pulledAt, 3400, 40);
     EXPECT_EQ(r->item("water")->alpha, 0);
 }
@@ -98,7 +98,7 @@ TEST_F(BathEdges, RubbingCountsOnlyTheTouchThatBeganOnTheHead) {
     const auto head = headGrid();
     down(head[0]);
     moveAlong({head[1], head[2]});
-    EXPECT_EQ(r->shampoo_count(), 2);
+    EXPECT_EQ(r->foam().shampoo_count(), 2);
     moveAlong({{30, 60}});
     up({30, 60});
     const double alpha = drop->alpha;
@@ -106,12 +106,12 @@ TEST_F(BathEdges, RubbingCountsOnlyTheTouchThatBeganOnTheHead) {
     down({30, 60});
     moveAlong({head[3], head[4], head[5]});
     up(head[5]);
-    EXPECT_EQ(r->shampoo_count(), 2);
+    EXPECT_EQ(r->foam().shampoo_count(), 2);
     EXPECT_EQ(drop->alpha, alpha);
 
     down(head[6]);
     moveAlong({head[7]});
-    EXPECT_EQ(r->shampoo_count(), 3);
+    EXPECT_EQ(r->foam().shampoo_count(), 3);
 }
 
 TEST_F(BathEdges, AFullDropLastsExactly142RubbingMoves) {
@@ -124,18 +124,18 @@ TEST_F(BathEdges, AFullDropLastsExactly142RubbingMoves) {
     for (int i = 1; i <= 142; ++i)
         rub.push_back({centre.x + 8 * std::cos(i * 0.9), centre.y + 8 * std::sin(i * 0.9)});
     moveAlong(rub);
-    EXPECT_NEAR(drop->alpha, 1 - 142 * bath::kHeadRubStep, 1e-12);
+    EXPECT_NEAR(drop->alpha, 1 - 142 * ShampooBottle::kHeadRubStep, 1e-12);
     EXPECT_GT(drop->alpha, 0);
     moveAlong({centre, {centre.x + 5, centre.y}});
-    EXPECT_NEAR(drop->alpha, 1 - 142 * bath::kHeadRubStep, 1e-12);
+    EXPECT_NEAR(drop->alpha, 1 - 142 * ShampooBottle::kHeadRubStep, 1e-12);
 }
 
 // The tub moves a toy's place only; its rocking turns it meanwhile.
 TEST_F(BathEdges, AFloatingToyRocksWhileTheTubMovesIt) {
     gotoBath();
     auto r = room();
-    r->add_new_toy(1, 160, 400);
-    const auto& toy = r->toy(1);
+    r->toys().add_new_toy(1, 160, 400);
+    const auto& toy = r->toys().toy(1);
     ASSERT_TRUE(rt->physics().hasBody(toy.body));
     const engine::Point start = place(*toy.image);
     tap(start.x, start.y - 10);  // a poke pushes it away
@@ -161,11 +161,12 @@ TEST_P(BathToysOnScreens, ToysOnTheLowerRowStayInsideTheTub) {
     ASSERT_NE(scene, nullptr);
     auto room = scene->room();
     const ScreenArea& area = scene->area();
-    for (int kind = 1; kind <= 3; ++kind) room->add_new_toy(kind, area.cx + (kind - 2) * 70, area.cy + 220);
+    for (int kind = 1; kind <= 3; ++kind)
+        room->toys().add_new_toy(kind, area.cx + (kind - 2) * 70, area.cy + 220);
     for (int step = 0; step < 20; ++step) {
         h.driver.advance(500);
         for (int slot = 1; slot <= 3; ++slot) {
-            const engine::ObjectPtr& toy = room->toy(slot).image;
+            const engine::ObjectPtr& toy = room->toys().toy(slot).image;
             ASSERT_NE(toy, nullptr);
             // The body floats at the toy's position, inside the tub's outline.
             const engine::Point at = toy->parent()->localToContent({toy->x, toy->y});

@@ -49,7 +49,7 @@ class BathFixture : public SceneFixture {
         std::vector<engine::Point> grid;
         for (double y = 190; y <= 345; y += 12)
             for (double x = 110; x <= 210; x += 12)
-                if (room()->in_soap_area({x, y})) grid.push_back({x, y});
+                if (room()->soap().in_soap_area({x, y})) grid.push_back({x, y});
         return grid;
     }
 
@@ -94,7 +94,7 @@ class BathFixture : public SceneFixture {
         driver.advance(1000);
         const engine::Point tap = placeOf("faucet_button");
         driver.tap(tap);
-        driver.waitUntil([&] { return room()->bubbles().empty(); }, 1500);
+        driver.waitUntil([&] { return room()->foam().bubbles().empty(); }, 1500);
     }
 
     std::vector<double> playTimes(const std::string& part) const {

@@ -37,7 +37,8 @@ TEST_F(BathWashing, SoapAreaLeavesOutTheHolesButNotTheirRims) {
         {{bx + 56, by - 85}, false},  // outside the rectangle
         {{bx, by - 85 - 61}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(room()->in_soap_area(c.at), c.inside) << c.at.x << "," << c.at.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(room()->soap().in_soap_area(c.at), c.inside) << c.at.x << "," << c.at.y;
 }
 
 TEST_F(BathWashing, StepsFromSoapToTowelWithTheirBarAndHints) {
@@ -52,15 +53,15 @@ TEST_F(BathWashing, StepsFromSoapToTowelWithTheirBarAndHints) {
     const auto grid = soapGrid();
     ASSERT_GE(grid.size(), 60u);
     soapAlong({grid.begin(), grid.begin() + 10});
-    EXPECT_EQ(r->soap_count(), 10);
-    EXPECT_EQ(r->bubbles().size(), 10u);
+    EXPECT_EQ(r->foam().soap_count(), 10);
+    EXPECT_EQ(r->foam().bubbles().size(), 10u);
     EXPECT_FALSE(r->hint_running());  // the grab stopped it
     moveAlong({{grid[3].x + 3, grid[3].y}});
-    EXPECT_EQ(r->bubbles().size(), 10u);
-    EXPECT_EQ(r->soap_count(), 10);
+    EXPECT_EQ(r->foam().bubbles().size(), 10u);
+    EXPECT_EQ(r->foam().soap_count(), 10);
     moveAlong({grid.begin() + 10, grid.begin() + 60});
-    EXPECT_EQ(r->soap_count(), 50);  // no more than the target
-    EXPECT_EQ(r->bubbles().size(), 60u);
+    EXPECT_EQ(r->foam().soap_count(), 50);  // no more than the target
+    EXPECT_EQ(r->foam().bubbles().size(), 60u);
     EXPECT_DOUBLE_EQ(bar(), 0.2);
     EXPECT_EQ(r->current_step(), Step::Shampoo);
     EXPECT_EQ(r->hinted(), "shampoo");  // started while the soap is held
@@ -75,33 +76,33 @@ TEST_F(BathWashing, StepsFromSoapToTowelWithTheirBarAndHints) {
     down(rub.front());
     moveAlong(rub);
     up(rub.back());
-    EXPECT_EQ(r->shampoo_count(), 25);
+    EXPECT_EQ(r->foam().shampoo_count(), 25);
     EXPECT_DOUBLE_EQ(bar(), 0.4);
     EXPECT_EQ(r->current_step(), Step::Faucet);
     EXPECT_EQ(r->hinted(), "faucet_button");
     driver.advance(1000);
 
     // The water: the plug armed, the bar at 0.6, the foam rinsed away within a second.
-    ASSERT_FALSE(r->bubbles().empty());
+    ASSERT_FALSE(r->foam().bubbles().empty());
     tap(placeOf("faucet_button").x, placeOf("faucet_button").y);
-    EXPECT_TRUE(r->water_open());
+    EXPECT_TRUE(r->faucet().water_open());
     EXPECT_EQ(r->current_step(), Step::Plug);
-    EXPECT_TRUE(r->plug_armed());
+    EXPECT_TRUE(r->plug().armed());
     driver.advance(250);
     EXPECT_DOUBLE_EQ(bar(), 0.6);
     EXPECT_TRUE(r->item("faucet_water1")->isVisible || r->item("faucet_water2")->isVisible);
     // The plug waits for the last bubble.
     tap(placeOf("plug_touch2").x, placeOf("plug_touch2").y);
-    EXPECT_FALSE(r->plug_pulled());
-    ASSERT_TRUE(driver.waitUntil([&] { return r->bubbles().empty(); }, 1500));
+    EXPECT_FALSE(r->plug().pulled());
+    ASSERT_TRUE(driver.waitUntil([&] { return r->foam().bubbles().empty(); }, 1500));
     tap(placeOf("plug_touch2").x, placeOf("plug_touch2").y);
-    ASSERT_TRUE(r->plug_pulled());
+    ASSERT_TRUE(r->plug().pulled());
     const double pulledAt = rt->clock().nowMs();
-    EXPECT_FALSE(r->water_open());
+    EXPECT_FALSE(r->faucet().water_open());
     EXPECT_EQ(r->current_step(), Step::Towel);
     EXPECT_FALSE(rt->physics().hasWorld());
     EXPECT_FALSE(rt->particles().isActive("BubbleEmitter"));
-    ASSERT_TRUE(driver.waitUntil([&] { return r->towel_ready(); }, 5000));
+    ASSERT_TRUE(driver.waitUntil([&] { return r->towel().towel_ready(); }, 5000));
     EXPECT_NEAR(rt->clock().nowMs() - pulledAt, 3400, 40);
     EXPECT_DOUBLE_EQ(bar(), 0.8);
     EXPECT_EQ(r->item("water")->alpha, 0);
@@ -116,17 +117,17 @@ TEST_F(BathWashing, StepsFromSoapToTowelWithTheirBarAndHints) {
     for (int i = 1; i < 300; ++i)
         strokes.push_back({160 + 20 * std::cos(i * 0.5), 305 + 20 * std::sin(i * 0.5)});
     moveAlong(strokes);
-    EXPECT_EQ(r->dry_points(), 300);
+    EXPECT_EQ(r->towel().dry_points(), 300);
     EXPECT_FALSE(bath()->finished());
     moveAlong({{150, 300}});
-    EXPECT_TRUE(r->is_dry());
+    EXPECT_TRUE(r->towel().is_dry());
     EXPECT_TRUE(bath()->finished());
     EXPECT_EQ(r->current_step(), Step::End);
     driver.advance(250);
     EXPECT_DOUBLE_EQ(bar(), 1);
     // After the finish the towel still moves but nothing counts.
     moveAlong({{160, 300}, {170, 310}});
-    EXPECT_EQ(r->dry_points(), 301);
+    EXPECT_EQ(r->towel().dry_points(), 301);
     up({170, 310});
     driver.advance(300);
     EXPECT_EQ(placeOf("towel").x, towel.x);
@@ -136,27 +137,27 @@ TEST_F(BathWashing, ToysTakeTheOldestSlotAndSettleAtThePlug) {
     gotoBath();
     auto r = room();
     for (int kind = 1; kind <= 5; ++kind) {
-        const engine::Point spot = r->calculate_toy_position();
-        r->add_new_toy(kind, spot.x, spot.y);
+        const engine::Point spot = r->toys().calculate_toy_position();
+        r->toys().add_new_toy(kind, spot.x, spot.y);
     }
     // The fourth replaced the first (slot 1), the fifth the second (slot 2).
-    EXPECT_EQ(r->toy(1).kind, 4);
-    EXPECT_EQ(r->toy(2).kind, 5);
-    EXPECT_EQ(r->toy(3).kind, 3);
-    EXPECT_EQ(r->total_toys_count(), 5);
+    EXPECT_EQ(r->toys().toy(1).kind, 4);
+    EXPECT_EQ(r->toys().toy(2).kind, 5);
+    EXPECT_EQ(r->toys().toy(3).kind, 3);
+    EXPECT_EQ(r->toys().total_toys_count(), 5);
     EXPECT_EQ(rt->physics().bodyCount(), 10u + 3u);  // the walls and three toys
     EXPECT_EQ(driver.playedCount("bath_splash"), 5);
     // Two pokes within 500 ms: one sound.
     rt->simulatedMixer()->clearPlayed();
-    const engine::Point frog = place(*r->toy(3).image);
+    const engine::Point frog = place(*r->toys().toy(3).image);
     tap(frog.x, frog.y - 10);
     driver.advance(100);
-    tap(place(*r->toy(3).image).x, place(*r->toy(3).image).y - 10);
+    tap(place(*r->toys().toy(3).image).x, place(*r->toys().toy(3).image).y - 10);
     EXPECT_EQ(driver.playedCount("bath_frog"), 1);
     // A toy stays in the tub while it floats.
     driver.advance(3000);
     for (int slot = 1; slot <= 3; ++slot) {
-        const engine::Point p = place(*r->toy(slot).image);
+        const engine::Point p = place(*r->toys().toy(slot).image);
         EXPECT_GT(p.x, 30);
         EXPECT_LT(p.x, 300);
         EXPECT_GT(p.y, 240 + 100);
@@ -209,7 +210,7 @@ TEST_F(BathWashing, LeavingMidBathFadesTheLoopsAndStopsTheTub) {
     soapAlong({grid.begin(), grid.begin() + 5});
     up(grid[4]);
     tap(placeOf("faucet_button").x, placeOf("faucet_button").y);
-    ASSERT_TRUE(room()->water_open());
+    ASSERT_TRUE(room()->faucet().water_open());
     std::vector<int> loops;
     for (const auto& play : rt->simulatedMixer()->played())
         if (play.file.find("bath_soap") != std::string::npos ||

@@ -112,7 +112,7 @@ TEST_F(Care, EveryOrderOfTheNeedsLeadsToTheTeethAndTheFinish) {
             if (baby()->poppy_cnt.value_or(1) != 0) {
                 auto r = room();
                 ASSERT_TRUE(r);
-                EXPECT_EQ(r->current_step(), "");
+                EXPECT_EQ(r->hint().current_step(), "");
             }
         }
         EXPECT_EQ(baby()->poppy_cnt, 0);
@@ -218,7 +218,7 @@ TEST_F(Care, BrushingBeforeTheTeethPhaseDoesNothing) {
     auto inactive = room()->item("toothbrush_inactive");
     down({inactive->x - inactive->width() / 2, inactive->y});
     moveAlong({{200, 200}, {180, 180}, {150, 160}});
-    EXPECT_EQ(room()->brush_moves(), 0);
+    EXPECT_EQ(room()->toothbrush().brush_moves(), 0);
     EXPECT_EQ(driver.playedCount("brush_teeth"), 0);
 }
 

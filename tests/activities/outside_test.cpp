@@ -6,8 +6,12 @@
 #include <cmath>
 #include <string>
 
+#include "activities/outside/outside_birds.h"
+#include "activities/outside/outside_flowers.h"
+#include "activities/outside/outside_fruit.h"
 #include "activities/outside/outside_room.h"
 #include "activities/outside/outside_scene.h"
+#include "activities/outside/outside_slide.h"
 #include "game/lib_characters.h"
 #include "tests/support/game_fixture.h"
 
@@ -54,7 +58,7 @@ TEST_P(EveryTask, IsPlayedToTheFinishAndBackToTheHub) {
         if (task == GardenTask::Flower)
             EXPECT_EQ(steps, 16);
         else
-            EXPECT_EQ(steps, room().total_apples() + 5);
+            EXPECT_EQ(steps, room().fruit()->total_apples() + 5);
         rt->simulatedMixer()->clearPlayed();
         scene()->solve(driver);
         driver.advance(1000);
@@ -65,11 +69,11 @@ TEST_P(EveryTask, IsPlayedToTheFinishAndBackToTheHub) {
         EXPECT_GE(driver.playedCount("slide"), 1);
         EXPECT_GE(driver.playedCount(task == GardenTask::Fruit ? "apple_box" : "flower_grow"), 1);
         for (int i = 1; i <= 3; ++i) {
-            EXPECT_TRUE(room().bird_done(i));
+            EXPECT_TRUE(room().birds().bird_done(i));
             EXPECT_FALSE(room().item("bird_silhouette_" + std::to_string(i))->isVisible);
         }
         if (task == GardenTask::Flower) {
-            EXPECT_FALSE(room().watering());
+            EXPECT_FALSE(room().flowers()->watering());
         }
         ASSERT_TRUE(driver.pressNavigation(NavButton::next_button));
         EXPECT_EQ(current(), "playroom");
@@ -131,7 +135,7 @@ TEST_F(OutsideTest, HintsLeadFromTheApplesToTheBirdsToTheBabyAndStopWithoutShrin
     driver.touch(engine::TouchPhase::Ended, {baby_grab().x - 60, baby_grab().y});
     driver.advance(300 + 3100);
     EXPECT_GT(baby_scale(), 0.4);
-    EXPECT_FALSE(room().slide_completed());
+    EXPECT_FALSE(room().slide().completed());
 }
 
 // The bag is released after its third seed while its bounce runs, as it ends, or after it: each time it
@@ -148,7 +152,8 @@ TEST_P(BagRelease, AroundItsLastBounceAlwaysBringsTheCan) {
             auto pot = room().groups.at("flower_group_" + std::to_string(i));
             finger = {pot->x + 15, pot->y - 45};
             driver.touch(engine::TouchPhase::Moved, finger);
-            driver.waitUntil([&] { return room().seed_done(i) && room().tool_count(1) == i; }, 1000);
+            driver.waitUntil(
+                [&] { return room().flowers()->seed_done(i) && room().flowers()->tool_count(1) == i; }, 1000);
             if (i < 3) driver.advance(600);
         }
         driver.advance(after_sowing);
@@ -160,7 +165,7 @@ TEST_P(BagRelease, AroundItsLastBounceAlwaysBringsTheCan) {
         EXPECT_EQ(room().progress(), 3);
         scene()->solve_flowers(driver);
         EXPECT_EQ(room().progress(), 12);
-        for (int i = 1; i <= 3; ++i) EXPECT_EQ(room().water_step(i), 4);
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(room().flowers()->water_step(i), 4);
     }
 }
 
@@ -184,14 +189,14 @@ TEST_F(OutsideTest, TheCanReleasedMidStageFinishesThatStageAndTheNextWaitsForWat
     driver.touch(engine::TouchPhase::Began, {can->x, can->y});
     driver.touch(engine::TouchPhase::Moved, {pot->x + 50, pot->y - 55});
     driver.advance(300 + 700);
-    EXPECT_TRUE(room().watering());
+    EXPECT_TRUE(room().flowers()->watering());
     driver.touch(engine::TouchPhase::Ended, {pot->x + 50, pot->y - 55});
-    EXPECT_FALSE(room().watering());
+    EXPECT_FALSE(room().flowers()->watering());
     driver.advance(1000);
-    EXPECT_EQ(room().water_step(1), 2);
+    EXPECT_EQ(room().flowers()->water_step(1), 2);
     EXPECT_EQ(room().progress(), 4);
     driver.advance(3000);
-    EXPECT_EQ(room().water_step(1), 2);
+    EXPECT_EQ(room().flowers()->water_step(1), 2);
     EXPECT_DOUBLE_EQ(room().item("flower_phase_1_1")->alpha, 1);
 }
 
@@ -202,7 +207,7 @@ TEST_F(OutsideTest, ABirdLandsOnlyNearerThanThirtyToAFreeSilhouetteOfItsKind) {
     const double x_scale = bird->xScale;
     int same = 0;
     for (int s = 1; s <= 3 && same == 0; ++s)
-        if (room().silhouette_type(s) == room().bird_type(1)) same = s;
+        if (room().birds().silhouette_type(s) == room().birds().bird_type(1)) same = s;
     ASSERT_NE(same, 0);
     auto silhouette = room().item("bird_silhouette_" + std::to_string(same));
     // Exactly 30 below it (and farther from the others): the bird glides back, keeping its scales.
@@ -211,15 +216,15 @@ TEST_F(OutsideTest, ABirdLandsOnlyNearerThanThirtyToAFreeSilhouetteOfItsKind) {
     };
     drop({silhouette->x, silhouette->y + 30});
     driver.advance(350);
-    EXPECT_FALSE(room().bird_done(1));
+    EXPECT_FALSE(room().birds().bird_done(1));
     EXPECT_DOUBLE_EQ(bird->x, start.x);
     EXPECT_DOUBLE_EQ(bird->y, start.y);
     EXPECT_DOUBLE_EQ(bird->xScale, x_scale);
     EXPECT_EQ(room().progress(), 0);
     drop({silhouette->x, silhouette->y + 29});
     driver.advance(250);
-    EXPECT_TRUE(room().bird_done(1));
-    EXPECT_EQ(room().silhouette_type(same), 0);
+    EXPECT_TRUE(room().birds().bird_done(1));
+    EXPECT_EQ(room().birds().silhouette_type(same), 0);
     EXPECT_DOUBLE_EQ(bird->x, silhouette->x);
     EXPECT_DOUBLE_EQ(bird->xScale, 1);
     EXPECT_EQ(room().progress(), 1);
@@ -247,7 +252,7 @@ TEST_F(OutsideTest, LeavingWhileTheCanPoursStopsTheWater) {
     driver.touch(engine::TouchPhase::Began, {can->x, can->y});
     driver.touch(engine::TouchPhase::Moved, {pot->x + 50, pot->y - 55});
     driver.advance(500);
-    const std::optional<int> channel = room().water_channel();
+    const std::optional<int> channel = room().flowers()->water_channel();
     ASSERT_TRUE(channel.has_value());
     EXPECT_TRUE(rt->simulatedMixer()->isSounding(*channel));
     driver.touch(engine::TouchPhase::Ended, {pot->x + 50, pot->y - 55});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "activities/frame/dragged_tool.h"
@@ -11,6 +13,8 @@
 #include "activities/sleep/sleep_scene.h"
 #include "activities/sleep/sleep_tables.h"
 #include "app/utils.h"
+#include "engine/core/value_json.h"
+#include "engine/input/touch.h"
 #include "game/lib_characters.h"
 #include "tests/support/game_fixture.h"
 
@@ -34,6 +38,14 @@ class SleepTest : public testing::SceneFixture {
     double bar() const { return room().bar().fill(); }
     bool next_shown() const { return driver.button("next_button") != nullptr; }
     void let_bar_settle() { driver.advance(400); }
+    // Whether obj lies under a point, over whatever other parts of the room lie there.
+    bool on_top(const engine::ObjectPtr& obj, engine::Point at) const {
+        for (const engine::ObjectPtr& hit : rt->touch().hitTest(at)) {
+            if (hit == obj) return true;
+            if (hit->name != "eyes_touch" && hit->hasTouchListeners()) return false;
+        }
+        return false;
+    }
 
     // Pacifier, blanket and light: the baby calm and ready to be rocked.
     void ready() {
@@ -221,6 +233,86 @@ engine::Point rockRight(GameDriver& driver, const ScreenArea& area, int id) {
     }
     driver.advance(600);
     return at;
+}
+
+// The blanket is pulled by a vertical swipe only: a sideways one that begins on it rocks the cot below.
+TEST_F(SleepTest, ASidewaysSwipeFromTheBlanketRocksTheCot) {
+    ASSERT_NE(enter(), nullptr);
+    engine::ObjectPtr blanket = room().item("bedspread");
+    auto cot = room().layer("middle");
+    const double down = blanket->y;
+    const ScreenArea& area = scene()->area();
+    const engine::Bounds box = blanket->contentBounds();
+    engine::Point at{area.cx, std::min(box.yMax, area.bottom - SleepRoom::kBandBottomMargin) - 10};
+    ASSERT_TRUE(on_top(blanket, at));
+    driver.touch(engine::TouchPhase::Began, at);
+    for (int i = 0; i < 5; ++i) {
+        driver.frame();
+        at.x += 3;
+        driver.touch(engine::TouchPhase::Moved, at);
+    }
+    driver.advance(600);
+    EXPECT_GT(cot->x, 5) << "the cot follows the swipe";
+    EXPECT_EQ(blanket->y, down) << "the blanket stays down";
+    driver.touch(engine::TouchPhase::Ended, at);
+    driver.advance(1000);
+    EXPECT_EQ(cot->x, 0);
+    EXPECT_FALSE(room().sheet_on());
+}
+
+// Left with a finger on the blanket: the finger's pull after the scene hides reaches nothing of the room.
+TEST_F(SleepTest, LeavingWithAFingerOnTheBlanketLeavesNothingBehind) {
+    ASSERT_NE(enter(), nullptr);
+    std::weak_ptr<SleepRoom> left = scene()->room();
+    app.tamiro_settings["debug"] = true;
+    engine::ObjectPtr blanket = room().item("bedspread");
+    const ScreenArea& area = scene()->area();
+    engine::Point at{area.cx, std::min(blanket->contentBounds().yMax, area.bottom) - 40};
+    ASSERT_TRUE(on_top(blanket, at));
+    driver.touch(engine::TouchPhase::Began, at);
+    driver.frame();
+    driver.pressKey("back");
+    ASSERT_TRUE(driver.waitForScene("playroom", 2000)) << current();
+    rt->simulatedMixer()->clearPlayed();
+    rt->log().clearCaptured();
+    for (int i = 0; i < 6; ++i) {
+        driver.frame();
+        at.y -= 5;
+        driver.touch(engine::TouchPhase::Moved, at);
+    }
+    driver.touch(engine::TouchPhase::Ended, at);
+    driver.advance(1000);
+    EXPECT_EQ(playedCount("sleep_cover"), 0);
+    EXPECT_FALSE(driver.logged(std::string(SleepRoom::kTag) + " ("));
+    EXPECT_TRUE(left.expired()) << "something still holds the room";
+    EXPECT_EQ(current(), "playroom");
+}
+
+// A toy taken out of a cot rocked aside stays under the finger as it leaves the cot.
+TEST_F(SleepTest, AToyTakenFromARockedCotStaysUnderTheFinger) {
+    enter();
+    const engine::Point place = room().cot_place_point(2);
+    scene()->menu()->solve_place(driver, 2, place);
+    driver.advance(300);
+    engine::ObjectPtr toy = scene()->menu()->item("toy2");
+    ASSERT_NE(toy, nullptr);
+    rockRight(driver, scene()->area(), 2);
+    ASSERT_GT(room().layer("middle")->x, 10);
+
+    const engine::Point grip{3, 2};
+    const engine::Point shown = toy->parent()->localToContent({toy->x, toy->y});
+    engine::Point at{shown.x + grip.x, shown.y + grip.y};
+    ASSERT_TRUE(on_top(toy, at));
+    driver.touch(engine::TouchPhase::Began, at);
+    for (int i = 0; i < 4; ++i) {
+        driver.frame();
+        at.y += 10;
+        driver.touch(engine::TouchPhase::Moved, at);
+    }
+    const engine::Point now = toy->parent()->localToContent({toy->x, toy->y});
+    EXPECT_NEAR(now.x, at.x - grip.x, 1e-6);
+    EXPECT_NEAR(now.y, at.y - grip.y, 1e-6);
+    EXPECT_NE(toy->parent(), room().layer("middle").get()) << "lifted out of the cot";
 }
 
 // On a tall screen the finger can leave the bed inside the rocking band: the cot still comes back.

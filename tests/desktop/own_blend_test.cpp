@@ -225,6 +225,7 @@ TEST_F(OwnBlend, MatchesSdlForScaledTurnedAndMirroredCopies) {
         {"turned by an eighth", 1, 1, 45, 200, 200, true},
         {"turned, cut by a container", 3, 3, 60, 10, 10, true, true},
         {"a quarter turn", 1, 1, 90, 40, 400, true},
+        {"turned and grown far past the target", 300, 220, 33, 160, 240, true},
         {"mirrored", -1, 1, 0, 30, 30, true},
         {"mirrored and scaled", -1.5, 1, 0, 30, 80, true},
         {"upside down", 1, -1, 0, 90, 30, true},
@@ -261,6 +262,69 @@ TEST_F(OwnBlend, MatchesSdlForScaledTurnedAndMirroredCopies) {
                 EXPECT_EQ(ownRenderer.ownBlends() - before, c.ours ? 2 : 1);
                 group->removeSelf();
             }
+}
+
+// An image without alpha (as the scenes' backgrounds are) and filled rectangles: ours where the copy is
+// upright, unscaled and plain or the fill blended normally; SDL's otherwise; the same pixels either way.
+TEST_F(OwnBlend, MatchesSdlForImagesWithoutAlphaAndFilledRectangles) {
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 24, SDL_PIXELFORMAT_RGB24);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            auto* p = static_cast<unsigned char*>(rgb->pixels) + y * rgb->pitch + x * 3;
+            p[0] = static_cast<unsigned char>(15 * x), p[1] = static_cast<unsigned char>(250 - 11 * y);
+            p[2] = static_cast<unsigned char>(7 * (x + y));
+        }
+    ASSERT_EQ(IMG_SavePNG(rgb, (dir.path() / "opaque.png").string().c_str()), 0);
+    SDL_FreeSurface(rgb);
+    ASSERT_EQ(ownRenderer.textures().image("opaque.png")->format, SDL_PIXELFORMAT_RGB888);
+    struct Case {
+        const char* what;
+        bool image;  // else a filled rectangle of w x h
+        double x, y, w, h, alpha, scale, rotation;
+        BlendMode mode;
+        bool ours;
+        bool inBox = false;
+    };
+    const Case cases[] = {
+        {"copied", true, 40, 30, 16, 16, 1, 1, 0, BlendMode::Normal, true},
+        {"across the left edge", true, 2, 100, 16, 16, 1, 1, 0, BlendMode::Normal, true},
+        {"across the bottom edge", true, 200, 476, 16, 16, 1, 1, 0, BlendMode::Normal, true},
+        {"cut by a container", true, 4, 0, 16, 16, 1, 1, 0, BlendMode::Normal, true, true},
+        {"faded", true, 40, 30, 16, 16, 0.5, 1, 0, BlendMode::Normal, false},
+        {"added", true, 40, 30, 16, 16, 1, 1, 0, BlendMode::Add, false},
+        {"scaled", true, 40, 30, 16, 16, 1, 1.7, 0, BlendMode::Normal, false},
+        {"turned", true, 40, 30, 16, 16, 1, 1, 30, BlendMode::Normal, false},
+        {"a fill", false, 40.3, 30.6, 20.5, 10.2, 0.35, 1, 0, BlendMode::Normal, true},
+        {"an opaque fill", false, 10, 10, 30, 30, 1, 1, 0, BlendMode::Normal, true},
+        {"a fill thinner than a pixel", false, 100.7, 50.2, 0.4, 12, 0.8, 1, 0, BlendMode::Normal, true},
+        {"a fill across the top-right corner", false, 315, -3, 20, 20, 0.6, 1, 0, BlendMode::Normal, true},
+        {"a fill cut by a container", false, 0, 0, 50, 9, 0.5, 1, 0, BlendMode::Normal, true, true},
+        {"a fill added", false, 40, 30, 20, 20, 0.5, 1, 0, BlendMode::Add, false},
+        {"a fill turned", false, 40, 30, 20, 20, 0.5, 1, 20, BlendMode::Normal, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto group = display.newGroup();
+        auto box = display.newContainer(30, 24, group.get());
+        box->x = 40, box->y = 40;
+        engine::Group* parent = c.inBox ? box.get() : group.get();
+        std::shared_ptr<engine::DisplayObject> o;
+        if (c.image) {
+            o = display.newImageRect("opaque.png", c.w, c.h, parent);
+        } else {
+            auto r = display.newRect(0, 0, c.w, c.h, parent);
+            r->fill = Color{0.9, 0.3, 0.6, 1};
+            o = r;
+        }
+        o->anchorX = o->anchorY = 0;
+        o->x = c.x, o->y = c.y, o->alpha = c.alpha, o->xScale = o->yScale = c.scale, o->rotation = c.rotation;
+        o->blendMode = c.mode;
+        const long long before = ownRenderer.ownBlends();
+        Difference d = drawBoth();
+        EXPECT_LE(d.most, 1) << "at " << d.x << ", " << d.y << ": " << d.ours << " against " << d.theirs;
+        EXPECT_EQ(ownRenderer.ownBlends() - before, c.ours ? 2 : 1);
+        group->removeSelf();
+    }
 }
 
 // A whole particle storm, turned and scaled every which way, over the ground.

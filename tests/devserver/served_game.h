@@ -32,6 +32,7 @@ struct ServedGameOptions {
     std::filesystem::path samples = WENDLOW_STANDIN_SAMPLES;
     // The drawing target; smaller than the profile's own, as each frame is drawn in software.
     desktop::PixelSize size{180, 320};
+    size_t imageBudgetBytes = desktop::kImageBudgetBytes;
 };
 
 class ServedGame {
@@ -52,7 +53,7 @@ class ServedGame {
         setup.resources = WENDLOW_RESOURCE_DIR;
         setup.documents = dir_.path();
         setup.target = canvas_.renderer();
-        setup.rendering = {canvas_.surface(), false};
+        setup.rendering = {canvas_.surface(), false, options.imageBudgetBytes};
         setup.out = &out;
         session_ = std::make_unique<desktop::GameSession>(setup);
         rt().log().setSink(nullptr);
@@ -70,6 +71,7 @@ class ServedGame {
     desktop::GameSession& session() { return *session_; }
     desktop::OffscreenCanvas& canvas() { return canvas_; }
     const standin::StandinServer& standin() const { return standin_; }
+    standin::StandinServer& standin() { return standin_; }
 
     // One frame of the program, drawn, then the stand-in's answers to what it asked.
     void frame() {

@@ -269,6 +269,7 @@ class Run {
     bool check();
     bool fail(std::string what);
     void onHubReturn();
+    void clearHistories();
     void checkHeap();
 
     GameDriver& driver_;
@@ -282,6 +283,25 @@ class Run {
     const void* lastStrip_ = nullptr;
     const void* lastCrossPromotion_ = nullptr;
     std::vector<engine::ListenerHandle> adListeners_;  // removed when the run ends
+    // The returns once the heap has settled, as the sums of a least-squares line (a list of them would
+    // grow the heap it measures).
+    struct Line {
+        long long n = 0;
+        long long x0 = 0, y0 = 0, firstY = 0, lastY = 0;
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;  // of x - x0 and y - y0, which keeps them exact enough
+        void add(long long x, long long y) {
+            if (n++ == 0) x0 = x, y0 = firstY = y;
+            lastY = y;
+            const double dx = static_cast<double>(x - x0), dy = static_cast<double>(y - y0);
+            sx += dx, sy += dy, sxx += dx * dx, sxy += dx * dy;
+        }
+        // Bytes per event.
+        double slope() const {
+            const double count = static_cast<double>(n), spread = count * sxx - sx * sx;
+            return spread > 0 ? (count * sxy - sx * sy) / spread : 0;
+        }
+    };
+    Line heapLine_, residentLine_;
 };
 
 void Run::listenForAds() {
@@ -494,15 +514,18 @@ void Run::onHubReturn() {
     Counts now = countNow(rt_);
     ++report_.hubReturns;
     report_.peak = peakOf(report_.peak, now);
+    clearHistories();
     // The first arrival builds what stays for the run (sounds, caches); it sets no level.
     if (report_.hubReturns == 1) return;
-    report_.heapLast = heapBytes();
-    report_.residentLast = residentBytes();
+    const long long cached = options_.cachedBytes ? options_.cachedBytes() : 0;
+    report_.heapLast = heapBytes() - cached;
+    report_.residentLast = residentBytes() - cached;
     report_.lastReturnEvent = event_;
-    if (report_.quarterEvent == 0 && event_ >= options_.events / 4) {
-        report_.quarterEvent = event_;
-        report_.heapQuarter = report_.heapLast;
-        report_.residentQuarter = report_.residentLast;
+    // First visits load what stays (sounds, pools, the caches' fill): the line starts past them.
+    if (static_cast<double>(event_) >= options_.heapSettled * static_cast<double>(options_.events)) {
+        if (heapLine_.n == 0) report_.checkedFrom = event_;
+        heapLine_.add(event_, report_.heapLast);
+        residentLine_.add(event_, report_.residentLast);
     }
     if (report_.hubReturns <= 1 + options_.warmupReturns) {
         report_.early = peakOf(report_.early, now);
@@ -512,34 +535,41 @@ void Run::onHubReturn() {
     }
     std::string grown = outgrown(now, report_.early, options_.slack);
     if (!grown.empty()) fail("memory keeps growing at the hub: " + grown + "; now " + now.describe());
+}
+
+void Run::clearHistories() {
     // The recorded histories of the stand-ins (the captured log, the sounds played, the ad plugins' calls,
-    // the analytics records) fill up to their bounds over tens of thousands of events, which the heap check
-    // would take for a leak; the checks read only the error count, and the newest error record first.
+    // the analytics records, the served requests) fill up to their bounds over tens of thousands of events,
+    // which the heap check would take for a leak; the checks read only the error count, and the newest
+    // error record first.
     rt_.log().clearCaptured();
     rt_.webAnalytics().clearRecords();
     rt_.appAnalytics().clearRecords();
     if (engine::SimulatedMixer* mixer = rt_.simulatedMixer()) mixer->clearPlayed();
     for (engine::SimAdPlugin* ad : rt_.plugins().simulatedAds()) ad->clearCalls();
+    if (options_.clearHistories) options_.clearHistories();
 }
 
 void Run::checkHeap() {
-    const long long span = report_.lastReturnEvent - report_.quarterEvent;
-    if (options_.events < options_.heapCheckEvents || report_.quarterEvent == 0 || span <= 0) return;
-    auto check = [&](const char* what, long long quarter, long long last, double allowed) {
-        const double perEvent = static_cast<double>(last - quarter) / static_cast<double>(span);
+    if (heapLine_.n < 3) return;
+    report_.heapSlope = heapLine_.slope();
+    report_.residentSlope = residentLine_.slope();
+    if (options_.events < options_.heapCheckEvents) return;
+    auto check = [&](const char* what, const Line& line, double allowed) {
+        const double perEvent = line.slope();
         if (perEvent <= allowed) return false;
-        char text[220];
+        char text[260];
         std::snprintf(text, sizeof text,
-                      "memory keeps growing: %s at the hub grew from %lld kB at event %lld to %lld kB at "
-                      "event %lld (%.1f bytes per event)",
-                      what, quarter / 1024, report_.quarterEvent, last / 1024, report_.lastReturnEvent,
-                      perEvent);
+                      "memory keeps growing: %s at the hub grew by %.1f bytes per event (allowed %.1f) over "
+                      "%lld returns from event %lld to %lld, %lld kB to %lld kB",
+                      what, perEvent, allowed, line.n, report_.checkedFrom, report_.lastReturnEvent,
+                      line.firstY / 1024, line.lastY / 1024);
         event_ = report_.lastReturnEvent;
         fail(text);
         return true;
     };
-    if (check("the heap", report_.heapQuarter, report_.heapLast, options_.heapBytesPerEvent)) return;
-    check("the resident size", report_.residentQuarter, report_.residentLast, options_.residentBytesPerEvent);
+    if (check("the heap", heapLine_, options_.heapBytesPerEvent)) return;
+    check("the resident size", residentLine_, options_.residentBytesPerEvent);
 }
 
 bool Run::check() {
@@ -635,6 +665,9 @@ std::string summary(const Options& options, const Report& report) {
         << report.heapLast / 1024 << " kB at the last return"
         << "\n  resident at the hub: " << report.residentEarly / 1024 << " kB after the warm-up, "
         << report.residentLast / 1024 << " kB at the last return";
+    if (report.checkedFrom > 0)
+        out << "\n  growth at the hub from event " << report.checkedFrom << ": heap " << report.heapSlope
+            << " bytes per event, resident " << report.residentSlope << " bytes per event";
     return out.str();
 }
 

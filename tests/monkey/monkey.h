@@ -8,11 +8,12 @@
 // A run fails at the first event after which an error reached the error handler, the hub could not be
 // reached within a bounded number of events, or what the engine keeps alive at the hub (display objects,
 // timers, tweens, playing channels, emitters, touches, frame and key listeners) outgrew its early level;
-// a long run also fails when the heap in use or the resident size at the hub keeps growing.
+// a long enough run also fails when the heap in use or the resident size at the hub keeps growing.
 // A crash or a sanitizer report ends the process; the crash handler then prints the seed and event index.
 // The same seed, start scene and event count replay the same run.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -75,11 +76,19 @@ struct Options {
     int warmupReturns = 3;
     long long slack = 40;
     // Over a run of at least heapCheckEvents, the heap in use at the hub may grow by at most this many
-    // bytes per event between the return nearest a quarter of the run and the last (caches settle first).
+    // bytes per event, fitted as a straight line through every return from this share of the run on: one
+    // return alone is noise (what the hub just built, an answer half read), the line over all is not.
     long long heapCheckEvents = 20000;
+    double heapSettled = 0.25;
     double heapBytesPerEvent = 4;
     // The same for the resident size, which moves in whole pages and with the allocator's trimming.
     double residentBytesPerEvent = 64;
+    // Bytes held now by caches with a budget of their own (the drawn images), left out of both figures:
+    // they fill and empty with what was shown, within that budget, and say so themselves.
+    std::function<long long()> cachedBytes;
+    // Called at each return to the hub after the first: empties the recorded histories of what serves the
+    // run (the stand-in's request log), as the run empties the engine's own.
+    std::function<void()> clearHistories;
     // Printed every so many events when positive (long runs), with the counts of the last return.
     long long progressEvery = 0;
     // The input path; nullptr: the runtime's queues.
@@ -101,10 +110,12 @@ struct Report {
     int hubReturns = 0;
     Counts early;  // the peak over the warm-up returns
     Counts peak;   // the peak over the whole run
-    // Heap bytes in use at the hub: at the last warm-up return, near a quarter of the run, at the last.
-    long long heapEarly = 0, heapQuarter = 0, heapLast = 0;
-    long long residentEarly = 0, residentQuarter = 0, residentLast = 0;  // the same for the resident size
-    long long quarterEvent = 0, lastReturnEvent = 0;
+    // Heap bytes in use at the hub (less the cached bytes): at the last warm-up return and at the last.
+    long long heapEarly = 0, heapLast = 0;
+    long long residentEarly = 0, residentLast = 0;  // the same for the resident size
+    // Growth per event fitted through the returns once settled (0 with fewer than three of them).
+    double heapSlope = 0, residentSlope = 0;
+    long long checkedFrom = 0, lastReturnEvent = 0;  // the events the fit spans
     std::map<std::string, long long> eventsPerScene;
     ServiceScreens met;
 };

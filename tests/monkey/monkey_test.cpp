@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <forward_list>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -81,12 +85,15 @@ class SessionInput : public monkey::Input {
 };
 
 // The program as a player runs it: on a device of the store (ads on), every service served by the stand-in.
-monkey::Report playServed(const MonkeyCase& c, long long progressEvery = 0) {
+ServedGameOptions servedOptions(const MonkeyCase& c) {
+    return {
+        .profile = c.target == "itunes" ? "iphone" : "android-device", .target = c.target, .debug = c.debug};
+}
+
+// A run on a served game that may have run before.
+monkey::Report runServed(ServedGame& game, const MonkeyCase& c, long long progressEvery = 0,
+                         const std::function<void(monkey::Options&)>& tune = {}) {
     monkey::installCrashReport();
-    ServedGame game({.profile = c.target == "itunes" ? "iphone" : "android-device",
-                     .target = c.target,
-                     .debug = c.debug});
-    game.driver().settle();
     SessionInput input(game);
     monkey::Options options;
     options.seed = c.seed;
@@ -95,6 +102,12 @@ monkey::Report playServed(const MonkeyCase& c, long long progressEvery = 0) {
     options.progressEvery = progressEvery;
     options.input = &input;
     options.replayFlags = "--target " + c.target + (c.debug ? " --debug" : "");
+    // The drawn images' cache fills and empties within its budget with what each scene shows.
+    options.cachedBytes = [&game] {
+        return static_cast<long long>(game.session().renderer().textures().heldBytes());
+    };
+    options.clearHistories = [&game] { game.standin().clearRequests(); };
+    if (tune) tune(options);
     monkey::Report report = monkey::run(game.driver(), options);
     std::cout << monkey::summary(options, report) << std::endl;
     if (report.failure) {
@@ -107,6 +120,12 @@ monkey::Report playServed(const MonkeyCase& c, long long progressEvery = 0) {
     }
     EXPECT_EQ(report.events, c.events);
     return report;
+}
+
+monkey::Report playServed(const MonkeyCase& c, long long progressEvery = 0) {
+    ServedGame game(servedOptions(c));
+    game.driver().settle();
+    return runServed(game, c, progressEvery);
 }
 
 class MonkeyRun : public ::testing::TestWithParam<MonkeyCase> {};
@@ -229,6 +248,109 @@ TEST(MonkeyChecks, TheSameSeedPlaysTheSameServedRun) {
     EXPECT_EQ(first.eventsPerScene, second.eventsPerScene);
     EXPECT_EQ(first.met.describe(), second.met.describe());
     EXPECT_GE(first.met.houseAds + first.met.crossPromotion, 1) << "the run met none of the services";
+}
+
+// Memory once every scene has been met: after a warm-up run, a second run from the hub must leave the heap
+// in use and the resident size at the hub flat, as a straight line through all its returns: at most
+// kFlatHeap bytes per event of heap (the timers' wheel and the pools still settle by a few) and kFlatResident
+// of resident size (whole pages). A history kept for every touch is some 50 bytes per event.
+constexpr double kFlatHeap = 8, kFlatResident = 64;
+// Drawn, the run is some thirty times slower: shorter, with a smaller budget for the drawn images so that
+// their cache is full within the warm-up, and so fewer returns to fit and the services' answers in flight
+// at some of them: within kServedFlatHeap and kServedFlatResident (measured: 38 and 82).
+constexpr long long kServedWarmEvents = 600, kServedEvents = 600;
+constexpr size_t kServedImageBudget = 4u << 20;
+constexpr double kServedFlatHeap = 64, kServedFlatResident = 256;
+
+void measureFlat(monkey::Options& options) {
+    options.startScene = "playroom";
+    options.heapCheckEvents = 0;
+    options.heapSettled = 0;
+    options.heapBytesPerEvent = kFlatHeap;
+    options.residentBytesPerEvent = kFlatResident;
+}
+
+// Anonymous pages, written so that they are resident, unmapped when the run's game ends.
+struct MappedPages {
+    std::vector<void*> pages;
+    void mapOne() {
+        void* page = mmap(nullptr, kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) return;
+        std::memset(page, 1, kPage);
+        pages.push_back(page);
+    }
+    ~MappedPages() {
+        for (void* page : pages) munmap(page, kPage);
+    }
+    static constexpr size_t kPage = 4096;
+};
+
+TEST(MonkeyMemory, FlatAfterAWarmUpAndEachPlantedLeakCaught) {
+    // A history nobody reads: some 32 bytes for each touch the stage hears, about 50 bytes per event.
+    auto keepEveryTouch = [](GameHarness& game) {
+        auto seen = std::make_shared<std::forward_list<engine::Point>>();
+        game.rt->display().stage().addTouchListener([seen](engine::TouchEvent& e) -> bool {
+            seen->push_front({e.x, e.y});
+            return false;
+        });
+    };
+    // Pages mapped past the allocator, which only the resident size shows: one every 256 frames, about
+    // 500 bytes per event.
+    auto mapPages = [](GameHarness& game) {
+        auto pages = std::make_shared<MappedPages>();
+        engine::Runtime* rt = game.rt.get();
+        rt->enterFrame().add([rt, pages](const engine::FrameEvent&) {
+            if (rt->frameCount() % 256 == 0) pages->mapOne();
+            return false;
+        });
+    };
+    const struct {
+        const char* name;
+        std::function<void(GameHarness&)> plant;
+        const char* reported;  // nullptr: the run stays flat
+    } cases[] = {
+        {"nothing planted", nullptr, nullptr},
+        {"every touch kept", keepEveryTouch, "the heap at the hub grew by"},
+        {"pages mapped and kept", mapPages, "the resident size at the hub grew by"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness game;
+        game.start();
+        monkey::Options warm;
+        warm.seed = 31;
+        warm.events = 10000;
+        ASSERT_FALSE(monkey::run(game.driver, warm).failure);
+        if (c.plant) c.plant(game);
+        monkey::Options options;
+        options.seed = 32;
+        options.events = 10000;
+        measureFlat(options);
+        const monkey::Report report = monkey::run(game.driver, options);
+        std::cout << monkey::summary(options, report) << std::endl;
+        if (!c.reported) {
+            EXPECT_FALSE(report.failure) << monkey::describe(options, *report.failure);
+            continue;
+        }
+        ASSERT_TRUE(report.failure);
+        EXPECT_NE(report.failure->what.find(c.reported), std::string::npos) << report.failure->what;
+    }
+}
+
+// The same through the program's session against the stand-in: the drawn images' cache is left out (it
+// keeps to its own budget), the stand-in's request log is emptied at every return.
+TEST(MonkeyMemory, FlatAfterAWarmUpAgainstTheServices) {
+    const MonkeyCase warm{33, "menu", kServedWarmEvents}, measured{34, "playroom", kServedEvents};
+    ServedGameOptions setup = servedOptions(warm);
+    setup.imageBudgetBytes = kServedImageBudget;
+    ServedGame game(setup);
+    game.driver().settle();
+    ASSERT_FALSE(runServed(game, warm).failure);
+    runServed(game, measured, 0, [](monkey::Options& options) {
+        measureFlat(options);
+        options.heapBytesPerEvent = kServedFlatHeap;
+        options.residentBytesPerEvent = kServedFlatResident;
+    });
 }
 
 // scripts/monkey.sh: a run as long as asked, from the environment. Only a long run checks the heap: the
