@@ -7,6 +7,8 @@
 #include "engine/core/value_json.h"
 #include "engine/device/system_info.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
+#include "engine/display/text.h"
 
 namespace wendlow {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/display/display_fwd.h"
-#include "engine/display/text.h"
+#include "engine/display/geometry.h"
 
 namespace wendlow {
 

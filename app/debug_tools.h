@@ -12,7 +12,6 @@
 #include "engine/core/handle.h"
 #include "engine/core/scope.h"
 #include "engine/display/display_fwd.h"
-#include "engine/display/text.h"
 
 namespace wendlow {
 

@@ -6,6 +6,8 @@
 #include "engine/core/scope.h"
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
+#include "engine/display/text.h"
 #include "engine/input/touch.h"
 #include "engine/net/http.h"
 #include "engine/net/url_encoding.h"

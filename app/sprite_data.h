@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/display/sprite.h"
+#include "engine/display/image_sheet.h"
 
 namespace wendlow {
 

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
+#include "engine/display/text.h"
 #include "engine/net/http.h"
 #include "engine/net/http_response.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/value.h"
-#include "engine/display/text.h"
+#include "engine/display/display_fwd.h"
 
 namespace wendlow {
 

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "engine/input/touch.h"
 #include "engine/runtime.h"
 #include "engine/time/timers.h"

@@ -8,6 +8,7 @@
 
 #include <vector>
 #include "bench/frame_stats.h"
+#include "engine/display/display_object.h"
 
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/particle_storm.h"
+#include "engine/particles/emitter.h"
 
 namespace {
 

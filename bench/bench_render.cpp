@@ -25,6 +25,8 @@
 #include "desktop/renderer.h"
 #include "engine/core/log.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
+#include "engine/particles/emitter.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 
 #include "desktop/texture_cache.h"
 #include "engine/core/log.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/display/screen.h"
 
 namespace desktop {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/display/geometry.h"
 #include "engine/input/touch.h"
 

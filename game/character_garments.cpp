@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "engine/core/value_json.h"
+#include "engine/display/display_object.h"
 #include "game/lib_characters.h"
 
 namespace wendlow {

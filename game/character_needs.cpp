@@ -4,6 +4,8 @@
 
 #include "app/app.h"
 #include "engine/core/value_json.h"
+#include "engine/display/display_object.h"
+#include "engine/particles/emitter.h"
 #include "engine/particles/particles.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 
 namespace engine {
 class ParticleEmitter;

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 #include "game/character_defs.h"

@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "engine/particles/particles.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/timers.h"

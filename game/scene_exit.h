@@ -4,11 +4,10 @@
 
 #include <memory>
 
-#include "ui/lib_object.h"
-
 namespace wendlow {
 
 struct App;
+class Object;
 
 // The desk: layers "back" and "front"; items "bg", "character", "foot" and "table".
 std::shared_ptr<Object> new_desk(App& app);

@@ -10,6 +10,7 @@
 #include "engine/device/alerts.h"
 #include "engine/device/url_opener.h"
 #include "engine/display/display.h"
+#include "engine/display/text.h"
 #include "engine/input/touch.h"
 #include "engine/scene/scene_manager.h"
 #include "services/lib_crosspromo_v3.h"

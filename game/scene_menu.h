@@ -8,7 +8,6 @@
 
 #include "engine/core/scope.h"
 #include "engine/display/display_fwd.h"
-#include "engine/display/text.h"
 #include "engine/scene/scene_manager.h"
 
 namespace wendlow {

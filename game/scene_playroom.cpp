@@ -11,6 +11,7 @@
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
+#include "engine/particles/emitter.h"
 #include "engine/particles/particles.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/time/timers.h"

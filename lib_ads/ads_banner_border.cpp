@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "engine/input/touch.h"
 
 namespace wendlow {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "lib_ads/ad_types.h"
 
 namespace wendlow {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/handle.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 
 namespace engine {
 class Button;

@@ -26,7 +26,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/scope.h"
 #include "engine/core/value_json.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/net/http_response.h"
 #include "lib_ads/ad_provider.h"
 #include "lib_ads/ad_types.h"

@@ -13,6 +13,8 @@
 #include "engine/device/system_info.h"
 #include "engine/device/url_opener.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
+#include "engine/display/text.h"
 #include "engine/files/files.h"
 #include "engine/input/touch.h"
 #include "engine/net/http.h"

@@ -12,6 +12,7 @@
 #include "engine/core/value_json.h"
 #include "engine/device/system_info.h"
 #include "engine/display/display.h"
+#include "engine/display/text.h"
 #include "engine/input/touch.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"

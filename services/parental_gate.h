@@ -24,7 +24,7 @@
 #include "app/sprite_data.h"
 #include "engine/core/handle.h"
 #include "engine/display/display_fwd.h"
-#include "engine/display/text.h"
+#include "engine/display/geometry.h"
 #include "ui/lib_object.h"
 
 namespace engine {

@@ -11,6 +11,8 @@
 #include "engine/core/scope.h"
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
+#include "engine/display/sprite.h"
 #include "engine/input/touch.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "engine/core/event_bus.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 
 namespace wendlow {
 

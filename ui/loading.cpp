@@ -4,6 +4,8 @@
 
 #include "app/app.h"
 #include "engine/display/display.h"
+#include "engine/display/sprite.h"
+#include "ui/lib_object.h"
 
 namespace wendlow {
 namespace {

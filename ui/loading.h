@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "engine/core/value.h"
-#include "ui/lib_object.h"
 
 namespace wendlow {
 
 struct App;
+class Object;
 
 // The options are accepted for the callers' sake and change nothing.
 std::shared_ptr<Object> new_loading_dots(App& app, const engine::Value& options = engine::emptyObject());

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "engine/display/display.h"
+#include "engine/display/text.h"
 #include "engine/files/files.h"
 #include "engine/input/touch.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/core/value.h"
-#include "engine/display/display_fwd.h"
-#include "engine/display/text.h"
+#include "engine/display/display_object.h"
+#include "engine/display/font.h"
 
 namespace wendlow {
 

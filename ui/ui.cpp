@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "engine/display/display.h"
+#include "engine/display/text.h"
 #include "engine/input/touch.h"
 
 namespace wendlow::ui {

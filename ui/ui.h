@@ -13,8 +13,8 @@
 #include <string>
 
 #include "engine/core/handle.h"
-#include "engine/display/display_fwd.h"
-#include "engine/display/text.h"
+#include "engine/display/display_object.h"
+#include "engine/display/font.h"
 
 namespace wendlow {
 

@@ -3,6 +3,7 @@
 #include "activities/bath/bath_room.h"
 #include "app/app.h"
 #include "app/sounds.h"
+#include "engine/particles/emitter.h"
 #include "engine/particles/particles.h"
 
 namespace wendlow {

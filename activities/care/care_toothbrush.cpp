@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/sounds.h"
 #include "engine/input/touch.h"
+#include "engine/particles/emitter.h"
 #include "engine/particles/particles.h"
 #include "game/lib_characters.h"
 

@@ -9,6 +9,7 @@
 #include "app/utils.h"
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
+#include "engine/particles/emitter.h"
 #include "engine/particles/particles.h"
 #include "engine/widgets/button.h"
 #include "game/lib_characters.h"

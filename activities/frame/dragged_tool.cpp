@@ -5,6 +5,7 @@
 #include "activities/frame/hint.h"
 #include "activities/frame/object_clock.h"
 #include "app/app.h"
+#include "engine/display/display_object.h"
 #include "engine/input/touch.h"
 #include "game/lib_characters.h"
 #include "ui/lib_object.h"

@@ -2,6 +2,8 @@
 
 #include "activities/frame/object_clock.h"
 #include "app/app.h"
+#include "engine/display/display_object.h"
+#include "ui/lib_object.h"
 #include "ui/ui_effects.h"
 
 namespace wendlow {

@@ -6,10 +6,12 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/app_fwd.h"
 #include "engine/display/display_fwd.h"
-#include "ui/lib_object.h"
 
 namespace wendlow {
+
+class Object;
 
 // One hint bounce of item in its slot "transition" (tween effects): four steps of 200, 200, 150 and
 // 150 ms to the scales base + k1, base - k1, base + k2 and base; it ends at the base scale.

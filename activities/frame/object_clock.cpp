@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "engine/time/timers.h"
+#include "ui/lib_object.h"
 
 namespace wendlow {
 

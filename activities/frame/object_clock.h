@@ -14,10 +14,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/app_fwd.h"
+#include "engine/display/display_fwd.h"
 #include "engine/time/tweens.h"
-#include "ui/lib_object.h"
 
 namespace wendlow {
+
+class Object;
 
 // The registry name of an item's own tween or timer slot.
 std::string slot_of(std::string_view item);

@@ -5,6 +5,7 @@
 #include "activities/frame/object_clock.h"
 #include "app/app.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "ui/lib_object.h"
 
 namespace wendlow {

@@ -1,5 +1,7 @@
 #include "activities/frame/solve_paths.h"
 
+#include "engine/display/display_object.h"
+
 namespace wendlow {
 
 engine::Point content_position(const engine::DisplayObject& object) {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/display/geometry.h"
 
 namespace wendlow {

@@ -10,6 +10,7 @@
 #include "engine/audio/audio.h"
 #include "engine/display/display.h"
 #include "engine/input/touch.h"
+#include "engine/particles/emitter.h"
 #include "engine/particles/particles.h"
 
 namespace wendlow {

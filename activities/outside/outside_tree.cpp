@@ -5,6 +5,7 @@
 #include "activities/outside/outside_tables.h"
 #include "app/app.h"
 #include "engine/input/touch.h"
+#include "engine/particles/emitter.h"
 #include "engine/particles/particles.h"
 
 namespace wendlow {

@@ -3,6 +3,7 @@
 #include "activities/frame/object_clock.h"
 #include "app/app.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "ui/ui_effects.h"
 
 namespace wendlow {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/display/display_object.h"
+#include "engine/display/sprite.h"
+#include "engine/display/text.h"
+
 namespace engine {
 
 Display::Display(std::filesystem::path resourceDir)
@@ -17,6 +21,10 @@ std::string Display::resolveImage(const std::string& file) const {
     std::string hd = file.substr(0, dot) + "-hd" + file.substr(dot);
     std::error_code ec;
     return std::filesystem::is_regular_file(resourceDir_ / hd, ec) ? hd : file;
+}
+
+void Display::endFrame() {
+    stage_->collectRemoved();
 }
 
 void Display::place(const ObjectPtr& object, Group* parent) {

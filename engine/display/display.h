@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
+#include "engine/display/font.h"
+#include "engine/display/geometry.h"
+#include "engine/display/image_sheet.h"
 #include "engine/display/screen.h"
-#include "engine/display/sprite.h"
-#include "engine/display/text.h"
 
 namespace engine {
 
@@ -52,7 +53,7 @@ class Display {
     // Advances playing sprites; called once per frame by the runtime.
     void update(double dtMs);
     // Frees objects removed during the frame; called last in every frame.
-    void endFrame() { stage_->collectRemoved(); }
+    void endFrame();
     size_t liveSprites() const { return sprites_.size(); }
 
   private:

@@ -25,21 +25,9 @@ namespace engine {
 class Group;
 class Stage;
 
-enum class BlendMode { Normal, Add, Multiply, Screen };
 // "add", "multiply", "screen", "normal"; anything else is normal.
 BlendMode blendModeFromName(std::string_view name);
 
-enum class ReferencePoint {
-    TopLeft,
-    TopCenter,
-    TopRight,
-    CenterLeft,
-    Center,
-    CenterRight,
-    BottomLeft,
-    BottomCenter,
-    BottomRight
-};
 // The anchor fractions of a named reference point.
 Point anchorOf(ReferencePoint point);
 
@@ -50,22 +38,6 @@ struct Mask {
     double width = 0, height = 0;  // the mask image's size in content units
     double x = 0, y = 0;
     double xScale = 1, yScale = 1;
-};
-
-// Properties a tween can drive.
-enum class Property {
-    X,
-    Y,
-    XScale,
-    YScale,
-    Alpha,
-    Rotation,
-    Width,
-    Height,
-    MaskX,
-    MaskY,
-    MaskScaleX,
-    MaskScaleY
 };
 
 // The placement fields that move or resize what an object covers.

@@ -7,7 +7,10 @@
 #include "engine/core/guard.h"
 #include "engine/core/random.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
+#include "engine/display/touch_event.h"
 #include "engine/input/touch.h"
+#include "engine/particles/emitter.h"
 
 namespace engine {
 

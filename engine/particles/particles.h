@@ -58,7 +58,7 @@
 
 #include "engine/core/scope.h"
 #include "engine/display/display_fwd.h"
-#include "engine/particles/emitter.h"
+#include "engine/display/geometry.h"
 
 namespace engine {
 
@@ -66,6 +66,8 @@ class Display;
 class Guard;
 class Random;
 class TouchSystem;
+class ParticleEmitter;
+struct Particle;
 
 // A live particle of an emitter, safe to keep: get() is null once it has died or been cleared.
 class ParticleRef {

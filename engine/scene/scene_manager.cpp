@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 
 namespace engine {
 

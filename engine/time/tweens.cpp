@@ -9,6 +9,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/guard.h"
+#include "engine/display/display_object.h"
 #include "engine/display/lifetimes.h"
 #include "engine/time/easing.h"
 

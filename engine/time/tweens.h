@@ -12,7 +12,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/scope.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 
 namespace engine {
 

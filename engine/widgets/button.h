@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/display/display_object.h"
-#include "engine/display/text.h"
+#include "engine/display/font.h"
 #include "engine/widgets/button_theme.h"
 
 namespace engine {

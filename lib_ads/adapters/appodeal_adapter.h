@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/scope.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/plugins/native_plugin.h"
 #include "lib_ads/ad_provider.h"
 

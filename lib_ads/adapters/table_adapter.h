@@ -14,7 +14,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/scope.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "engine/plugins/native_plugin.h"
 #include "lib_ads/ad_provider.h"
 #include "lib_ads/adapters/network_entry.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/value.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display_fwd.h"
 #include "lib_ads/adapters/network_entry.h"
 
 namespace engine {

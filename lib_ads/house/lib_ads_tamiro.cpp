@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/device/system_info.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "engine/files/files.h"
 #include "engine/files/image_header.h"
 #include "engine/input/touch.h"

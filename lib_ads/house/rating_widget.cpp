@@ -4,6 +4,9 @@
 
 #include "app/app.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
+#include "engine/display/sprite.h"
+#include "engine/display/text.h"
 
 namespace wendlow::house {
 

@@ -6,6 +6,7 @@
 
 #include "activities/frame/dragged_tool.h"
 #include "engine/core/clock.h"
+#include "engine/particles/emitter.h"
 #include "engine/particles/particles.h"
 #include "game/lib_characters.h"
 #include "game/rotation.h"

@@ -4,6 +4,7 @@
 #include "tests/activities/feed_fixture.h"
 
 #include "engine/core/value_json.h"
+#include "engine/particles/emitter.h"
 
 namespace wendlow {
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/device/analytics.h"
 #include "engine/device/system_info.h"
+#include "engine/display/text.h"
 #include "engine/time/timers.h"
 #include "tests/support/runtime_fixture.h"
 

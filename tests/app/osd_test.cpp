@@ -10,7 +10,9 @@
 #include "app/settings.h"
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
+#include "engine/display/sprite.h"
 #include "tests/support/runtime_fixture.h"
+#include "ui/lib_object.h"
 #include "ui/loading.h"
 
 namespace wendlow {

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "engine/input/touch.h"
 #include "engine/scene/scene_manager.h"
 #include "game/lib_characters.h"

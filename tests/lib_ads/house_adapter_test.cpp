@@ -3,6 +3,7 @@
 
 #include "app/saved_files.h"
 #include "engine/device/url_opener.h"
+#include "engine/display/display_object.h"
 #include "engine/net/url_encoding.h"
 #include "lib_ads/ads_config.h"
 #include "lib_ads/house/house_cipher.h"

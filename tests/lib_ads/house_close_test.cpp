@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/display/display_object.h"
 #include "tests/lib_ads/house_fixture.h"
 
 namespace wendlow {

@@ -18,6 +18,7 @@
 
 #include "app/utils.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "engine/input/touch.h"
 #include "engine/net/http.h"
 #include "lib_ads/house/creative_view.h"

@@ -3,6 +3,7 @@
 
 #include "app/part_data.h"
 #include "engine/device/url_opener.h"
+#include "engine/display/sprite.h"
 #include "engine/display/text.h"
 #include "lib_ads/house/rating_widget.h"
 #include "tests/lib_ads/house_fixture.h"

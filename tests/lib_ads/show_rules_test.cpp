@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "engine/net/http.h"
 #include "engine/plugins/plugin_host.h"
 #include "tests/lib_ads/ads_fixture.h"

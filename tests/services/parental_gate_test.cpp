@@ -19,6 +19,7 @@
 #include "engine/device/system_info.h"
 #include "engine/display/display.h"
 #include "engine/display/sprite.h"
+#include "engine/display/text.h"
 #include "engine/input/touch.h"
 #include "engine/scene/scene_manager.h"
 #include "startup/startup.h"

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "engine/scene/scene_manager.h"
 #include "lib_ads/lib_ads_v2.h"
 #include "tests/support/runtime_fixture.h"

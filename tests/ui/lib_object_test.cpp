@@ -12,6 +12,8 @@
 #include "engine/core/log.h"
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
+#include "engine/display/sprite.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 #include "tests/ui/ui_fixture.h"

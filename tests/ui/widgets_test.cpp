@@ -14,6 +14,7 @@
 #include "engine/core/guard.h"
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
+#include "engine/display/text.h"
 #include "engine/input/touch.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"

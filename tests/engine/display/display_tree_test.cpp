@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
+#include "engine/display/sprite.h"
+#include "engine/display/text.h"
 
 namespace engine {
 namespace {

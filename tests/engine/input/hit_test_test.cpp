@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "tests/engine/input/touch_scene.h"
 
 namespace engine {

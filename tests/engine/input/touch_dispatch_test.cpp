@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "tests/engine/input/touch_scene.h"
 
 namespace engine {

@@ -13,7 +13,9 @@
 #include "engine/core/random.h"
 #include "engine/core/scope.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "engine/input/touch.h"
+#include "engine/particles/emitter.h"
 
 namespace engine {
 namespace {

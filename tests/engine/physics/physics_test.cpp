@@ -9,6 +9,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/scope.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 
 namespace engine {
 namespace {

@@ -7,6 +7,7 @@
 #include "engine/core/guard.h"
 #include "engine/core/signal.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "engine/input/touch.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"

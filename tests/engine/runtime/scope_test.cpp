@@ -15,6 +15,7 @@
 #include "engine/core/event_bus.h"
 #include "engine/core/signal.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 #include "engine/input/touch.h"
 #include "engine/net/http.h"
 #include "engine/particles/particles.h"

@@ -11,6 +11,7 @@
 #include "engine/core/scope.h"
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
+#include "engine/display/display_object.h"
 
 namespace engine {
 namespace {

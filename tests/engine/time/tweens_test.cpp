@@ -9,6 +9,7 @@
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/scope.h"
+#include "engine/display/display_object.h"
 #include "engine/time/timers.h"
 
 namespace engine {
