@@ -261,6 +261,20 @@ TEST(MonkeyChecks, TheSameSeedPlaysTheSameServedRun) {
 // kFlatHeap bytes per event of heap (the timers' wheel and the pools still settle by a few) and kFlatResident
 // of resident size (whole pages). A history kept for every touch is some 50 bytes per event.
 constexpr double kFlatHeap = 8, kFlatResident = 64;
+// Under the address sanitizer freed memory waits in its quarantine and every allocation has shadow pages,
+// which move both figures by more than the growth these checks look for: they run in the other builds.
+#if defined(__SANITIZE_ADDRESS__)
+#define WENDLOW_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WENDLOW_ADDRESS_SANITIZED 1
+#endif
+#endif
+#ifdef WENDLOW_ADDRESS_SANITIZED
+constexpr bool kAddressSanitized = true;
+#else
+constexpr bool kAddressSanitized = false;
+#endif
 // Drawn, the run is some thirty times slower: shorter, with a smaller budget for the drawn images so that
 // their cache is full within the warm-up, and so fewer returns to fit and the services' answers in flight
 // at some of them: within kServedFlatHeap and kServedFlatResident (measured: 38 and 82).
@@ -292,6 +306,7 @@ struct MappedPages {
 };
 
 TEST(MonkeyMemory, FlatAfterAWarmUpAndEachPlantedLeakCaught) {
+    if (kAddressSanitized) GTEST_SKIP() << "memory figures under the address sanitizer are its own";
     // A history nobody reads: some 32 bytes for each touch the stage hears, about 50 bytes per event.
     auto keepEveryTouch = [](GameHarness& game) {
         auto seen = std::make_shared<std::forward_list<engine::Point>>();
@@ -351,6 +366,7 @@ TEST(MonkeyMemory, FlatAfterAWarmUpAndEachPlantedLeakCaught) {
 // The same through the program's session against the stand-in: the drawn images' cache is left out (it
 // keeps to its own budget), the stand-in's request log is emptied at every return.
 TEST(MonkeyMemory, FlatAfterAWarmUpAgainstTheServices) {
+    if (kAddressSanitized) GTEST_SKIP() << "memory figures under the address sanitizer are its own";
     const MonkeyCase warm{33, "menu", kServedWarmEvents}, measured{34, "playroom", kServedEvents};
     ServedGameOptions setup = servedOptions(warm);
     setup.imageBudgetBytes = kServedImageBudget;
