@@ -66,7 +66,7 @@ wendlow_try(physics_allowed engine_physics "\"engine/display/display.h\"" "")
 wendlow_try(session_allowed desktop_session "\"desktop/options.h\"" "")
 
 # Work asked for without an owner scope does not compile; kNoOwner says "nobody" by name.
-set(wendlow_ownerless "use of deleted function|no matching function|could not convert")
+set(wendlow_ownerless "use of deleted function|no matching function|no matching member function|could not convert|call to deleted constructor")
 wendlow_try(timer_without_owner engine_time "\"engine/time/timers.h\"" "${wendlow_ownerless}"
             "void f(engine::Timers& t) { t.performWithDelay(1, [](const engine::TimerEvent&) {}); }")
 wendlow_try(tween_options_without_owner engine_time "\"engine/time/tweens.h\"" "${wendlow_ownerless}"
