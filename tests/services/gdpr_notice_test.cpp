@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/signal.h"
 #include "engine/core/value_json.h"
 #include "engine/display/display.h"
@@ -239,10 +241,10 @@ TEST_F(GdprNoticeTest, LeavingTheTitleRemovesTheStripAtOnceWithTheCloseReport) {
     EXPECT_TRUE(shown->group().isRemoved());
     EXPECT_EQ(strip(), nullptr);
     EXPECT_EQ(ads->bannerShows, 1);
-    ASSERT_TRUE(pumpUntil([&] {
-        return !server.targetsOf(kConsent).empty() &&
-               server.targetsOf(kConsent).back() == baseTarget() + "&action=close";
-    }));
+    // The open report of the strip's fade-in may still be on its way: the two can reach the server in
+    // either order.
+    ASSERT_TRUE(pumpUntil(
+        [&] { return std::ranges::count(server.targetsOf(kConsent), baseTarget() + "&action=close") == 1; }));
 }
 
 TEST_F(GdprNoticeTest, TapOnTheStripGoesThroughTheGateAndStaysInFront) {
