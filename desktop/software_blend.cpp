@@ -1,10 +1,16 @@
 #include "desktop/software_blend.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <tuple>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define WENDLOW_AVX2_GATHER 1
+#endif
 
 namespace desktop {
 
@@ -134,17 +140,27 @@ template <bool Abgr>
 }
 
 // Each loop built for both channel orders of an image, the order put right as each pixel is read. A row's
-// last pixels short of a whole vector go through the vector too, in a padded copy: short rows (small or
-// turned copies) would otherwise spend most of their time in the one-pixel-at-a-time tail.
+// last pixels short of a whole vector go through the vector too: short rows (small or turned copies) would
+// otherwise spend most of their time in the one-pixel-at-a-time tail. A row of a vector or more blends its
+// last vector's worth from a copy of the target taken first, and stores it over the end after the rest:
+// each pixel's blend depends on its own two pixels alone, so the pixels both cover come out the same.
 constexpr int kLanes = 8;
 
 template <typename Pixels>
 [[gnu::always_inline]] inline void blendRow(const uint32_t* __restrict src, uint32_t* __restrict dst, int n,
                                             Modulation m, Pixels pixels) {
     const int whole = n - n % kLanes;
-    pixels(src, dst, whole, m);
-    if (whole == n) return;
-    uint32_t s[kLanes] = {}, d[kLanes] = {};
+    if (whole == n) return pixels(src, dst, whole, m);
+    uint32_t s[kLanes], d[kLanes];
+    if (whole > 0) {
+        const int last = n - kLanes;
+        for (int i = 0; i < kLanes; ++i) s[i] = src[last + i], d[i] = dst[last + i];
+        pixels(s, d, kLanes, m);
+        pixels(src, dst, whole, m);
+        for (int i = 0; i < kLanes; ++i) dst[last + i] = d[i];
+        return;
+    }
+    std::fill(s, s + kLanes, 0u), std::fill(d, d + kLanes, 0u);
     const int rest = n - whole;
     for (int i = 0; i < rest; ++i) s[i] = src[whole + i], d[i] = dst[whole + i];
     pixels(s, d, kLanes, m);
@@ -453,6 +469,16 @@ bool topLeft(Fixed a, Fixed b, bool clockwise) {
     return (a.y == b.y && b.x < a.x) || a.y < b.y;
 }
 
+// The exponent of a normal positive double (its log2 rounded down), without a call into the maths library.
+int exponentOf(double x) {
+    return static_cast<int>((std::bit_cast<uint64_t>(x) >> 52) & 0x7ff) - 1023;
+}
+
+// 2^k as a double, for k in 0..62.
+double powerOfTwo(int k) {
+    return static_cast<double>(uint64_t{1} << k);
+}
+
 int64_t floorDiv(int64_t n, int64_t d) {
     int64_t q = n / d;
     return q * d > n ? q - 1 : q;
@@ -503,6 +529,52 @@ std::vector<uint32_t>& scratch() {
     thread_local std::vector<uint32_t> texels;
     return texels;
 }
+
+#ifdef WENDLOW_AVX2_GATHER
+// The texels at fixed-point coordinates u + i * du, v + i * dv (`shift` fraction bits) for i below n, where
+// every coordinate on the way fits 32 bits: eight at a time, the last few under a mask so that nothing past
+// the run is read or written.
+__attribute__((target("avx2"))) void gatherFixed32Avx2(const uint32_t* __restrict pixels, int pitch,
+                                                       int32_t u, int32_t v, int32_t du, int32_t dv,
+                                                       int shift, int n, uint32_t* __restrict out) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
+    // Wrapping past 32 bits is harmless here: it happens only in lanes beyond the run, which are never read.
+    const __m256i stepU = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
+    const __m256i stepV = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 8u));
+    const __m256i rowPitch = _mm256_set1_epi32(pitch);
+    const __m128i bits = _mm_cvtsi32_si128(shift);
+    const int* base = reinterpret_cast<const int*>(pixels);
+#define WENDLOW_OFFSETS() \
+    _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sra_epi32(vs, bits), rowPitch), _mm256_sra_epi32(us, bits))
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_i32gather_epi32(base, WENDLOW_OFFSETS(), 4));
+        us = _mm256_add_epi32(us, stepU), vs = _mm256_add_epi32(vs, stepV);
+    }
+    if (i == n) return;
+    const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
+    const __m256i texels =
+        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, WENDLOW_OFFSETS(), inside, 4);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), inside, texels);
+#undef WENDLOW_OFFSETS
+}
+#endif
+
+using GatherFixed32 = void (*)(const uint32_t*, int, int32_t, int32_t, int32_t, int32_t, int, int, uint32_t*);
+
+// Without AVX2 the texels are read one by one in 64 bits: a 32-bit loop gains nothing there.
+GatherFixed32 pickGatherFixed32() {
+#ifdef WENDLOW_AVX2_GATHER
+    __builtin_cpu_init();  // this may run before the library's own start-up code
+    if (__builtin_cpu_supports("avx2")) return gatherFixed32Avx2;
+#endif
+    return nullptr;
+}
+
+const GatherFixed32 gatherFixed32 = pickGatherFixed32();
 
 class TriangleWalk {
   public:
@@ -558,8 +630,13 @@ class TriangleWalk {
         step_ = v.dq * image.pitch + u.dq, dru_ = u.dr, drv_ = v.dr;
     }
 
+    // The box the triangle lies in, cut to the target and the clip: rows [top, bottom), columns
+    // [left, right).
+    bool empty() const { return y1_ <= y0_; }
     int top() const { return y0_; }
     int bottom() const { return y1_; }
+    int left() const { return x0_; }
+    int right() const { return x0_ + width_; }
 
     // The run of row y (each row from top() to bottom() in turn), in target x: [first, end).
     void nextRow(int& first, int& end) {
@@ -577,6 +654,11 @@ class TriangleWalk {
         if (fixed_) {
             const int64_t k = first - x0_, du = fixedUx_, dv = fixedVx_;
             int64_t u = rowU_ + k * du, v = rowV_ + k * dv;
+            if (fits32_ && gatherFixed32) {
+                gatherFixed32(image_.pixels, image_.pitch, static_cast<int32_t>(u), static_cast<int32_t>(v),
+                              static_cast<int32_t>(du), static_cast<int32_t>(dv), shift_, end - first, out);
+                return;
+            }
             const int shift = shift_;
             const ptrdiff_t pitch = image_.pitch;
             const uint32_t* pixels = image_.pixels;
@@ -620,10 +702,15 @@ class TriangleWalk {
         const double most = std::max(reach(u0, dux, duy), reach(v0, dvx, dvy));
         // No more fraction bits than the steps need, so that the remainder's scaling mostly fits 64 bits.
         const double steps = 2.0 * width_ + rows + 3;
-        shift_ = std::min(61 - std::ilogb(most) - 1, std::ilogb(steps * a) + 2);
-        if (shift_ < 1 || !(steps * a < std::ldexp(1.0, shift_))) return;
-        const bool narrow = a * std::ldexp(1.0, shift_) < std::ldexp(1.0, 62);
+        shift_ = std::min(61 - exponentOf(most) - 1, exponentOf(steps * a) + 2);
+        if (shift_ < 1 || !(steps * a < powerOfTwo(shift_))) return;
+        const double scale = powerOfTwo(shift_);
+        const bool narrow = a * scale < powerOfTwo(62);
+        // Where n times the scale fits 63 bits with room for a, one division rounds it up.
+        const double direct = powerOfTwo(62) / scale;
         auto up = [&](int64_t n) {
+            if (narrow && std::fabs(static_cast<double>(n)) < direct)
+                return floorDiv(n * (int64_t{1} << shift_) + a_ - 1, a_);
             if (narrow) {
                 const int64_t q = floorDiv(n, a_), r = n - q * a_;
                 return q * (int64_t{1} << shift_) + ((r << shift_) + a_ - 1) / a_;
@@ -635,12 +722,14 @@ class TriangleWalk {
         nextRowU_ = up(u0), nextRowV_ = up(v0);
         fixedUx_ = up(dux), fixedVx_ = up(dvx), fixedUy_ = up(duy), fixedVy_ = up(dvy);
         fixed_ = true;
+        // No coordinate met reaches `most` texels: most triangles walk them in 32 bits.
+        fits32_ = most * scale < powerOfTwo(31);
     }
 
     __extension__ using Wide = __int128;
 
     ArgbView image_;
-    bool fixed_ = false;
+    bool fixed_ = false, fits32_ = false;
     int shift_ = 0;
     int64_t rowU_ = 0, rowV_ = 0, nextRowU_ = 0, nextRowV_ = 0;
     int64_t fixedUx_ = 0, fixedVx_ = 0, fixedUy_ = 0, fixedVy_ = 0;
@@ -712,11 +801,26 @@ void blendTriangles(const ArgbView& image, const SDL_Vertex (&v)[4], SoftwareBle
     }
     TriangleWalk first(image, s[0], s[1], s[2], d[0], d[1], d[2], target, clip);
     TriangleWalk second(image, s[0], s[2], s[3], d[0], d[2], d[3], target, clip);
+    // The rows and columns either triangle covers.
+    int top = target.height, bottom = 0, left = target.width, right = 0;
+    for (const TriangleWalk* walk : {&first, &second}) {
+        if (walk->empty()) continue;
+        top = std::min(top, walk->top()), bottom = std::max(bottom, walk->bottom());
+        left = std::min(left, walk->left()), right = std::max(right, walk->right());
+    }
+    if (top >= bottom) return;
+    uint32_t* line = target.pixels + static_cast<ptrdiff_t>(top) * target.pitch;
+    // As for a small upright copy: the rows' fetches from memory overlap when all are asked for first.
+    if (bottom - top <= kPrefetchedRows)
+        for (uint32_t* l = line; l < line + static_cast<ptrdiff_t>(bottom - top) * target.pitch;
+             l += target.pitch) {
+            __builtin_prefetch(l + left, 1);
+            __builtin_prefetch(l + right - 1, 1);
+        }
+    std::vector<uint32_t>& texels = scratch();
+    if (texels.size() < static_cast<size_t>(right - left)) texels.resize(static_cast<size_t>(right - left));
     // Row by row: each pixel lies in one triangle at most, so rows may interleave; a row's two runs, side
     // by side across the shared edge, blend as one.
-    const int top = std::min(first.top(), second.top()), bottom = std::max(first.bottom(), second.bottom());
-    uint32_t* line = target.pixels + static_cast<ptrdiff_t>(top) * target.pitch;
-    std::vector<uint32_t>& texels = scratch();
     for (int y = top; y < bottom; ++y, line += target.pitch) {
         int f1 = 0, e1 = 0, f2 = 0, e2 = 0;
         if (y >= first.top() && y < first.bottom()) first.nextRow(f1, e1);
@@ -724,7 +828,6 @@ void blendTriangles(const ArgbView& image, const SDL_Vertex (&v)[4], SoftwareBle
         const bool has1 = f1 < e1, has2 = f2 < e2;
         if (has1 && has2 && (e1 == f2 || e2 == f1)) {
             const int from = std::min(f1, f2), to = std::max(e1, e2);
-            texels.resize(static_cast<size_t>(to - from));
             first.gather(f1, e1, texels.data() + (f1 - from));
             second.gather(f2, e2, texels.data() + (f2 - from));
             row(texels.data(), line + from, to - from, m);
@@ -732,7 +835,6 @@ void blendTriangles(const ArgbView& image, const SDL_Vertex (&v)[4], SoftwareBle
         }
         for (auto [walk, f, e] : {std::tuple{&first, f1, e1}, std::tuple{&second, f2, e2}}) {
             if (f >= e) continue;
-            texels.resize(static_cast<size_t>(e - f));
             walk->gather(f, e, texels.data());
             row(texels.data(), line + f, e - f, m);
         }
