@@ -3,8 +3,8 @@
 // includes the moves and the drawing with the headless software renderer (the offscreen surface the
 // headless runs and screenshots use). 600 measured frames. Its floor: the same tinted pixels blended by a
 // plain loop into a surface of the same size and format.
-// Particle storm drawn: workload 4's update and drawing, and beside it as many unscaled sprites of the
-// particles' size drawn by the same renderer (to_sprites: the storm's median over theirs).
+// Particle storm drawn: workload 4's update and drawing. Its floor: as many unscaled sprites of the
+// particles' size drawn by the same renderer (the ratio: the storm's median over theirs).
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -275,8 +275,8 @@ void BM_ParticleStormDrawn(benchmark::State& state) {
     std::vector<double> spriteUs;
     for (int i = 0; i < bench::kMeasuredFrames; ++i) spriteUs.push_back(bench::timeUs(spriteFrame));
     const bench::FrameFigures sprites = bench::figuresOf(std::move(spriteUs));
-    state.counters["sprites_us"] = sprites.medianUs;
-    state.counters["to_sprites"] = sprites.medianUs > 0 ? stormFigures.medianUs / sprites.medianUs : 0;
+    state.counters["floor_us"] = sprites.medianUs;
+    state.counters["ratio"] = sprites.medianUs > 0 ? stormFigures.medianUs / sprites.medianUs : 0;
 }
 
 BENCHMARK(BM_ParticleStormDrawn)
