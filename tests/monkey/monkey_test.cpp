@@ -280,7 +280,9 @@ constexpr bool kAddressSanitized = false;
 // from one return to the next (what it shows, the services' answers in flight), so over so few returns a
 // flat run fits within about a hundred bytes per event either way (measured over 900 events, five seeds
 // and both compilers: heap at most 110, resident at most 320). kServedFlatHeap and kServedFlatResident
-// allow twice that: an answer or a picture kept per request is caught, a history of touches is not.
+// allow twice that: the stand-in hears some 30 requests in those events, so what is kept per request is
+// caught from about 8 kB (a decoded picture, a whole answer with its creative); a history of every touch
+// (some 50 bytes per event) is left to the offline check above.
 constexpr long long kServedWarmEvents = 600, kServedEvents = 900;
 constexpr size_t kServedImageBudget = 4u << 20;
 constexpr double kServedFlatHeap = 256, kServedFlatResident = 768;
