@@ -26,7 +26,7 @@ namespace {
 
 size_t bytesOf(const ImageTexture& image) {
     size_t pixels = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
-    return pixels * 4;
+    return pixels * 4 + kTextureRecordBytes;
 }
 
 size_t bytesOf(const MaskImage& mask) {

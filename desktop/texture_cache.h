@@ -68,6 +68,11 @@ struct MaskImage {
 // the phones this game is for leave an app before killing it.
 inline constexpr size_t kImageBudgetBytes = 24u << 20;
 
+// What an image costs besides its pixels, counted against the budget with them: SDL's texture record, the
+// software renderer's surface and blit map, and the cache's entry (measured 660-840 bytes per image with
+// SDL 2.26 on glibc). Without it a budget spent on small pictures holds several times its size.
+inline constexpr size_t kTextureRecordBytes = 768;
+
 class TextureCache {
   public:
     // readablePixels: images of 32-bit formats with alpha become streaming textures whose pixels can be
@@ -90,7 +95,7 @@ class TextureCache {
     size_t missingCount() const { return missing_.size(); }
     bool holds(const std::string& source) const { return images_.count(source) || masks_.count(source); }
     size_t stretchedCount() const { return stretched_.size(); }
-    // Bytes of pixels held for images, their stretched copies and masks.
+    // Bytes held for images (their pixels and records), their stretched copies and masks.
     size_t heldBytes() const { return heldBytes_; }
     size_t budgetBytes() const { return budgetBytes_; }
 

@@ -94,8 +94,8 @@ TEST_F(RenderTest, AnchorsPlaceTheBoxAroundThePosition) {
     EXPECT_TRUE(isColour(at(201, 190), 0, 0, 0));
 }
 
-// Three 20 x 10 images of 800 bytes each over a budget of two, drawn by the own blend (which reads the
-// texture's own pixels, so holds no more) and by SDL alone.
+// Three 20 x 10 images of 800 bytes of pixels and a record each over a budget of two, drawn by the own blend
+// (which reads the texture's own pixels, so holds no more) and by SDL alone.
 TEST_F(RenderTest, ImagesNoShownObjectUsesAreReleasedOldestFirstAndDrawTheSameWhenReloaded) {
     const std::vector<std::pair<std::string, Rgba8>> images = {{"images/a.png", {255, 0, 0, 255}},
                                                                {"images/b.png", {0, 255, 0, 255}},
@@ -107,7 +107,8 @@ TEST_F(RenderTest, ImagesNoShownObjectUsesAreReleasedOldestFirstAndDrawTheSameWh
         desktop::OffscreenCanvas small(320, 480);
         desktop::RendererOptions options;
         options.softwareTarget = own ? small.surface() : nullptr;
-        options.imageBudgetBytes = 1600;
+        constexpr size_t kImageBytes = 800 + desktop::kTextureRecordBytes;
+        options.imageBudgetBytes = 2 * kImageBytes;
         desktop::Renderer r(small.renderer(), dir.path(), log, options);
         const desktop::TextureCache& cache = r.textures();
         std::vector<std::shared_ptr<engine::ImageRect>> shown;
@@ -124,7 +125,7 @@ TEST_F(RenderTest, ImagesNoShownObjectUsesAreReleasedOldestFirstAndDrawTheSameWh
         // Over budget, but every image is shown: none is released.
         show({true, true, true});
         for (const auto& [file, colour] : images) EXPECT_TRUE(cache.holds(file)) << file;
-        EXPECT_EQ(cache.heldBytes(), 3u * 800);
+        EXPECT_EQ(cache.heldBytes(), 3 * kImageBytes);
 
         // a no longer shown: released.
         show({false, true, true});
@@ -155,7 +156,11 @@ TEST_F(RenderTest, StretchedCopiesAreHeldWithinTheBudgetAndReleasedFirst) {
     desktop::OffscreenCanvas small(320, 480);
     desktop::RendererOptions options;
     options.softwareTarget = small.surface();
-    options.imageBudgetBytes = 3000;  // a kept stretch at most 750 bytes
+    // Room for d's image and the three others, not also for d's stretch; a kept stretch at most a quarter.
+    constexpr size_t kRecord = desktop::kTextureRecordBytes;
+    options.imageBudgetBytes = (200 + kRecord) + 3 * (800 + kRecord) + 100;
+    ASSERT_GT(options.imageBudgetBytes / 4, 420u);
+    ASSERT_LT(options.imageBudgetBytes / 4, 1800u);
     desktop::Renderer r(small.renderer(), dir.path(), log, options);
     const desktop::TextureCache& cache = r.textures();
     auto kept = display.newImageRect("images/d.png", 10, 5);  // 15 x 7 pixels, 420 bytes
@@ -164,7 +169,7 @@ TEST_F(RenderTest, StretchedCopiesAreHeldWithinTheBudgetAndReleasedFirst) {
     large->x = 260, large->y = 100, large->xScale = large->yScale = 3;
     r.draw(display.stage(), display.screen());
     EXPECT_EQ(cache.stretchedCount(), 1u);
-    EXPECT_EQ(cache.heldBytes(), 200u + 420);
+    EXPECT_EQ(cache.heldBytes(), 200 + kRecord + 420);
     EXPECT_TRUE(isColour(small.pixel(200, 100), 255, 0, 0, 0));
     EXPECT_TRUE(isColour(small.pixel(272, 105), 255, 0, 0, 0));
 

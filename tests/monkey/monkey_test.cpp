@@ -276,13 +276,16 @@ constexpr bool kAddressSanitized = true;
 constexpr bool kAddressSanitized = false;
 #endif
 // Drawn, the run is some thirty times slower: shorter, with a smaller budget for the drawn images so that
-// their cache is full within the warm-up, and so fewer returns to fit and the services' answers in flight
-// at some of them. So short a run still settles by a few hundred bytes per event (measured: heap 38 with
-// gcc, 323 with clang), so kServedFlatHeap and kServedFlatResident catch only gross growth: whole answers or
-// pictures kept per request.
-constexpr long long kServedWarmEvents = 600, kServedEvents = 600;
+// their cache is full within the warm-up. Besides that cache, what the hub holds still moves by some 50 kB
+// from one return to the next (what it shows, the services' answers in flight), so over so few returns a
+// flat run fits within about a hundred bytes per event either way (measured over 900 events, five seeds
+// and both compilers: heap at most 110, resident at most 320). kServedFlatHeap and kServedFlatResident
+// allow twice that: the stand-in hears some 30 requests in those events, so what is kept per request is
+// caught from about 8 kB (a decoded picture, a whole answer with its creative); a history of every touch
+// (some 50 bytes per event) is left to the offline check above.
+constexpr long long kServedWarmEvents = 600, kServedEvents = 900;
 constexpr size_t kServedImageBudget = 4u << 20;
-constexpr double kServedFlatHeap = 1024, kServedFlatResident = 4096;
+constexpr double kServedFlatHeap = 256, kServedFlatResident = 768;
 
 void measureFlat(monkey::Options& options) {
     options.startScene = "playroom";
