@@ -84,6 +84,11 @@ class SessionInput : public monkey::Input {
     ServedGame& game_;
 };
 
+// Through the session the heap settles over tens of thousands of events (the drawn images' cache fills
+// its budget, the timer wheel reaches its peak): one seed measured 11 bytes per event over 20,000 events
+// and 2 over 60,000. A long run checks the heap from this length on.
+constexpr long long kServedHeapCheckEvents = 60000;
+
 // The program as a player runs it: on a device of the store (ads on), every service served by the stand-in.
 ServedGameOptions servedOptions(const MonkeyCase& c) {
     return {
@@ -102,6 +107,7 @@ monkey::Report runServed(ServedGame& game, const MonkeyCase& c, long long progre
     options.progressEvery = progressEvery;
     options.input = &input;
     options.replayFlags = "--target " + c.target + (c.debug ? " --debug" : "");
+    options.heapCheckEvents = kServedHeapCheckEvents;
     // The drawn images' cache fills and empties within its budget with what each scene shows.
     options.cachedBytes = [&game] {
         return static_cast<long long>(game.session().renderer().textures().heldBytes());
