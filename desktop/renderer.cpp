@@ -622,8 +622,9 @@ struct Renderer::Impl {
         canvas->surface = SDL_CreateRGBSurfaceWithFormat(0, cw, ch, 32, SDL_PIXELFORMAT_RGBA32);
         if (canvas->surface) canvas->renderer = SDL_CreateSoftwareRenderer(canvas->surface);
         if (!canvas->renderer) return nullptr;
-        canvas->painter = std::make_unique<Impl>(canvas->renderer, resources, log,
-                                                 RendererOptions{nullptr, false, imageBudget});
+        canvas->painter = std::make_unique<Impl>(
+            canvas->renderer, resources, log,
+            RendererOptions{nullptr, false, std::min(imageBudget, kMaskedImageBudgetBytes)});
         maskCanvas = std::move(canvas);
         return maskCanvas.get();
     }
@@ -746,6 +747,11 @@ Renderer::~Renderer() = default;
 
 TextureCache& Renderer::textures() {
     return impl_->textures;
+}
+size_t Renderer::heldImageBytes() const {
+    const auto& canvas = impl_->maskCanvas;
+    return impl_->textures.heldBytes() +
+           (canvas && canvas->painter ? canvas->painter->textures.heldBytes() : 0);
 }
 long long Renderer::drawCalls() const {
     return impl_->batch.drawCalls();

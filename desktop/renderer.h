@@ -62,6 +62,8 @@ class Renderer {
     void drawOver(const engine::DisplayObject& root, const engine::ScreenMetrics& screen);
 
     TextureCache& textures();
+    // What the image caches hold: the target's and the masked objects' canvas's.
+    size_t heldImageBytes() const;
     // Batches handed to SDL, and image copies blended by our own loops.
     long long drawCalls() const;
     long long ownBlends() const;

@@ -68,6 +68,10 @@ struct MaskImage {
 // the phones this game is for leave an app before killing it.
 inline constexpr size_t kImageBudgetBytes = 24u << 20;
 
+// The headless renderer draws a masked object on a canvas of its own, whose renderer needs textures of its
+// own: what masked objects show (a few small pictures) is kept within this much more.
+inline constexpr size_t kMaskedImageBudgetBytes = 2u << 20;
+
 // What an image costs besides its pixels, counted against the budget with them: SDL's texture record, the
 // software renderer's surface and blit map, and the cache's entry (measured 660-840 bytes per image with
 // SDL 2.26 on glibc). Without it a budget spent on small pictures holds several times its size.

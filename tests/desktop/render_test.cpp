@@ -147,6 +147,24 @@ TEST_F(RenderTest, ImagesNoShownObjectUsesAreReleasedOldestFirstAndDrawTheSameWh
     }
 }
 
+// On the headless target a masked object is drawn on a canvas of its own, with textures of its own: what
+// it shows counts in what the renderer holds, as the memory checks read it.
+TEST_F(RenderTest, ImagesShownInsideAMaskCountInWhatTheRendererHolds) {
+    writePng(dir.path() / "images/e.png", 20, 10, [](int, int) { return Rgba8{0, 0, 255, 255}; });
+    desktop::OffscreenCanvas small(320, 480);
+    desktop::RendererOptions options;
+    options.softwareTarget = small.surface();
+    desktop::Renderer r(small.renderer(), dir.path(), log, options);
+    auto masked = display.newImageRect("images/e.png", 20, 10);
+    masked->x = 100, masked->y = 100;
+    masked->mask = engine::Mask{"images/disc_mask.png", 20, 20};
+    r.draw(display.stage(), display.screen());
+    EXPECT_TRUE(isColour(small.pixel(100, 100), 0, 0, 255, 0));
+    EXPECT_FALSE(r.textures().holds("images/e.png"));
+    EXPECT_EQ(r.heldImageBytes(), r.textures().heldBytes() + 800 + desktop::kTextureRecordBytes);
+    masked->removeSelf();
+}
+
 // A scaled copy's stretched pixels count against the budget and go first; one too large to keep is
 // stretched by SDL at each draw instead. Each draws the same either way.
 TEST_F(RenderTest, StretchedCopiesAreHeldWithinTheBudgetAndReleasedFirst) {

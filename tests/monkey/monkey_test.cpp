@@ -110,7 +110,7 @@ monkey::Report runServed(ServedGame& game, const MonkeyCase& c, long long progre
     options.heapCheckEvents = kServedHeapCheckEvents;
     // The drawn images' cache fills and empties within its budget with what each scene shows.
     options.cachedBytes = [&game] {
-        return static_cast<long long>(game.session().renderer().textures().heldBytes());
+        return static_cast<long long>(game.session().renderer().heldImageBytes());
     };
     options.clearHistories = [&game] { game.standin().clearRequests(); };
     if (tune) tune(options);
