@@ -68,7 +68,7 @@ TEST_F(TextureCacheTest, ManySmallPicturesKeepTheHeapWithinTheBudget) {
         return std::string(name);
     };
     for (int i = 0; i < kPictures; ++i)
-        writePng(dir.path() / "resource" / nameOf(i), 8, 8, [i](int, int) { return Rgba8{128, 0, 0, 255}; });
+        writePng(dir.path() / "resource" / nameOf(i), 8, 8, [](int, int) { return Rgba8{128, 0, 0, 255}; });
     desktop::OffscreenCanvas target(8, 8);
     desktop::TextureCache cache(target.renderer(), dir.path() / "resource", log, true, kBudget);
     auto heapInUse = [] {
